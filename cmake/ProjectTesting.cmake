@@ -1,0 +1,24 @@
+# project_add_gtest(NAME SOURCES src... [LIBS lib...] [LABELS label...])
+#
+# One GoogleTest program. In the Windows build CTest starts it through Wine
+# (the toolchain's emulator); in the native build it runs directly. Every
+# test case shows up in CTest under its own name.
+include(GoogleTest)
+
+function(project_add_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    set(labels ${ARG_LABELS})
+    if(WIN32)
+        list(APPEND labels wine)
+    else()
+        list(APPEND labels native)
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
+        WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
+        PROPERTIES LABELS "${labels}" TIMEOUT 300)
+endfunction()
