@@ -1,0 +1,28 @@
+#include "MemoryImage.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace imaging {
+
+bool MemoryImage::InitializeDIB(int32_t width, int32_t height) {
+    DestroyDIB();
+    if (width <= 0 || height == 0 || height == INT32_MIN) return false;
+    const int64_t rows = height < 0 ? -int64_t{height} : int64_t{height};
+    const uint64_t bytes = uint64_t(width) * uint64_t(rows) * 4u;
+    if (bytes > kMaxPixelBytes) return false;
+    pixels_.reset(new (std::nothrow) uint8_t[bytes]());
+    if (!pixels_) return false;
+    width_ = width;
+    height_ = int32_t(rows);
+    return true;
+}
+
+void MemoryImage::DestroyDIB() {
+    pixels_.reset();
+    width_ = height_ = 0;
+    alpha_ = false;
+    type_ = ImageTypeNone;
+}
+
+}  // namespace imaging
