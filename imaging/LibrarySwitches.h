@@ -1,0 +1,19 @@
+#pragma once
+// Run-time switches for the optional services of the image library. zlib is
+// always linked in and GDI+ is present on every Windows, but the library
+// must behave correctly without either: tests and `imgconv --no-zlib
+// --no-gdiplus` turn them off to exercise those paths.
+namespace imaging {
+
+struct LibrarySwitches {
+    bool zlibEnabled = true;
+    bool gdiplusEnabled = true;
+};
+
+// The process-wide switches (single UI thread; set them before loading).
+inline LibrarySwitches& Switches() {
+    static LibrarySwitches switches;
+    return switches;
+}
+
+}  // namespace imaging
