@@ -3,10 +3,13 @@ SHELL      := /bin/bash
 JOBS       ?= $(shell nproc)
 WIN_DIR    := build/win64
 NATIVE_DIR := build/native
+FUZZ_DIR   := build/fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_SHORT_SECONDS ?= 15
 export WINEPREFIX := $(CURDIR)/build/wine
 XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: all deps build build-win build-native test test-win test-native run bench fuzz clean
+.PHONY: all deps build build-win build-native build-fuzz test test-win test-native test-fuzz run bench fuzz clean
 
 all: build
 
@@ -25,11 +28,25 @@ build-win: $(WIN_DIR)/CMakeCache.txt
 build-native: $(NATIVE_DIR)/CMakeCache.txt
 	cmake --build $(NATIVE_DIR) -j$(JOBS)
 
+# libFuzzer targets: their own clang-14 tree with ASan and UBSan.
+$(FUZZ_DIR)/CMakeCache.txt:
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_FUZZERS=ON
+
+build-fuzz: $(FUZZ_DIR)/CMakeCache.txt
+	cmake --build $(FUZZ_DIR) -j$(JOBS) --target fuzzers
+
+# Every fuzzer for FUZZ_SECONDS (default 5 minutes); `make test` runs each briefly.
+fuzz: deps build-fuzz
+	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+test-fuzz: build-fuzz
+	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SHORT_SECONDS)
+
 build: deps
 	$(MAKE) --no-print-directory build-win build-native
 
 test: build
-	$(MAKE) --no-print-directory test-native test-win
+	$(MAKE) --no-print-directory test-native test-win test-fuzz
 
 test-native:
 	ctest --test-dir $(NATIVE_DIR) --output-on-failure -j$(JOBS)

@@ -1,0 +1,333 @@
+// What our inflate accepts and refuses, and that it agrees byte for byte with
+// zlib on streams both accept.
+#include "Inflate.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DeflateTestWriter.h"
+
+namespace imaging {
+namespace {
+
+using test_support::DeflateWriter;
+using Bytes = std::vector<uint8_t>;
+
+struct Decoded {
+    bool ok;
+    Bytes bytes;
+};
+
+Decoded InflateInto(const Bytes& stream, size_t capacity) {
+    Bytes out(capacity, 0);
+    const InflateResult r = Inflate(out, stream);
+    out.resize(size_t(r.produced));
+    return {r.ok, out};
+}
+
+Bytes ZlibCompress(const Bytes& data, int level) {
+    uLongf size = compressBound(uLong(data.size()));
+    Bytes out(size);
+    EXPECT_EQ(compress2(out.data(), &size, data.data(), uLong(data.size()), level), Z_OK);
+    out.resize(size);
+    return out;
+}
+
+// Data with the mix of runs, repeats and noise that image rows have.
+Bytes SampleData(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes data(n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t r = rng() % 100;
+        if (i > 300 && r < 40) data[i] = data[i - 1 - rng() % 3];
+        else if (i > 70000 && r < 55) data[i] = data[i - 65000 + rng() % 100];
+        else if (r < 80) data[i] = uint8_t(i / 97);
+        else data[i] = uint8_t(rng());
+    }
+    return data;
+}
+
+TEST(Inflate, MatchesZlibAtEveryLevel) {
+    for (size_t n : {size_t(0), size_t(1), size_t(100), size_t(70000), size_t(300000)}) {
+        const Bytes data = SampleData(n, uint32_t(n));
+        for (int level = 0; level <= 9; ++level) {
+            const Decoded d = InflateInto(ZlibCompress(data, level), data.size());
+            ASSERT_TRUE(d.ok) << "size " << n << " level " << level;
+            EXPECT_EQ(d.bytes, data) << "size " << n << " level " << level;
+        }
+    }
+}
+
+TEST(Inflate, StoredBlockAndItsLengthCheck) {
+    DeflateWriter good;
+    good.StoredBlock(true, {1, 2, 3, 4, 5});
+    good.Byte(0xAA);  // stands in for the Adler-32
+    Decoded d = InflateInto(good.Finish(), 5);
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.bytes, (Bytes{1, 2, 3, 4, 5}));
+
+    DeflateWriter bad;
+    bad.StoredBlock(true, {1, 2, 3, 4, 5}, /*badNlen=*/true);
+    bad.Byte(0xAA);
+    EXPECT_FALSE(InflateInto(bad.Finish(), 5).ok);
+}
+
+TEST(Inflate, HeaderAndAdlerAreNotChecked) {
+    Bytes stream = ZlibCompress(Bytes(1000, 7), 6);
+    stream[0] = stream[1] = 0;
+    stream[stream.size() - 1] ^= 0xFF;
+    const Decoded d = InflateInto(stream, 1000);
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.bytes, Bytes(1000, 7));
+}
+
+// Fixed block: literal 'A', then a back-reference of the given length and
+// distance code 0 (distance 1) or the given code with zero extra bits.
+Bytes LiteralThenMatch(int lengthSymbol, int distanceCode, int distanceExtraBits = 0) {
+    DeflateWriter w;
+    w.Bits(1, 1);
+    w.Bits(1, 2);
+    w.FixedSymbol('A');
+    w.FixedSymbol(lengthSymbol);
+    w.FixedDistance(distanceCode);
+    w.Bits(0, distanceExtraBits);
+    w.FixedSymbol(256);
+    return w.Finish();
+}
+
+TEST(Inflate, BackReferences) {
+    // Symbol 264 is length 10; distance code 0 is distance 1.
+    Decoded d = InflateInto(LiteralThenMatch(264, 0), 11);
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.bytes, Bytes(11, 'A'));
+    // Distance code 1 is distance 2, one byte more than written.
+    EXPECT_FALSE(InflateInto(LiteralThenMatch(264, 1), 11).ok);
+    // A back-reference that would run past the capacity is refused.
+    EXPECT_FALSE(InflateInto(LiteralThenMatch(264, 0), 10).ok);
+}
+
+TEST(Inflate, DistanceCodes30And31AreValidWhenOutputIsLongEnough) {
+    // 40000 stored bytes, then a fixed block copying 3 bytes from distance
+    // 32769 (code 30, extra 0).
+    Bytes data(40000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7);
+    DeflateWriter w;
+    w.StoredBlock(false, Bytes(data.begin(), data.begin() + 30000));
+    w.StoredBlock(false, Bytes(data.begin() + 30000, data.end()));
+    w.Bits(1, 1);
+    w.Bits(1, 2);
+    w.FixedSymbol(257);  // length 3
+    w.FixedDistance(30);
+    w.Bits(0, 14);
+    w.FixedSymbol(256);
+    const Decoded d = InflateInto(w.Finish(), 40003);
+    ASSERT_TRUE(d.ok);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(d.bytes[40000 + k], data[40000 - 32769 + k]);
+    // Code 31 (49153) reaches before the start of these 40000 bytes.
+    DeflateWriter far;
+    far.StoredBlock(false, Bytes(data.begin(), data.begin() + 30000));
+    far.StoredBlock(false, Bytes(data.begin() + 30000, data.end()));
+    far.Bits(1, 1);
+    far.Bits(1, 2);
+    far.FixedSymbol(257);
+    far.FixedDistance(31);
+    far.Bits(0, 14);
+    far.FixedSymbol(256);
+    EXPECT_FALSE(InflateInto(far.Finish(), 40003).ok);
+}
+
+TEST(Inflate, SymbolsAboveLength258FailWhenDecoded) {
+    DeflateWriter w;
+    w.Bits(1, 1);
+    w.Bits(1, 2);
+    w.FixedSymbol(286);
+    w.FixedSymbol(256);
+    EXPECT_FALSE(InflateInto(w.Finish(), 100).ok);
+}
+
+TEST(Inflate, TwoFixedBlocksShareTheFixedCodes) {
+    DeflateWriter w;
+    for (int block = 0; block < 2; ++block) {
+        w.Bits(block == 1 ? 1 : 0, 1);
+        w.Bits(1, 2);
+        for (char c : std::string("abc")) w.FixedSymbol(c);
+        w.FixedSymbol(256);
+    }
+    const Decoded d = InflateInto(w.Finish(), 6);
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), "abcabc");
+}
+
+TEST(Inflate, ExactCapacityAndOneLiteralMore) {
+    DeflateWriter w;
+    w.Bits(1, 1);
+    w.Bits(1, 2);
+    for (int i = 0; i < 5; ++i) w.FixedSymbol('x');
+    w.FixedSymbol(256);
+    EXPECT_TRUE(InflateInto(w.Finish(), 5).ok);
+    EXPECT_FALSE(InflateInto(w.Finish(), 4).ok);
+}
+
+TEST(Inflate, CutStreamsReadZeroBitsButStoredDataMustBeThere) {
+    // Final fixed block with one literal, cut right after it: the zero bits
+    // that follow are the 7-bit end-of-block code.
+    DeflateWriter w;
+    w.Bits(1, 1);
+    w.Bits(1, 2);
+    w.FixedSymbol('Q');
+    const Decoded d = InflateInto(w.Finish(), 10);
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.bytes, Bytes{'Q'});
+
+    // Stored block that promises 10 bytes and carries 5 (and more than five
+    // bytes after its header so only the data check can refuse it).
+    DeflateWriter s;
+    s.StoredBlock(true, Bytes(10, 9));
+    Bytes cut = s.Finish();
+    cut.resize(cut.size() - 5);
+    EXPECT_FALSE(InflateInto(cut, 10).ok);
+}
+
+TEST(Inflate, StoredBlockNeedsFiveBytesFromTheReaderPosition) {
+    // An empty final stored block: header bit byte, LEN/NLEN = 4 bytes. With
+    // nothing after it only four bytes remain where the reader stands.
+    DeflateWriter w;
+    w.StoredBlock(true, {});
+    const Bytes exact = w.Finish();
+    EXPECT_FALSE(InflateInto(exact, 0).ok);
+    Bytes withTrailer = exact;
+    withTrailer.push_back(0);
+    EXPECT_TRUE(InflateInto(withTrailer, 0).ok);
+}
+
+// Dynamic block with a literal/length code in which 256 has a 1-bit code and
+// the longest code has 15 bits. The reference reader looks 15 bits ahead
+// when it decodes 256, which can move its position a byte further than the
+// bits actually used; the stored block behind it is judged from there.
+Bytes LongLookAheadThenStored(int trailingBytes) {
+    std::vector<uint8_t> lit(257, 0);
+    // Lengths 1 (symbol 256), 2 ('a'), 3 ('b'), ... 14, then two of 15:
+    // 1/2 + 1/4 + ... + 1/2^14 + 2/2^15 = 1, complete.
+    lit[256] = 1;
+    for (int i = 0; i < 13; ++i) lit[size_t('a' + i)] = uint8_t(2 + i);
+    lit['A'] = 15;
+    lit['B'] = 15;
+    std::vector<uint8_t> dist = {1, 1};
+    DeflateWriter w;
+    w.DynamicHeader(false, lit, dist);
+    const auto codes = DeflateWriter::CanonicalCodes(lit);
+    w.Code(codes[256], 1);
+    w.StoredBlock(true, {});
+    Bytes stream = w.Finish();
+    stream.insert(stream.end(), size_t(trailingBytes), 0);
+    return stream;
+}
+
+TEST(Inflate, StoredBlockLengthTestCountsTheDecoderLookAhead) {
+    // Find how many trailing bytes the naive rule (five bytes after the
+    // consumed bits) would need, and check that the look-ahead asks for
+    // exactly one byte more in this layout.
+    int firstAccepted = -1;
+    for (int extra = 0; extra < 6 && firstAccepted < 0; ++extra)
+        if (InflateInto(LongLookAheadThenStored(extra), 0).ok) firstAccepted = extra;
+    // After LEN/NLEN, the naive rule would accept one trailing byte; the
+    // reference reader has already loaded one more byte, so two are needed.
+    EXPECT_EQ(firstAccepted, 2);
+}
+
+TEST(Inflate, RefusedCodes) {
+    const auto block = [](std::vector<uint8_t> lit, std::vector<uint8_t> dist) {
+        DeflateWriter w;
+        w.DynamicHeader(true, lit, dist);
+        const auto codes = DeflateWriter::CanonicalCodes(lit);
+        w.Code(codes[256], lit[256]);
+        return w.Finish();
+    };
+    std::vector<uint8_t> lit(257, 0);
+    lit['a'] = 1;
+    lit[256] = 1;
+    // Complete literal code and two one-bit distance codes: accepted.
+    EXPECT_TRUE(InflateInto(block(lit, {1, 1}), 10).ok);
+    // A single one-bit distance code (RFC 1951 allows it; we do not).
+    EXPECT_FALSE(InflateInto(block(lit, {1}), 10).ok);
+    // No distance code at all.
+    EXPECT_FALSE(InflateInto(block(lit, {0}), 10).ok);
+    // Incomplete literal code.
+    std::vector<uint8_t> incomplete = lit;
+    incomplete['a'] = 2;
+    EXPECT_FALSE(InflateInto(block(incomplete, {1, 1}), 10).ok);
+    // Over-subscribed literal code.
+    std::vector<uint8_t> over = lit;
+    over['b'] = 1;
+    EXPECT_FALSE(InflateInto(block(over, {1, 1}), 10).ok);
+    // Block type 3.
+    DeflateWriter t3;
+    t3.Bits(1, 1);
+    t3.Bits(3, 2);
+    t3.Byte(0);
+    EXPECT_FALSE(InflateInto(t3.Finish(), 10).ok);
+}
+
+// Dynamic block whose code lengths are sent with repeat codes 16 and 18.
+Bytes RepeatCodeStream(bool repeatFirst, bool repeatPastEnd) {
+    DeflateWriter w;
+    w.Bits(1, 1);
+    w.Bits(2, 2);
+    w.Bits(0, 5);  // HLIT: 257 literal/length codes
+    w.Bits(1, 5);  // HDIST: 2 distance codes
+    w.Bits(15, 4);
+    // Code-length code: lengths 2 for {0, 1, 16, 18}, four 2-bit codes.
+    static const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    for (int i = 0; i < 19; ++i) {
+        const int s = order[i];
+        w.Bits((s == 0 || s == 1 || s == 16 || s == 18) ? 2 : 0, 3);
+    }
+    // Canonical codes: 0 -> 00, 1 -> 01, 16 -> 10, 18 -> 11.
+    auto sym = [&](int s) { w.Code(s == 0 ? 0 : s == 1 ? 1 : s == 16 ? 2 : 3, 2); };
+    if (repeatFirst) {
+        sym(16);
+        w.Bits(0, 2);
+    }
+    // 259 lengths: literal 'a' (97) and 256 get 1, distances 0 and 1 get 1.
+    sym(18), w.Bits(97 - 11, 7);      // 0..96 zero
+    sym(1);                           // 97
+    sym(18), w.Bits(127 - 11, 7);     // 98..224
+    sym(18), w.Bits(31 - 11, 7);      // 225..255
+    sym(1);                           // 256
+    sym(1);                           // distance 0
+    if (repeatPastEnd) {
+        sym(16);  // repeat the 1 three times: two past the end
+        w.Bits(0, 2);
+    } else {
+        sym(1);
+    }
+    w.Code(1, 1);  // 256 has code 1 ('a' has 0)
+    return w.Finish();
+}
+
+TEST(Inflate, RepeatCodeRules) {
+    EXPECT_TRUE(InflateInto(RepeatCodeStream(false, false), 10).ok);
+    EXPECT_FALSE(InflateInto(RepeatCodeStream(true, false), 10).ok);
+    EXPECT_FALSE(InflateInto(RepeatCodeStream(false, true), 10).ok);
+}
+
+TEST(Inflate, GarbageNeverEscapesTheBuffers) {
+    // Random streams: whatever the answer, produced never exceeds the
+    // capacity (the sanitizers and fuzzers look at the memory side).
+    std::mt19937 rng(1234);
+    for (int i = 0; i < 2000; ++i) {
+        Bytes stream(size_t(rng() % 64));
+        for (auto& b : stream) b = uint8_t(rng());
+        const size_t capacity = rng() % 300;
+        Bytes out(capacity);
+        const InflateResult r = Inflate(out, stream);
+        EXPECT_LE(size_t(r.produced), capacity);
+    }
+}
+
+}  // namespace
+}  // namespace imaging
