@@ -1,4 +1,8 @@
-# project_add_gtest(NAME SOURCES src... [LIBS lib...] [LABELS label...])
+# project_add_gtest(NAME SOURCES src... [LIBS lib...] [LABELS label...]
+#                   [ENVIRONMENT VAR=value] [SERIAL])
+#
+# SERIAL runs the program's cases alone: for tests that need the keyboard
+# focus or the foreground window, which parallel GUI tests would take away.
 #
 # One GoogleTest program. In the Windows build CTest starts it through Wine
 # (the toolchain's emulator); in the native build it runs directly. Every
@@ -6,7 +10,7 @@
 include(GoogleTest)
 
 function(project_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
@@ -16,9 +20,16 @@ function(project_add_gtest name)
     else()
         list(APPEND labels native)
     endif()
+    set(extra)
+    if(ARG_ENVIRONMENT)
+        list(APPEND extra ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
+    if(ARG_SERIAL)
+        list(APPEND extra RUN_SERIAL TRUE)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
-        PROPERTIES LABELS "${labels}" TIMEOUT 300)
+        PROPERTIES LABELS "${labels}" TIMEOUT 300 ${extra})
 endfunction()

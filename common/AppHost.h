@@ -1,0 +1,122 @@
+// Application host services shared by Strendal and Veltrano: the program's
+// properties, message boxes, processes, the message pump, end of program,
+// resources, screen metrics, keystrokes and random numbers. Forms are in
+// Form.h. Every service is a thin layer over the Win32 API; a service that
+// fails reports it through its result and changes nothing else.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// ---- start-up -------------------------------------------------------------
+
+// Prepares the host for this process: reads the program's properties and
+// creates the hidden top-level window that carries `Title`. Call once, first
+// thing in WinMain. Returns false when the hidden window cannot be made.
+bool Initialize(HINSTANCE instance);
+HINSTANCE Instance();
+
+// The hidden top-level window of the program; forms are owned by it.
+HWND HostWindow();
+
+// ---- application properties -----------------------------------------------
+
+// Folder of the program file; a trailing backslash only at a drive root.
+std::wstring Path();
+// Program file name without its extension.
+std::wstring EXEName();
+// From the version resource; empty when the program carries none.
+std::wstring CompanyName();
+std::wstring ProductName();
+// Defaults to the product name (EXEName when there is no version resource).
+std::wstring Title();
+// Also renames the hidden top-level window, so a search by title follows it.
+void SetTitle(const std::wstring& title);
+// True when another copy of this program file is already running.
+bool PrevInstance();
+
+// Text that followed the program name on the command line, the blanks that
+// separated it from the name left out; everything after them is kept as given.
+std::wstring CommandLine();
+// The same rule applied to any full command line (exposed for tests).
+std::wstring ArgumentsOf(const std::wstring& fullCommandLine);
+
+// ---- message boxes --------------------------------------------------------
+
+// Flags and answers are the MessageBox values (MB_*, ID*). The box is owned
+// by the program's active form, if any. Returns 0 when the box failed.
+int ShowMessage(const std::wstring& prompt, UINT flags, const std::wstring& title);
+
+// ---- windows and processes ------------------------------------------------
+
+// Brings the program whose top-level window has exactly this title to the
+// foreground: its visible window, restored if minimised. False when no such
+// window exists.
+bool ActivateByTitle(const std::wstring& title);
+
+// Runs a command line with a normal, focused window (show state 1). Returns
+// the new process id, or nullopt when the program could not be started.
+std::optional<DWORD> StartProcess(const std::wstring& commandLine);
+
+// Handles every pending message of this thread's windows, then returns.
+void PumpMessages();
+// Runs the message loop until the last form has unloaded (or WM_QUIT).
+int RunMessageLoop();
+
+// Ends the program at once with exit code 0; no unload handler runs.
+[[noreturn]] void EndProgram();
+
+// ---- resources ------------------------------------------------------------
+
+// Text of a string resource of the program file; nullopt when absent.
+std::optional<std::wstring> LoadResString(UINT id);
+// Bytes of a custom resource by number and type name; nullopt when absent.
+std::optional<std::vector<uint8_t>> LoadResData(UINT id, const std::wstring& type);
+
+enum class PictureKind { Bitmap = 0, Icon = 1, Cursor = 2 };
+// A picture loaded from the program's resources; owns its GDI/USER handle.
+class Picture {
+public:
+    Picture() = default;
+    Picture(PictureKind kind, HANDLE handle) : kind_(kind), handle_(handle) {}
+    ~Picture() { reset(); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    Picture(Picture&& other) noexcept;
+    Picture& operator=(Picture&& other) noexcept;
+    PictureKind kind() const { return kind_; }
+    HANDLE handle() const { return handle_; }
+    HBITMAP bitmap() const { return kind_ == PictureKind::Bitmap ? static_cast<HBITMAP>(handle_) : nullptr; }
+    HICON icon() const { return kind_ != PictureKind::Bitmap ? static_cast<HICON>(handle_) : nullptr; }
+    explicit operator bool() const { return handle_ != nullptr; }
+private:
+    void reset();
+    PictureKind kind_ = PictureKind::Bitmap;
+    HANDLE handle_ = nullptr;
+};
+// A picture resource by number and kind; an empty Picture when absent.
+Picture LoadResPicture(UINT id, PictureKind kind);
+
+// ---- screen, keys, random numbers -----------------------------------------
+
+// Twips (1/1440 inch) per screen pixel: 15 at 96 dots per inch.
+float TwipsPerPixelX();
+float TwipsPerPixelY();
+
+// Types a key sequence into the active window. Plain characters type
+// themselves; "+", "^" and "%" hold Shift, Ctrl and Alt for the next key;
+// braces name a key ("{Tab}", "{Enter}", "{Esc}", "{Left}"...) or a literal
+// character ("{+}"). False when the sequence cannot be parsed or sent.
+bool SendKeys(const std::wstring& keys);
+
+// Seeds the random number source from the clock.
+void Randomize();
+void Randomize(uint64_t seed);
+// Next value in [0, 1).
+double NextRandom();
+
+}  // namespace host

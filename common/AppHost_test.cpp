@@ -1,0 +1,136 @@
+#include "AppHost.h"
+#include "Form.h"
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace {
+
+std::wstring ThisProgramPath() {
+    wchar_t buffer[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    return std::wstring(buffer, n);
+}
+
+}  // namespace
+
+TEST(CommandLine, TextAfterTheProgramName) {
+    struct Case { const wchar_t* line; const wchar_t* arguments; };
+    const Case cases[] = {
+        {L"Strendal.exe", L""},
+        {L"Strendal.exe ", L""},
+        {L"Strendal.exe a b", L"a b"},
+        {L"Strendal.exe   a  \"b c\"  ", L"a  \"b c\"  "},   // kept exactly after the blanks
+        {L"\"C:\\My Apps\\Strendal.exe\" /x \"two words\"", L"/x \"two words\""},
+        {L"\"C:\\My Apps\\Strendal.exe\"", L""},
+        {L"\"C:\\My Apps\\Strendal.exe\"\t-q", L"-q"},
+        {L"C:\\a\\S.exe \"\"", L"\"\""},
+        {L"", L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::ArgumentsOf(c.line), c.arguments) << c.line;
+}
+
+TEST(AppProperties, PathAndNameOfTheProgramFile) {
+    EnsureHost();
+    std::wstring full = ThisProgramPath();
+    auto slash = full.find_last_of(L'\\');
+    EXPECT_EQ(host::Path(), full.substr(0, slash));
+    EXPECT_EQ(host::EXEName(), L"common_test");
+    // This test program carries no version resource.
+    EXPECT_EQ(host::CompanyName(), L"");
+}
+
+TEST(AppProperties, TitleNamesTheHiddenHostWindow) {
+    EnsureHost();
+    ASSERT_NE(host::HostWindow(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(host::HostWindow()));
+    std::wstring before = host::Title();
+    host::SetTitle(L"Host title under test");
+    EXPECT_EQ(host::Title(), L"Host title under test");
+    EXPECT_EQ(FindWindowW(nullptr, L"Host title under test"), host::HostWindow());
+    host::SetTitle(before);
+    EXPECT_EQ(FindWindowW(nullptr, L"Host title under test"), nullptr);
+}
+
+TEST(StartProcess, ReturnsTheIdOfARunningProgram) {
+    std::wstring cmd = L"cmd.exe /c exit 7";
+    auto pid = host::StartProcess(cmd);
+    ASSERT_TRUE(pid.has_value());
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, *pid);
+    ASSERT_NE(process, nullptr);
+    ASSERT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    EXPECT_EQ(code, 7u);
+    EXPECT_FALSE(host::StartProcess(L"C:\\no\\such\\program.exe").has_value());
+}
+
+TEST(PumpMessages, HandlesWhatIsPendingAndReturns) {
+    EnsureHost();
+    static int seen = 0;
+    seen = 0;
+    UINT_PTR timer = SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) { ++seen; });
+    PostMessageW(host::HostWindow(), WM_NULL, 0, 0);
+    Sleep(30);
+    host::PumpMessages();
+    KillTimer(nullptr, timer);
+    EXPECT_GE(seen, 1);
+}
+
+TEST(Resources, StringTableCustomDataAndPictures) {
+    auto text = host::LoadResString(101);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, L"Quotation \u540d\u8a00");
+    EXPECT_FALSE(host::LoadResString(999).has_value());
+
+    auto data = host::LoadResData(7, L"CUSTOM");
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(std::string(data->begin(), data->end()), std::string("bytes\0\x01\xff\0", 9));
+    EXPECT_FALSE(host::LoadResData(8, L"CUSTOM").has_value());
+    EXPECT_FALSE(host::LoadResData(7, L"OTHER").has_value());
+
+    host::Picture icon = host::LoadResPicture(1, host::PictureKind::Icon);
+    ASSERT_TRUE(icon);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon.icon(), &info));
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    EXPECT_FALSE(host::LoadResPicture(55, host::PictureKind::Bitmap));
+}
+
+TEST(Screen, FifteenTwipsPerPixelAt96Dpi) {
+    HDC screen = GetDC(nullptr);
+    int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    EXPECT_FLOAT_EQ(host::TwipsPerPixelX(), 1440.0f / dpiX);
+    EXPECT_FLOAT_EQ(host::TwipsPerPixelY(), 1440.0f / dpiY);
+    if (dpiX == 96) EXPECT_FLOAT_EQ(host::TwipsPerPixelX(), 15.0f);
+}
+
+TEST(Random, ValuesInTheHalfOpenUnitRange) {
+    host::Randomize(42);
+    double first = host::NextRandom();
+    double sum = 0;
+    for (int i = 0; i < 20000; ++i) {
+        double r = host::NextRandom();
+        ASSERT_GE(r, 0.0);
+        ASSERT_LT(r, 1.0);
+        sum += r;
+    }
+    EXPECT_NEAR(sum / 20000, 0.5, 0.02);
+    host::Randomize(42);
+    EXPECT_EQ(host::NextRandom(), first);  // same seed, same sequence
+    host::Randomize();
+    int themes[10] = {};
+    for (int i = 0; i < 9000; ++i) ++themes[1 + static_cast<int>(9 * host::NextRandom())];
+    EXPECT_EQ(themes[0], 0);
+    for (int t = 1; t <= 9; ++t) EXPECT_GT(themes[t], 800) << "theme " << t;
+}
+
+TEST(SendKeys, RefusesSequencesItCannotType) {
+    EXPECT_FALSE(host::SendKeys(L"{Tab"));
+    EXPECT_FALSE(host::SendKeys(L"{NoSuchKey}"));
+    EXPECT_TRUE(host::SendKeys(L""));
+}

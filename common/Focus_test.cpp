@@ -1,0 +1,114 @@
+// Cases that need the keyboard focus or the foreground window; CTest runs
+// them alone so that no other test's window takes either away.
+#include "AppHost.h"
+#include "Form.h"
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+class VisibleForm : public host::Form {
+public:
+    explicit VisibleForm(std::wstring caption) : caption_(std::move(caption)) {}
+protected:
+    Layout Describe() const override {
+        Layout l;
+        l.className = L"AppHostTestForm";
+        l.caption = caption_;
+        l.clientWidth = 200;
+        l.clientHeight = 100;
+        return l;
+    }
+private:
+    std::wstring caption_;
+};
+
+// A form that records its handlers and can refuse to unload.
+class EditsForm : public host::Form {
+public:
+    std::vector<std::string> events;
+    bool refuseUnload = false;
+    HWND first = nullptr, second = nullptr, third = nullptr;
+protected:
+    Layout Describe() const override {
+        Layout l;
+        l.className = L"FormTestWindow";
+        l.caption = L"Recording form";
+        l.clientWidth = 300;
+        l.clientHeight = 120;
+        return l;
+    }
+    void OnCreate() override {
+        events.push_back(IsWindowVisible(hwnd()) ? "create visible" : "create");
+        for (HWND* edit : {&first, &second, &third})
+            *edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                    10, 10 + 30 * static_cast<int>(edit - &first), 200, 24, hwnd(),
+                                    nullptr, host::Instance(), nullptr);
+    }
+    void OnLoad() override { events.push_back("load"); }
+    void OnUnload(bool& cancel) override {
+        events.push_back("unload");
+        cancel = refuseUnload;
+    }
+    void OnUnloaded() override { events.push_back("unloaded"); }
+};
+
+}  // namespace
+
+TEST(ActivateByTitle, BringsTheProgramsVisibleWindowBackFromMinimised) {
+    EnsureHost();
+    VisibleForm form(L"A form of the program");
+    form.Show();
+    VisibleForm other(L"Another window");
+    other.Show();
+    SetForegroundWindow(other.hwnd());
+    ShowWindow(form.hwnd(), SW_MINIMIZE);
+    host::PumpMessages();
+    ASSERT_TRUE(IsIconic(form.hwnd()));
+
+    std::wstring before = host::Title();
+    host::SetTitle(L"Activation target title");
+    // The title belongs to the hidden host window; the visible window that
+    // comes to the front is the form it owns.
+    other.Hide();
+    EXPECT_TRUE(host::ActivateByTitle(L"Activation target title"));
+    host::PumpMessages();
+    EXPECT_FALSE(IsIconic(form.hwnd()));
+    EXPECT_EQ(GetForegroundWindow(), form.hwnd());
+    host::SetTitle(before);
+
+    EXPECT_FALSE(host::ActivateByTitle(L"No window has this title"));
+}
+
+TEST(SendKeys, TabAndShiftTabMoveTheFocus) {
+    EnsureHost();
+    EditsForm form;
+    form.Show();
+    SetForegroundWindow(form.hwnd());
+    SetFocus(form.first);
+    host::PumpMessages();
+    ASSERT_EQ(GetFocus(), form.first);
+
+    auto typeAndSettle = [](const wchar_t* keys) {
+        EXPECT_TRUE(host::SendKeys(keys));
+        for (int i = 0; i < 20; ++i) {
+            Sleep(5);
+            host::PumpMessages();
+        }
+    };
+    typeAndSettle(L"{Tab}");
+    EXPECT_EQ(GetFocus(), form.second);
+    typeAndSettle(L"{Tab}");
+    EXPECT_EQ(GetFocus(), form.third);
+    typeAndSettle(L"+{Tab}");
+    EXPECT_EQ(GetFocus(), form.second);
+    typeAndSettle(L"ab{+}");
+    wchar_t text[16] = {};
+    GetWindowTextW(form.second, text, 16);
+    EXPECT_STREQ(text, L"ab+");
+    form.Unload();
+    host::PumpMessages();
+}

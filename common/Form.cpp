@@ -1,0 +1,152 @@
+#include "Form.h"
+#include "AppHost.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace host {
+namespace {
+
+std::vector<Form*>& LoadedForms() {
+    static std::vector<Form*> forms;
+    return forms;
+}
+
+bool RegisterFormClass(const std::wstring& name, HICON icon, HBRUSH background, WNDPROC proc) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(Instance(), name.c_str(), &existing)) return true;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = Instance();
+    wc.hIcon = icon;
+    wc.hIconSm = icon;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name.c_str();
+    return RegisterClassExW(&wc) != 0;
+}
+
+// Outer rectangle for a client area of the given size, centred on the
+// primary screen's work area.
+RECT CentredWindowRect(const Form* /*form*/, DWORD style, DWORD exStyle, int width, int height) {
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    RECT work{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+        work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    int w = r.right - r.left, h = r.bottom - r.top;
+    int x = work.left + ((work.right - work.left) - w) / 2;
+    int y = work.top + ((work.bottom - work.top) - h) / 2;
+    return RECT{x, y, x + w, y + h};
+}
+
+}  // namespace
+
+Form::~Form() {
+    if (hwnd_) {
+        HWND h = hwnd_;
+        SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+        hwnd_ = nullptr;
+        auto& forms = LoadedForms();
+        forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+        DestroyWindow(h);
+    }
+}
+
+bool Form::Load() {
+    if (hwnd_) return true;
+    Layout layout = Describe();
+    dialogKeys_ = layout.dialogKeys;
+    if (!RegisterFormClass(layout.className, layout.icon, layout.background, WindowProc)) return false;
+    RECT r = CentredWindowRect(this, layout.style, layout.exStyle, layout.clientWidth, layout.clientHeight);
+    HWND created = CreateWindowExW(layout.exStyle, layout.className.c_str(), layout.caption.c_str(),
+                                   layout.style & ~WS_VISIBLE, r.left, r.top, r.right - r.left,
+                                   r.bottom - r.top, HostWindow(), nullptr, Instance(), this);
+    if (!created) {
+        hwnd_ = nullptr;
+        return false;
+    }
+    hwnd_ = created;
+    LoadedForms().push_back(this);
+    OnCreate();
+    OnLoad();
+    return true;
+}
+
+void Form::Show() {
+    if (!Load() || !hwnd_) return;
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    UpdateWindow(hwnd_);
+}
+
+void Form::Hide() {
+    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+}
+
+bool Form::Unload() {
+    if (!hwnd_) return true;
+    if (unloading_) return false;  // the handler itself asked again
+    bool cancel = false;
+    unloading_ = true;
+    OnUnload(cancel);
+    unloading_ = false;
+    if (cancel || !hwnd_) return !hwnd_;
+    HWND h = hwnd_;
+    hwnd_ = nullptr;
+    auto& forms = LoadedForms();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+    DestroyWindow(h);
+    OnUnloaded();
+    // The program lives as long as it has forms, like any desktop program.
+    if (forms.empty()) PostQuitMessage(0);
+    return true;
+}
+
+void Form::SetCaption(const std::wstring& caption) {
+    if (hwnd_) SetWindowTextW(hwnd_, caption.c_str());
+}
+
+Form* Form::Active() {
+    HWND active = GetActiveWindow();
+    for (Form* f : LoadedForms())
+        if (f->hwnd_ == active) return f;
+    for (Form* f : LoadedForms())
+        if (IsWindowVisible(f->hwnd_)) return f;
+    return nullptr;
+}
+
+bool Form::PreTranslate(MSG& msg) {
+    if (!msg.hwnd) return false;
+    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    for (Form* f : LoadedForms())
+        if (f->hwnd_ == root && f->dialogKeys_) return IsDialogMessageW(root, &msg) != FALSE;
+    return false;
+}
+
+int Form::LoadedCount() { return static_cast<int>(LoadedForms().size()); }
+
+LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CLOSE) {
+        Unload();
+        return 0;
+    }
+    return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
+        auto* form = static_cast<Form*>(cs->lpCreateParams);
+        form->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!form || form->hwnd_ != hwnd) return DefWindowProcW(hwnd, msg, wp, lp);
+    return form->HandleMessage(msg, wp, lp);
+}
+
+}  // namespace host

@@ -1,0 +1,34 @@
+// The message catalogue of Strendal: the eleven texts of the [Starter]
+// section of Options.ini, read once at start-up.
+#pragma once
+#include <string>
+
+namespace mdlVariables {
+
+struct MessageCatalogue {
+    std::wstring Loading;            // label above the bar for the whole run
+    std::wstring Waiting;            // first text inside the bar
+    std::wstring Cancel;             // caption of the cancel button
+    std::wstring DialogError;        // title of the error boxes
+    std::wstring ClassNotExist;      // INF runner missing; %1 = its path
+    std::wstring ClassNotIgnore;     // after Ignore on the box above
+    std::wstring ClassFileNotFound;  // an item's INF file missing; %1 = its path
+    std::wstring Setup;              // bar text per item; %1 = the item's name
+    std::wstring Execute;            // bar text before the launch; %1 = file name
+    std::wstring ExitMessage;        // question when the user stops early
+    std::wstring Alert;              // title of that question
+};
+
+// The catalogue, filled by LoadMessages and only read afterwards.
+extern MessageCatalogue Messages;
+
+// Options.ini in the program's folder.
+std::wstring OptionsFile();
+
+// Reads the eleven texts from the program's Options.ini. True when every one
+// is present; a missing key or one written "<Null>" (any case) makes it
+// false. All eleven are read and stored either way.
+bool LoadMessages();
+bool LoadMessages(const std::wstring& optionsFile);
+
+}  // namespace mdlVariables

@@ -1,0 +1,125 @@
+// Helpers for tests that drive Windows programs the way a user would: start
+// a program in a folder, wait for its windows, read and answer message
+// boxes, close windows, and lay out scratch folders of files. Used by the
+// end-to-end tests of every program; everything here works on processes of
+// its own as well as on other processes.
+#pragma once
+#include <windows.h>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace driver {
+
+using namespace std::chrono_literals;
+using Millis = std::chrono::milliseconds;
+
+// ---- files ------------------------------------------------------------------
+
+// A fresh folder under the system's temporary folder, removed with all its
+// contents when the object goes away.
+class TempFolder {
+public:
+    explicit TempFolder(const std::wstring& hint = L"t");
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::wstring& path() const { return path_; }
+    // path() joined with a relative name.
+    std::wstring operator/(const std::wstring& name) const;
+private:
+    std::wstring path_;
+};
+
+// Writes bytes (creating the folders on the way); false on failure.
+bool WriteBytes(const std::wstring& path, const std::string& bytes);
+// Writes a text file in the ANSI code page (lines as given).
+bool WriteAnsi(const std::wstring& path, const std::wstring& text);
+std::optional<std::string> ReadBytes(const std::wstring& path);
+bool CopyTo(const std::wstring& from, const std::wstring& to);
+bool MakeFolders(const std::wstring& path);
+void RemoveTree(const std::wstring& path);
+
+// Folder of the running test program, and the build's bin folder beside it
+// (where Strendal.exe and Veltrano.exe are).
+std::wstring ThisProgramFolder();
+std::wstring BinFolder();
+
+// ---- processes ----------------------------------------------------------------
+
+class Process {
+public:
+    Process() = default;
+    Process(HANDLE process, DWORD pid) : handle_(process), pid_(pid) {}
+    ~Process();
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    explicit operator bool() const { return handle_ != nullptr; }
+    DWORD pid() const { return pid_; }
+    HANDLE handle() const { return handle_; }
+    // Exit code once the process has ended within the time, else nullopt.
+    std::optional<DWORD> WaitForExit(Millis timeout) const;
+    bool IsRunning() const;
+    // Ends the process if still running (tests clean up after themselves).
+    void Kill();
+private:
+    HANDLE handle_ = nullptr;
+    DWORD pid_ = 0;
+};
+
+// Starts program with the given argument text (appended after one space
+// when not empty) in the working folder. The program's path is quoted.
+Process Start(const std::wstring& program, const std::wstring& arguments = L"",
+              const std::wstring& workingFolder = L"");
+
+// ---- windows ------------------------------------------------------------------
+
+std::wstring TextOf(HWND hwnd);
+std::wstring ClassOf(HWND hwnd);
+DWORD ProcessOfWindow(HWND hwnd);
+
+// Top-level windows of the process; only the visible ones when asked.
+std::vector<HWND> TopLevelWindowsOf(DWORD pid, bool visibleOnly);
+// Every visible top-level window of the process (what the user would see).
+inline std::vector<HWND> VisibleWindowsOf(DWORD pid) { return TopLevelWindowsOf(pid, true); }
+
+// Waits for a visible top-level window of the process whose title and class
+// match (an empty text matches anything). Null when none appears in time.
+HWND WaitForWindow(DWORD pid, const std::wstring& title, const std::wstring& className,
+                   Millis timeout = 10s);
+
+// A message box of the process: its window, title, text and buttons.
+struct MessageBoxInfo {
+    HWND hwnd = nullptr;
+    std::wstring title;
+    std::wstring text;
+    std::vector<int> buttons;  // command ids present (IDOK, IDABORT...)
+};
+// Waits for a message box (dialog class #32770) of the process.
+std::optional<MessageBoxInfo> WaitForMessageBox(DWORD pid, Millis timeout = 10s);
+// Presses one button of a dialog (IDOK, IDYES...) as a click would.
+bool PressButton(HWND dialog, int commandId);
+
+// Asks a window to close (WM_CLOSE), as its close box would. (Win32 has its
+// own CloseWindow, which minimises.)
+void PostClose(HWND hwnd);
+// Waits until the window no longer exists.
+bool WaitForWindowGone(HWND hwnd, Millis timeout = 10s);
+
+// Waits until the condition holds, polling every few milliseconds.
+template <typename Condition>
+bool WaitUntil(Condition condition, Millis timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        Sleep(10);
+    }
+}
+
+}  // namespace driver
