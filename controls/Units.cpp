@@ -1,0 +1,50 @@
+#include "Units.h"
+
+#include "GdiHandles.h"
+
+#include <cmath>
+
+namespace controls {
+namespace {
+
+int ReadScreenDpi(int index) {
+    WindowDC screen(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen.Get(), index) : 0;
+    return dpi > 0 ? dpi : 96;
+}
+
+double PerInch(Unit unit, int dpi) {
+    switch (unit) {
+        case Unit::Pixels: return dpi;
+        case Unit::Twips: return 1440.0;
+        case Unit::Himetric: return 2540.0;
+    }
+    return dpi;
+}
+
+}  // namespace
+
+int ScreenDpiX() {
+    static const int dpi = ReadScreenDpi(LOGPIXELSX);
+    return dpi;
+}
+
+int ScreenDpiY() {
+    static const int dpi = ReadScreenDpi(LOGPIXELSY);
+    return dpi;
+}
+
+double ConvertX(double value, Unit from, Unit to) {
+    return value * PerInch(to, ScreenDpiX()) / PerInch(from, ScreenDpiX());
+}
+
+double ConvertY(double value, Unit from, Unit to) {
+    return value * PerInch(to, ScreenDpiY()) / PerInch(from, ScreenDpiY());
+}
+
+int TwipsToPixelsX(int twips) { return static_cast<int>(std::nearbyint(ConvertX(twips, Unit::Twips, Unit::Pixels))); }
+int TwipsToPixelsY(int twips) { return static_cast<int>(std::nearbyint(ConvertY(twips, Unit::Twips, Unit::Pixels))); }
+int PixelsToTwipsX(int pixels) { return static_cast<int>(std::nearbyint(ConvertX(pixels, Unit::Pixels, Unit::Twips))); }
+int PixelsToTwipsY(int pixels) { return static_cast<int>(std::nearbyint(ConvertY(pixels, Unit::Pixels, Unit::Twips))); }
+
+}  // namespace controls
