@@ -1,0 +1,144 @@
+// The Windows half of the icon parser: icon and cursor picture objects.
+#include <windows.h>
+#include <ocidl.h>
+#include <olectl.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "clsICOparser.h"
+
+namespace imaging {
+namespace {
+
+class ScreenDC {
+public:
+    ScreenDC() : dc_(GetDC(nullptr)) {}
+    ~ScreenDC() {
+        if (dc_) ReleaseDC(nullptr, dc_);
+    }
+    ScreenDC(const ScreenDC&) = delete;
+    ScreenDC& operator=(const ScreenDC&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
+// The bitmaps GetIconInfo hands out belong to the caller.
+class OwnedBitmap {
+public:
+    explicit OwnedBitmap(HBITMAP h) : h_(h) {}
+    ~OwnedBitmap() {
+        if (h_) DeleteObject(h_);
+    }
+    OwnedBitmap(const OwnedBitmap&) = delete;
+    OwnedBitmap& operator=(const OwnedBitmap&) = delete;
+    HBITMAP get() const { return h_; }
+
+private:
+    HBITMAP h_;
+};
+
+// Width and height of a bitmap as GetDIBits reports them; false when it fails.
+bool BitmapSize(HDC dc, HBITMAP bitmap, int32_t& width, int32_t& height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    if (GetDIBits(dc, bitmap, 0, 0, nullptr, &info, DIB_RGB_COLORS) == 0) return false;
+    width = info.bmiHeader.biWidth;
+    height = std::abs(info.bmiHeader.biHeight);
+    return width > 0 && height > 0;
+}
+
+// A 1-bit DIB header with its two-colour table (black, white).
+struct MonochromeInfo {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[2];
+};
+
+// The mask bitmap's rows, bottom-up, 1 bit a pixel; empty when it fails.
+std::vector<uint8_t> ReadMaskBits(HDC dc, HBITMAP mask, int32_t width, int32_t height) {
+    MonochromeInfo info{};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = width;
+    info.header.biHeight = height;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 1;
+    info.header.biCompression = BI_RGB;
+    info.header.biClrUsed = 2;
+    info.colours[1] = RGBQUAD{255, 255, 255, 0};
+    std::vector<uint8_t> bits(size_t(DibRowBytes(1, uint64_t(width)) * uint64_t(height)));
+    if (GetDIBits(dc, mask, 0, UINT(height), bits.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                  DIB_RGB_COLORS) == 0)
+        bits.clear();
+    return bits;
+}
+
+bool ReadColourBits(HDC dc, HBITMAP colour, HostImage& image) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = image.Width();
+    info.bmiHeader.biHeight = image.Height();  // positive: bottom-up, like the image
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader.biSizeImage = DWORD(image.ScanWidth()) * DWORD(image.Height());
+    return GetDIBits(dc, colour, 0, UINT(image.Height()), image.BitsPointer(), &info,
+                     DIB_RGB_COLORS) != 0;
+}
+
+// A monochrome icon keeps its picture in the mask bitmap: the top half is the
+// AND mask, the bottom half the XOR mask. Drawn onto black, a set XOR bit is
+// white and a clear one black; the AND mask then decides transparency.
+void PaintMonochrome(HostImage& image, const std::vector<uint8_t>& maskBits) {
+    const uint64_t width = uint64_t(image.Width());
+    const uint64_t rowBytes = DibRowBytes(1, width);
+    uint8_t* pixel = image.BitsPointer();
+    for (int32_t row = 0; row < image.Height(); ++row) {
+        const uint8_t* xorRow = maskBits.data() + uint64_t(row) * rowBytes;  // bottom half
+        for (uint64_t x = 0; x < width; ++x, pixel += 4) {
+            const uint8_t v = ((xorRow[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
+            pixel[0] = pixel[1] = pixel[2] = v;
+        }
+    }
+}
+
+}  // namespace
+
+bool clsICOparser::ConvertstdPicTo32bpp(IPicture* stdPic, HostImage& image) {
+    if (stdPic == nullptr) return false;
+    SHORT kind = 0;
+    if (FAILED(stdPic->get_Type(&kind)) || kind != PICTYPE_ICON) return false;
+    OLE_HANDLE handle = 0;
+    if (FAILED(stdPic->get_Handle(&handle))) return false;
+    ICONINFO info{};
+    if (!GetIconInfo(reinterpret_cast<HICON>(static_cast<UINT_PTR>(handle)), &info)) return false;
+    OwnedBitmap colour(info.hbmColor);
+    OwnedBitmap mask(info.hbmMask);
+    const bool cursor = !info.fIcon;
+
+    ScreenDC screen;
+    int32_t maskWidth = 0, maskHeight = 0;
+    if (!BitmapSize(screen.get(), mask.get(), maskWidth, maskHeight)) return false;
+    int32_t width = maskWidth, height = maskHeight / 2;  // monochrome: AND above XOR
+    if (colour.get() && !BitmapSize(screen.get(), colour.get(), width, height)) return false;
+    // The mask must cover the picture; its rows are read at the picture's width.
+    if (width != maskWidth || height < 1 || maskHeight < height) return false;
+
+    const std::vector<uint8_t> maskBits = ReadMaskBits(screen.get(), mask.get(), maskWidth, maskHeight);
+    if (maskBits.empty() || !image.InitializeDIB(width, height)) return false;
+    if (colour.get()) {
+        if (!ReadColourBits(screen.get(), colour.get(), image)) {
+            image.DestroyDIB();
+            return false;
+        }
+    } else {
+        PaintMonochrome(image, maskBits);
+    }
+    // The AND mask is the top `height` rows, i.e. the last ones in memory.
+    const uint64_t andOffset = DibRowBytes(1, uint64_t(width)) * uint64_t(maskHeight - height);
+    ApplyIconMask(image, maskBits, 1, 0, andOffset, cursor);
+    return true;
+}
+
+}  // namespace imaging
