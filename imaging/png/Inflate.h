@@ -23,10 +23,11 @@ namespace imaging {
 
 struct InflateResult {
     bool ok = false;
-    // Bytes written from output[0]. Bytes past them are unspecified: the fast
-    // copy may have written a few bytes ahead.
+    // Bytes written from output[0]. Up to kInflateOvershoot bytes past them
+    // (inside the output) may have been written by the word-wise copy.
     int32_t produced = 0;
 };
+constexpr int32_t kInflateOvershoot = 8;
 
 // Decodes `input` (a zlib stream starting at index 0) into `output`, whose
 // size is the capacity (at most INT32_MAX). ok is true when the final block

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Deflate expands at most 1032:1; past the end the stream reads as zero
     // bits, so leave room for that too but keep runs short.
-    const size_t capacity = std::min<size_t>(stream.size() * 1032 + 1024, size_t(1) << 20);
+    const size_t capacity = std::min<size_t>(stream.size() * 1032 + 1024, size_t(256) << 10);
     std::vector<uint8_t> ours(capacity);
     const imaging::InflateResult r = imaging::Inflate(ours, stream);
     if (r.produced < 0 || size_t(r.produced) > capacity) std::abort();

@@ -1,0 +1,356 @@
+#include "PngScanlineDecoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace imaging::png {
+namespace {
+
+constexpr PassGeometry kPasses[8] = {
+    {0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4}, {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}, {0, 0, 1, 1},
+};
+
+// ---- filters ---------------------------------------------------------------
+
+void UnfilterSub(uint8_t* row, size_t n, size_t bpp) {
+    for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+}
+
+void UnfilterUp(uint8_t* row, const uint8_t* up, size_t n) {
+    for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + up[i]);
+}
+
+void UnfilterAverage(uint8_t* row, const uint8_t* up, size_t n, size_t bpp) {
+    const size_t head = std::min(bpp, n);
+    for (size_t i = 0; i < head; ++i) row[i] = uint8_t(row[i] + (up[i] >> 1));
+    for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + ((unsigned(row[i - bpp]) + up[i]) >> 1));
+}
+
+inline uint8_t Paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return uint8_t(a);
+    if (pb <= pc) return uint8_t(b);
+    return uint8_t(c);
+}
+
+void UnfilterPaeth(uint8_t* row, const uint8_t* up, size_t n, size_t bpp) {
+    const size_t head = std::min(bpp, n);
+    for (size_t i = 0; i < head; ++i) row[i] = uint8_t(row[i] + up[i]);  // left and upper-left are 0
+    for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + Paeth(row[i - bpp], up[i], up[i - bpp]));
+}
+
+// Reverses the filter of one row (filter byte first) in place. `up` is the
+// restored previous row without its filter byte, or all zeros. Answers false
+// for a filter type above 4 (the row is left as it is).
+bool UnfilterRow(uint8_t* rowWithFilter, const uint8_t* up, size_t n, size_t bpp) {
+    uint8_t* row = rowWithFilter + 1;
+    switch (rowWithFilter[0]) {
+        case 0: return true;
+        case 1: UnfilterSub(row, n, bpp); return true;
+        case 2: UnfilterUp(row, up, n); return true;
+        case 3: UnfilterAverage(row, up, n, bpp); return true;
+        case 4: UnfilterPaeth(row, up, n, bpp); return true;
+        default: return false;
+    }
+}
+
+// Unfilters `rows` rows of rowBytes (+1 filter byte) in place. In strict mode
+// an unknown filter type fails; otherwise its row is taken as it is.
+bool UnfilterRows(uint8_t* data, int64_t rows, size_t rowBytes, size_t bpp, bool strict) {
+    std::vector<uint8_t> zeros(rowBytes, 0);
+    const uint8_t* up = zeros.data();
+    for (int64_t r = 0; r < rows; ++r) {
+        uint8_t* row = data + size_t(r) * (rowBytes + 1);
+        if (!UnfilterRow(row, up, rowBytes, bpp) && strict) return false;
+        up = row + 1;
+    }
+    return true;
+}
+
+// ---- pixels ----------------------------------------------------------------
+
+inline void PutPixel(uint8_t* dst, unsigned r, unsigned g, unsigned b, unsigned a) {
+    if (a == 0) return;  // stays the zero the fresh image holds
+    if (a != 255) {
+        r = a * r / 255;
+        g = a * g / 255;
+        b = a * b / 255;
+    }
+    dst[0] = uint8_t(b);
+    dst[1] = uint8_t(g);
+    dst[2] = uint8_t(r);
+    dst[3] = uint8_t(a);
+}
+
+// Premultiplied BGRA of every sample value 0..255 for grey and palette
+// samples (and for the bit depths below 8 of colour types the PNG standard
+// does not allow there, which read as palette colours).
+std::array<uint32_t, 256> SampleColours(const PngImageState& s) {
+    std::array<uint32_t, 256> table{};
+    const size_t entries = s.palette.size() / 3;
+    for (unsigned i = 0; i < 256; ++i) {
+        unsigned r = 0, g = 0, b = 0;
+        if (i < entries) {
+            r = s.palette[3 * i];
+            g = s.palette[3 * i + 1];
+            b = s.palette[3 * i + 2];
+        }
+        unsigned a = 255;
+        if (s.colourType == 0) {
+            a = int32_t(i) == s.transparentKey ? 0 : 255;
+        } else if (s.colourType == 3 && s.transparentKey != -1) {
+            a = i < s.transparency.size() ? s.transparency[i] : 255;
+        }
+        uint8_t px[4] = {0, 0, 0, 0};
+        PutPixel(px, r, g, b, a);
+        table[i] = uint32_t(px[0]) | uint32_t(px[1]) << 8 | uint32_t(px[2]) << 16 | uint32_t(px[3]) << 24;
+    }
+    return table;
+}
+
+inline void PutPacked(uint8_t* dst, uint32_t bgra) {
+    if (bgra) std::memcpy(dst, &bgra, 4);  // little-endian BGRA
+}
+
+// Converts one row of `count` pixels from `src` (after the filter byte) into
+// BGRA at dst, dst + step, dst + 2 * step ...
+class RowConverter {
+public:
+    explicit RowConverter(const PngImageState& s) : s_(s) {
+        const bool lookup = s.bitDepth < 8 || s.colourType == 0 || s.colourType == 3;
+        if (lookup && !(s.colourType == 0 && s.bitDepth == 16)) {
+            table_ = SampleColours(s);
+            useTable_ = true;
+        }
+        rgbKey_ = s.colourType == 2 && s.bitDepth == 8 && s.transparentKey != -1;
+        // 16-bit grey and RGB compare the high bytes with tRNS bytes 0 (grey)
+        // or 0, 2, 4 (R, G, B). A tRNS too short for that gives no transparency.
+        grey16Key_ = s.colourType == 0 && s.bitDepth == 16 && !s.transparency.empty();
+        rgb16Key_ = s.colourType == 2 && s.bitDepth == 16 && s.transparency.size() >= 5;
+    }
+
+    void Convert(const uint8_t* src, int32_t count, uint8_t* dst, size_t step) const {
+        if (useTable_) return ConvertSamples(src, count, dst, step);
+        const int d = s_.bitDepth;
+        switch (s_.colourType) {
+            case 0: {  // 16-bit grey
+                const uint8_t t = grey16Key_ ? s_.transparency[0] : 0;
+                for (int32_t x = 0; x < count; ++x, src += 2, dst += step) {
+                    const unsigned a = (grey16Key_ && src[0] == t) ? 0 : 255;
+                    PutPixel(dst, src[0], src[0], src[0], a);
+                }
+                return;
+            }
+            case 2:
+                if (d == 8) return ConvertRgb8(src, count, dst, step);
+                for (int32_t x = 0; x < count; ++x, src += 6, dst += step) {
+                    const bool clear = rgb16Key_ && src[0] == s_.transparency[0] && src[2] == s_.transparency[2] &&
+                                       src[4] == s_.transparency[4];
+                    PutPixel(dst, src[0], src[2], src[4], clear ? 0 : 255);
+                }
+                return;
+            case 4:
+                if (d == 8) {
+                    for (int32_t x = 0; x < count; ++x, src += 2, dst += step) PutPixel(dst, src[0], src[0], src[0], src[1]);
+                } else {
+                    for (int32_t x = 0; x < count; ++x, src += 4, dst += step) PutPixel(dst, src[0], src[0], src[0], src[2]);
+                }
+                return;
+            case 6:
+                if (d == 8) return ConvertRgba8(src, count, dst, step);
+                for (int32_t x = 0; x < count; ++x, src += 8, dst += step) PutPixel(dst, src[0], src[2], src[4], src[6]);
+                return;
+            default: return;
+        }
+    }
+
+private:
+    void ConvertSamples(const uint8_t* src, int32_t count, uint8_t* dst, size_t step) const {
+        const int d = s_.bitDepth;
+        if (d >= 8) {
+            // 8 bits; 16-bit palette samples (not allowed by the PNG standard)
+            // use their high byte.
+            const size_t stride = size_t(d / 8);
+            for (int32_t x = 0; x < count; ++x, src += stride, dst += step) PutPacked(dst, table_[*src]);
+            return;
+        }
+        const unsigned mask = (1u << d) - 1;
+        int shift = 8 - d;
+        for (int32_t x = 0; x < count; ++x, dst += step) {
+            PutPacked(dst, table_[(*src >> shift) & mask]);
+            shift -= d;
+            if (shift < 0) {
+                shift = 8 - d;
+                ++src;
+            }
+        }
+    }
+
+    void ConvertRgb8(const uint8_t* src, int32_t count, uint8_t* dst, size_t step) const {
+        if (!rgbKey_) {
+            for (int32_t x = 0; x < count; ++x, src += 3, dst += step) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+                dst[3] = 255;
+            }
+            return;
+        }
+        const uint32_t key = uint32_t(s_.transparentKey);
+        for (int32_t x = 0; x < count; ++x, src += 3, dst += step) {
+            const uint32_t value = uint32_t(src[2]) | uint32_t(src[1]) << 8 | uint32_t(src[0]) << 16;
+            if (value == key) continue;
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+            dst[3] = 255;
+        }
+    }
+
+    void ConvertRgba8(const uint8_t* src, int32_t count, uint8_t* dst, size_t step) const {
+        for (int32_t x = 0; x < count; ++x, src += 4, dst += step) {
+            const unsigned a = src[3];
+            if (a == 255) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+                dst[3] = 255;
+            } else if (a != 0) {
+                dst[0] = uint8_t(a * src[2] / 255);
+                dst[1] = uint8_t(a * src[1] / 255);
+                dst[2] = uint8_t(a * src[0] / 255);
+                dst[3] = uint8_t(a);
+            }
+        }
+    }
+
+    const PngImageState& s_;
+    std::array<uint32_t, 256> table_{};
+    bool useTable_ = false;
+    bool rgbKey_ = false;
+    bool grey16Key_ = false;
+    bool rgb16Key_ = false;
+};
+
+// Stores the unfiltered rows of one pass (pass 8: the whole image).
+bool StorePassPixels(const PngImageState& s, const RowConverter& convert, const uint8_t* rows, int pass,
+                     int32_t rowCount, size_t rowLength, HostImage& host) {
+    uint8_t* bits = host.BitsPointer();
+    if (!bits || host.Width() != s.width || host.Height() != s.height) return false;
+    const PassGeometry g = kPasses[pass - 1];
+    const int32_t columns = PassWidth(s, pass);
+    const size_t scan = size_t(s.width) * 4;
+    for (int32_t r = 0; r < rowCount; ++r) {
+        const int64_t y = int64_t(g.firstRow) + int64_t(r) * g.rowStep;
+        if (y >= s.height) return false;
+        uint8_t* dst = bits + size_t(s.height - 1 - y) * scan + size_t(g.firstColumn) * 4;
+        convert.Convert(rows + size_t(r) * rowLength + 1, columns, dst, size_t(g.columnStep) * 4);
+    }
+    return true;
+}
+
+}  // namespace
+
+int BitsPerPixel(const PngImageState& s) {
+    const int d = s.bitDepth;
+    switch (s.colourType) {
+        case 2: return 3 * d;
+        case 4: return 2 * d;
+        case 6: return 4 * d;
+        default: return d;  // 0 grey, 3 palette
+    }
+}
+
+int BytesPerPixel(const PngImageState& s) {
+    const int whole = s.bitDepth / 8;
+    int n = 1;
+    switch (s.colourType) {
+        case 0: n = s.bitDepth == 16 ? 2 : 1; break;
+        case 2: n = 3 * whole; break;
+        case 4: n = 2 * whole; break;
+        case 6: n = 4 * whole; break;
+        default: n = 1; break;
+    }
+    return std::max(n, 1);  // bit depths the standard forbids for the type
+}
+
+int64_t RowByteCount(const PngImageState& s, int64_t pixels) {
+    const int64_t bits = pixels * BitsPerPixel(s);
+    if (bits > INT32_MAX || bits + 7 > INT32_MAX) return -1;
+    return (bits + 7) / 8;
+}
+
+PassGeometry Pass(int pass) { return kPasses[pass - 1]; }
+
+int32_t PassWidth(const PngImageState& s, int pass) {
+    const PassGeometry g = kPasses[pass - 1];
+    return s.width / g.columnStep + (g.firstColumn < s.width % g.columnStep ? 1 : 0);
+}
+
+int32_t PassHeight(const PngImageState& s, int pass) {
+    const PassGeometry g = kPasses[pass - 1];
+    return s.height / g.rowStep + (g.firstRow < s.height % g.rowStep ? 1 : 0);
+}
+
+int32_t ExpectedDataSize(const PngImageState& s) {
+    const int first = s.interlaceMethod == 1 ? 1 : 8;
+    const int last = s.interlaceMethod == 1 ? 7 : 8;
+    int64_t total = 0;
+    for (int pass = first; pass <= last; ++pass) {
+        const int64_t rowBytes = RowByteCount(s, PassWidth(s, pass));
+        if (rowBytes < 0 || rowBytes + 1 > INT32_MAX) return 0;
+        const int64_t passBytes = (rowBytes + 1) * PassHeight(s, pass);
+        if (passBytes > INT32_MAX) return 0;
+        total += passBytes;
+        if (total > INT32_MAX) return 0;
+    }
+    return int32_t(total);
+}
+
+void BuildDefaultPalette(PngImageState& s) {
+    if ((s.colourType != 0 && s.colourType != 3) || !s.palette.empty()) return;
+    s.palette.assign(768, 0);
+    if (s.colourType == 0 && s.bitDepth <= 8 && s.bitDepth > 0) {
+        const int levels = (1 << s.bitDepth) - 1;
+        for (int i = 1; i <= levels; ++i) {
+            const uint8_t grey = uint8_t(i * (255 / levels));
+            s.palette[3 * size_t(i)] = s.palette[3 * size_t(i) + 1] = s.palette[3 * size_t(i) + 2] = grey;
+        }
+    } else if (s.colourType == 3 && s.bitDepth == 1) {
+        s.palette[3] = s.palette[4] = s.palette[5] = 255;
+    }
+}
+
+uint8_t PaethPredictor(uint8_t a, uint8_t b, uint8_t c) { return Paeth(a, b, c); }
+
+bool DecodeNonInterlaced(const PngImageState& s, std::span<uint8_t> data, HostImage& host) {
+    const int64_t rowBytes = RowByteCount(s, s.width);
+    if (rowBytes < 0 || int64_t(data.size()) < (rowBytes + 1) * s.height) return false;
+    UnfilterRows(data.data(), s.height, size_t(rowBytes), size_t(BytesPerPixel(s)), /*strict=*/false);
+    const RowConverter convert(s);
+    return StorePassPixels(s, convert, data.data(), 8, s.height, size_t(rowBytes) + 1, host);
+}
+
+bool DecodeInterlaced(const PngImageState& s, std::span<uint8_t> data, HostImage& host) {
+    const RowConverter convert(s);
+    size_t offset = 0;
+    for (int pass = 1; pass <= 7; ++pass) {
+        const int32_t w = PassWidth(s, pass);
+        const int32_t h = PassHeight(s, pass);
+        if (w <= 0 || h <= 0) continue;
+        const int64_t rowBytes = RowByteCount(s, w);
+        if (rowBytes < 0) return false;
+        const size_t passBytes = size_t(rowBytes + 1) * size_t(h);
+        if (data.size() - offset < passBytes) return false;
+        uint8_t* rows = data.data() + offset;
+        if (!UnfilterRows(rows, h, size_t(rowBytes), size_t(BytesPerPixel(s)), /*strict=*/true)) return false;
+        if (!StorePassPixels(s, convert, rows, pass, h, size_t(rowBytes) + 1, host)) return false;
+        offset += passBytes;
+    }
+    return true;
+}
+
+}  // namespace imaging::png

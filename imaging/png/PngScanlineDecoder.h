@@ -1,0 +1,58 @@
+#pragma once
+// PNG scanline decoding: image geometry, the five filters, Adam7, and the
+// conversion of every bit depth and colour type into premultiplied B, G, R, A
+// pixels written straight into the host image (bottom-up rows).
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "HostImage.h"
+
+namespace imaging {
+
+// What the chunk reader learned from IHDR, PLTE and tRNS.
+struct PngImageState {
+    int32_t width = 0;
+    int32_t height = 0;
+    uint8_t bitDepth = 0;
+    uint8_t colourType = 0;  // 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
+    uint8_t interlaceMethod = 0;
+    std::vector<uint8_t> palette;       // R, G, B triples; empty when none stored
+    std::vector<uint8_t> transparency;  // tRNS data; palette images: at least 256 entries
+    // -1: no transparent colour. Grey: the sample value; RGB: B + G*256 + R*65536
+    // (low bytes of the 16-bit values); palette: 0, meaning tRNS applies.
+    int32_t transparentKey = -1;
+};
+
+namespace png {
+
+int BitsPerPixel(const PngImageState& s);
+// Filter distance: bytes per complete pixel, at least 1.
+int BytesPerPixel(const PngImageState& s);
+// Bytes of `pixels` packed samples, without the filter-type byte; -1 when it
+// does not fit in 32 bits.
+int64_t RowByteCount(const PngImageState& s, int64_t pixels);
+
+struct PassGeometry {
+    int32_t firstRow, firstColumn, rowStep, columnStep;
+};
+// Passes 1..7 of Adam7; pass 8 is the whole image (non-interlaced).
+PassGeometry Pass(int pass);
+int32_t PassWidth(const PngImageState& s, int pass);
+int32_t PassHeight(const PngImageState& s, int pass);
+
+// Size of the decompressed image data; 0 when it overflows 32 bits.
+int32_t ExpectedDataSize(const PngImageState& s);
+
+// Palette for grey images (the grey ramp) and for palette images without PLTE.
+void BuildDefaultPalette(PngImageState& s);
+
+uint8_t PaethPredictor(uint8_t a, uint8_t b, uint8_t c);
+
+// `data` holds at least ExpectedDataSize bytes and is unfiltered in place.
+// The host must already be initialised with the image's width and height.
+bool DecodeNonInterlaced(const PngImageState& s, std::span<uint8_t> data, HostImage& host);
+bool DecodeInterlaced(const PngImageState& s, std::span<uint8_t> data, HostImage& host);
+
+}  // namespace png
+}  // namespace imaging

@@ -1,0 +1,267 @@
+// Portable half of clsPNGParser: signature, chunk walk, decompression and the
+// hand-over to the scanline decoder. The Windows half (files, GDI+) is in
+// clsPNGParser_win.cpp.
+#include "clsPNGParser.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "Inflate.h"
+#include "LibrarySwitches.h"
+
+namespace imaging {
+namespace {
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+bool TypeIs(std::span<const uint8_t> typeAndData, const char (&type)[5]) {
+    return std::memcmp(typeAndData.data(), type, 4) == 0;
+}
+
+struct FreeDeleter {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+
+}  // namespace
+
+const char* PngOutcomeName(PngOutcome outcome) {
+    switch (outcome) {
+        case PngOutcome::NotPng: return "not PNG";
+        case PngOutcome::LoadedByPlatform: return "loaded by GDI+";
+        case PngOutcome::Decoded: return "decoded";
+        case PngOutcome::BadHeader: return "bad IHDR";
+        case PngOutcome::BadPalette: return "bad PLTE";
+        case PngOutcome::BadImageDataCrc: return "IDAT CRC mismatch";
+        case PngOutcome::BadChunkLength: return "bad chunk length or missing IEND";
+        case PngOutcome::NoImageData: return "no image data";
+        case PngOutcome::TooLarge: return "image data too large";
+        case PngOutcome::DecompressionFailed: return "decompression failed";
+        case PngOutcome::HostRefused: return "image size refused by the host";
+        case PngOutcome::StoreFailed: return "unfiltering or storing failed";
+    }
+    return "?";
+}
+
+bool clsPNGParser::IsPNGSignature(std::span<const uint8_t> data) {
+    static const uint8_t kSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+    return data.size() >= 8 && std::memcmp(data.data(), kSignature, 8) == 0;
+}
+
+bool clsPNGParser::LoadStream(std::span<const uint8_t> inStream, HostImage& image, int64_t streamOffset,
+                              int64_t streamLength) {
+    state_.transparentKey = -1;
+    outcome_ = PngOutcome::NotPng;
+    if (streamOffset < 0 || streamLength < 0 || uint64_t(streamOffset) > inStream.size() ||
+        uint64_t(streamLength) > inStream.size() - uint64_t(streamOffset))
+        return false;
+    const std::span<const uint8_t> data = inStream.subspan(size_t(streamOffset), size_t(streamLength));
+    if (!IsPNGSignature(data)) return false;
+#ifdef _WIN32
+    if (LoadWithGdiPlus(nullptr, data, image)) {
+        outcome_ = PngOutcome::LoadedByPlatform;
+        return true;
+    }
+#endif
+    WalkAndDecode(data, image);
+    return true;
+}
+
+bool clsPNGParser::CrcMismatch(std::span<const uint8_t> typeAndData, uint32_t storedCrc) const {
+    // A stored CRC of 0 means "not checked", also when zlib is off (then
+    // every stored value reads as 0).
+    if (!crcAvailable_ || storedCrc == 0) return false;
+    const uLong crc = crc32(0L, typeAndData.data(), uInt(typeAndData.size()));
+    return uint32_t(crc) != storedCrc;
+}
+
+void clsPNGParser::WalkAndDecode(std::span<const uint8_t> data, HostImage& host) {
+    crcAvailable_ = Switches().zlibEnabled;
+    std::vector<uint8_t> idat;
+    try {
+        idat.reserve(data.size() / 2);
+    } catch (const std::bad_alloc&) {
+        outcome_ = PngOutcome::TooLarge;
+        return;
+    }
+    size_t pos = 8;
+    for (;;) {
+        // Length, type and CRC need 12 bytes; a walk that runs out of data
+        // before IEND ends here.
+        if (data.size() - pos < 12) {
+            outcome_ = PngOutcome::BadChunkLength;
+            return;
+        }
+        const int32_t length = int32_t(BigEndian32(data.data() + pos));
+        if (length < 0 || size_t(length) > data.size() - pos - 12) {
+            outcome_ = PngOutcome::BadChunkLength;
+            return;
+        }
+        const std::span<const uint8_t> typeAndData = data.subspan(pos + 4, size_t(length) + 4);
+        const uint32_t storedCrc = crcAvailable_ ? BigEndian32(data.data() + pos + 8 + size_t(length)) : 0;
+
+        if (TypeIs(typeAndData, "IEND")) break;
+        if (length > 0) {
+            if (TypeIs(typeAndData, "IHDR")) {
+                if (!ReadHeaderChunk(typeAndData, storedCrc)) {
+                    outcome_ = PngOutcome::BadHeader;
+                    return;
+                }
+            } else if (TypeIs(typeAndData, "PLTE")) {
+                if (!ReadPaletteChunk(typeAndData, storedCrc)) {
+                    outcome_ = PngOutcome::BadPalette;
+                    return;
+                }
+            } else if (TypeIs(typeAndData, "tRNS")) {
+                ReadTransparencyChunk(typeAndData, storedCrc);
+            } else if (TypeIs(typeAndData, "IDAT")) {
+                if (CrcMismatch(typeAndData, storedCrc)) {
+                    outcome_ = PngOutcome::BadImageDataCrc;
+                    return;
+                }
+                // Grow only when the chunk does not fit: to what is gathered,
+                // plus this chunk, plus a quarter of the data length.
+                if (idat.capacity() < idat.size() + size_t(length)) {
+                    try {
+                        idat.reserve(idat.size() + size_t(length) + data.size() / 4 + 1);
+                    } catch (const std::bad_alloc&) {
+                        outcome_ = PngOutcome::TooLarge;
+                        return;
+                    }
+                }
+                idat.insert(idat.end(), typeAndData.begin() + 4, typeAndData.end());
+            }
+            // Every other chunk, critical or not, has no effect.
+        }
+        pos += 12 + size_t(length);
+    }
+    if (idat.empty()) {
+        outcome_ = PngOutcome::NoImageData;
+        return;
+    }
+    DecodeImageData(idat, host);
+}
+
+bool clsPNGParser::ReadHeaderChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc) {
+    if (CrcMismatch(typeAndData, storedCrc)) return false;
+    // A header shorter than 13 bytes is not refused for that; its missing
+    // fields read as 0.
+    uint8_t h[13] = {};
+    std::memcpy(h, typeAndData.data() + 4, std::min<size_t>(13, typeAndData.size() - 4));
+    const int32_t width = int32_t(BigEndian32(h));
+    const int32_t height = int32_t(BigEndian32(h + 4));
+    const uint8_t bitDepth = h[8], colourType = h[9], compression = h[10], filter = h[11], interlace = h[12];
+    if (width <= 0 || height <= 0) return false;
+    if (compression != 0 || filter != 0) return false;
+    if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8 && bitDepth != 16) return false;
+    if (colourType != 0 && colourType != 2 && colourType != 3 && colourType != 4 && colourType != 6) return false;
+    if (interlace > 1) return false;
+    state_.width = width;
+    state_.height = height;
+    state_.bitDepth = bitDepth;
+    state_.colourType = colourType;
+    state_.interlaceMethod = interlace;
+    headerRead_ = true;
+    expectedDataSize_ = png::ExpectedDataSize(state_);
+    return expectedDataSize_ != 0;
+}
+
+bool clsPNGParser::ReadPaletteChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc) {
+    // Grey images, and any palette before a header, ignore PLTE.
+    if (state_.colourType == 0 || state_.colourType == 4) return true;
+    if (CrcMismatch(typeAndData, storedCrc)) return false;
+    const size_t length = typeAndData.size() - 4;
+    if (length % 3 != 0) return false;
+    state_.palette.assign(typeAndData.begin() + 4, typeAndData.end());
+    return true;
+}
+
+void clsPNGParser::ReadTransparencyChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc) {
+    if (state_.colourType == 4 || state_.colourType == 6) return;
+    if (CrcMismatch(typeAndData, storedCrc)) return;  // the image loads without it
+    const std::span<const uint8_t> bytes = typeAndData.subspan(4);
+    state_.transparency.assign(bytes.begin(), bytes.end());
+    switch (state_.colourType) {
+        case 0:
+            if (bytes.size() >= 2) {
+                const int d = state_.bitDepth;
+                // Low byte of the 16-bit grey value; at 16 bits it only marks
+                // that a key exists (pixels then compare tRNS byte 0).
+                state_.transparentKey = d == 16 ? bytes[1] : (bytes[1] & ((1 << d) - 1));
+            }
+            break;
+        case 2:
+            if (bytes.size() >= 6) state_.transparentKey = bytes[5] + bytes[3] * 256 + bytes[1] * 65536;
+            break;
+        case 3:
+            if (state_.transparency.size() < 256) state_.transparency.resize(256, 255);
+            state_.transparentKey = 0;
+            break;
+        default: break;
+    }
+}
+
+void clsPNGParser::DecodeImageData(std::span<const uint8_t> idat, HostImage& host) {
+    const int32_t expected = expectedDataSize_;
+    if (expected > maxDecodedBytes_) {
+        outcome_ = PngOutcome::TooLarge;
+        return;
+    }
+    // Zeroed pages from calloc cost nothing until written: rows the stream
+    // does not reach stay zero, as the row decoder expects.
+    std::unique_ptr<uint8_t, FreeDeleter> buffer(static_cast<uint8_t*>(std::calloc(size_t(expected) + 1, 1)));
+    if (!buffer) {
+        outcome_ = PngOutcome::TooLarge;
+        return;
+    }
+    const std::span<uint8_t> output(buffer.get(), size_t(expected));
+    bool inflated = false;
+    size_t zlibWritten = 0;
+    if (Switches().zlibEnabled && idat.size() <= ULONG_MAX) {
+        uLongf produced = uLongf(expected);
+        inflated = uncompress(output.data(), &produced, idat.data(), uLong(idat.size())) == Z_OK;
+        zlibWritten = std::min<size_t>(produced, output.size());
+    }
+    if (!inflated) {
+        const InflateResult r = Inflate(output, idat);
+        inflated = r.ok;
+        if (inflated) {
+            // Rows past the end of the stream must read as zero: clear what
+            // a failed zlib attempt or our word-wise copy left there.
+            const size_t end = size_t(r.produced);
+            const size_t dirty = std::min(output.size(), std::max(zlibWritten, end + size_t(kInflateOvershoot)));
+            if (dirty > end) std::memset(output.data() + end, 0, dirty - end);
+        }
+    }
+    if (!inflated) {
+        outcome_ = PngOutcome::DecompressionFailed;
+        return;
+    }
+    png::BuildDefaultPalette(state_);
+    if (!host.InitializeDIB(state_.width, state_.height)) {
+        host.DestroyDIB();
+        outcome_ = PngOutcome::HostRefused;
+        return;
+    }
+    const bool stored = state_.interlaceMethod == 1 ? png::DecodeInterlaced(state_, output, host)
+                                                    : png::DecodeNonInterlaced(state_, output, host);
+    if (!stored) {
+        host.DestroyDIB();
+        outcome_ = PngOutcome::StoreFailed;
+        return;
+    }
+    const bool alpha = state_.colourType == 2 || state_.colourType == 4 || state_.colourType == 6 ||
+                       state_.transparentKey != -1 || !state_.transparency.empty();
+    if (alpha) host.SetAlpha(true);
+    host.SetImageType(ImageTypePNG);
+    outcome_ = PngOutcome::Decoded;
+}
+
+}  // namespace imaging

@@ -1,0 +1,81 @@
+#pragma once
+// The PNG parser: fills a host image from PNG data in a file (Windows) or in
+// a range of a byte array.
+//
+// Answers: true when the PNG signature was found, whether or not the picture
+// then decoded (and when GDI+ loaded a file). Whether a picture was decoded is
+// told by the host alone: it then holds pixels and ImageType is
+// ImageTypePNG. After a failed decoding it was cleared or never touched.
+//
+// Order of work: the platform attempt (GDI+, Windows, when switched on) gets
+// the data first; otherwise the chunks are walked here, the image data
+// gathered and inflated (zlib's uncompress first when zlib is switched on,
+// our Inflate when it is off or refuses), then unfiltered and converted.
+// CRCs are checked only while zlib is switched on. One parser object serves
+// one load.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "HostImage.h"
+#include "PngScanlineDecoder.h"
+
+namespace imaging {
+
+// Where the last load ended, for tests and tools that want to say why.
+enum class PngOutcome {
+    NotPng,             // no signature (or the file could not be read)
+    LoadedByPlatform,   // GDI+ drew the picture
+    Decoded,            // our own decoding filled the host
+    BadHeader,          // IHDR field refused, or its CRC
+    BadPalette,         // PLTE CRC or length
+    BadImageDataCrc,    // IDAT CRC
+    BadChunkLength,     // negative length or chunk past the end (also: no IEND)
+    NoImageData,        // walk ended well without IDAT bytes
+    TooLarge,           // decompressed size beyond our limit, or no memory for it
+    DecompressionFailed,
+    HostRefused,        // InitializeDIB failed (size the host cannot hold)
+    StoreFailed,        // bad filter type in an interlaced image, or storing failed
+};
+const char* PngOutcomeName(PngOutcome outcome);
+
+class clsPNGParser {
+public:
+    // Reads inStream[streamOffset, streamOffset + streamLength) in place. A
+    // range outside inStream is not PNG (answer false, host untouched).
+    bool LoadStream(std::span<const uint8_t> inStream, HostImage& image, int64_t streamOffset, int64_t streamLength);
+#ifdef _WIN32
+    bool LoadFile(const std::wstring& filename, HostImage& image);
+#endif
+
+    // Decompressed image data larger than this is treated like memory that
+    // cannot be had (the load ends with answer true and the host untouched).
+    // The default allows every size a PNG header can describe here (2 GiB).
+    void SetMaxDecodedBytes(int64_t bytes) { maxDecodedBytes_ = bytes; }
+
+    PngOutcome LastOutcome() const { return outcome_; }
+    const PngImageState& ImageState() const { return state_; }
+
+private:
+    static bool IsPNGSignature(std::span<const uint8_t> data);
+    // Chunk walk from offset 8 and, if it ends well, the decoding.
+    void WalkAndDecode(std::span<const uint8_t> data, HostImage& host);
+    bool ReadHeaderChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc);
+    bool ReadPaletteChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc);
+    void ReadTransparencyChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc);
+    void DecodeImageData(std::span<const uint8_t> idat, HostImage& host);
+    bool CrcMismatch(std::span<const uint8_t> typeAndData, uint32_t storedCrc) const;
+#ifdef _WIN32
+    bool LoadWithGdiPlus(const std::wstring* filename, std::span<const uint8_t> bytes, HostImage& host);
+#endif
+
+    PngImageState state_;
+    int32_t expectedDataSize_ = 0;
+    bool headerRead_ = false;
+    bool crcAvailable_ = false;
+    int64_t maxDecodedBytes_ = INT32_MAX;
+    PngOutcome outcome_ = PngOutcome::NotPng;
+};
+
+}  // namespace imaging

@@ -1,0 +1,66 @@
+// Fuzz target for the PNG loader in stream mode (GDI+ off), through zlib and
+// through our own inflate.
+//
+// Checks beyond the sanitizers: a decoded host has the header's size and
+// ImageType PNG; a failed one holds no pixels; with both decompressors
+// working on CRC-free data the two paths give the same pixels.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+#include "LibrarySwitches.h"
+#include "MemoryImage.h"
+#include "clsPNGParser.h"
+
+namespace {
+
+// Keeps single inputs fast: pictures whose decompressed data would pass
+// this are refused like an allocation that cannot be had.
+constexpr int64_t kMaxDecodedBytes = int64_t(16) << 20;
+
+struct Result {
+    bool answer;
+    imaging::MemoryImage image;
+};
+
+void Load(std::span<const uint8_t> bytes, bool zlib, Result& r) {
+    imaging::Switches().gdiplusEnabled = false;
+    imaging::Switches().zlibEnabled = zlib;
+    imaging::clsPNGParser parser;
+    parser.SetMaxDecodedBytes(kMaxDecodedBytes);
+    r.answer = parser.LoadStream(bytes, r.image, 0, int64_t(bytes.size()));
+    if (r.image.BitsPointer()) {
+        if (r.image.ImageType() != imaging::ImageTypePNG) std::abort();
+        if (r.image.Width() != parser.ImageState().width || r.image.Height() != parser.ImageState().height)
+            std::abort();
+    } else if (r.image.ImageType() != imaging::ImageTypeNone) {
+        std::abort();
+    }
+    if (r.image.BitsPointer() && !r.answer) std::abort();
+}
+
+const uint8_t kTrns[4] = {'t', 'R', 'N', 'S'};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::span<const uint8_t> bytes(data, size);
+    Result own, zlib;
+    Load(bytes, false, own);
+    Load(bytes, true, zlib);
+    if (own.answer != zlib.answer) std::abort();
+    // With zlib on, CRCs are checked, so zlib's side may refuse what ours
+    // takes, or drop a tRNS chunk whose CRC is wrong. Without tRNS, where both
+    // decode they must agree pixel for pixel.
+    const bool hasTransparency = size >= 4 && std::search(data, data + size, kTrns, kTrns + 4) != data + size;
+    if (!hasTransparency && own.image.BitsPointer() && zlib.image.BitsPointer()) {
+        if (own.image.Width() != zlib.image.Width() || own.image.Height() != zlib.image.Height() ||
+            own.image.Alpha() != zlib.image.Alpha() ||
+            std::memcmp(own.image.BitsPointer(), zlib.image.BitsPointer(),
+                        size_t(own.image.Width()) * size_t(own.image.Height()) * 4) != 0)
+            std::abort();
+    }
+    return 0;
+}
