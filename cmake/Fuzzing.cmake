@@ -20,7 +20,7 @@
 # elsewhere finds it beside the main checkout instead.
 if(NOT DEFINED PROJECT_SHARED_DIR)
     set(PROJECT_SHARED_DIR "${PROJECT_SOURCE_DIR}/../shared")
-    if(NOT EXISTS "${PROJECT_SHARED_DIR}")
+    if(NOT EXISTS "${PROJECT_SHARED_DIR}/testdata")
         execute_process(COMMAND git rev-parse --path-format=absolute --git-common-dir
                         WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE _git_common
                         OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)

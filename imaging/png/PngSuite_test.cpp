@@ -1,0 +1,289 @@
+// Every file of the PngSuite through our own path (zlib off) and through
+// zlib's. Valid files must give the same pixels both ways and, in the native
+// build, the pixels an independent reference gives: libpng reads the samples
+// (its inflate, filters and de-interlacing), and this test turns them into
+// premultiplied bottom-up BGRA by our rules (16-bit samples to their high
+// byte, the grey-16 and RGB-16 transparency rules, no gamma). The broken x*
+// files must end with the answer and host state of our failure table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "LibrarySwitches.h"
+#include "MemoryImage.h"
+#include "clsPNGParser.h"
+
+#ifdef PNG_REFERENCE_LIBPNG
+#include <png.h>
+#endif
+
+namespace imaging {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+fs::path SuiteDir() { return fs::path(PNGSUITE_DIR); }
+
+std::vector<fs::path> SuiteFiles() {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(SuiteDir(), ec))
+        if (e.path().extension() == ".png") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+Bytes ReadAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+struct Decoded {
+    bool answer = false;
+    bool hasImage = false;
+    int32_t width = 0, height = 0;
+    bool alpha = false;
+    ImageTypes type = ImageTypeNone;
+    Bytes pixels;
+    PngOutcome outcome = PngOutcome::NotPng;
+};
+
+Decoded Decode(const Bytes& file, bool zlib) {
+    const LibrarySwitches saved = Switches();
+    Switches().zlibEnabled = zlib;
+    Switches().gdiplusEnabled = false;
+    MemoryImage image;
+    clsPNGParser parser;
+    Decoded d;
+    d.answer = parser.LoadStream(file, image, 0, int64_t(file.size()));
+    Switches() = saved;
+    d.outcome = parser.LastOutcome();
+    d.hasImage = image.BitsPointer() != nullptr;
+    d.width = image.Width();
+    d.height = image.Height();
+    d.alpha = image.Alpha();
+    d.type = image.ImageType();
+    if (d.hasImage) d.pixels.assign(image.BitsPointer(), image.BitsPointer() + size_t(d.width) * size_t(d.height) * 4);
+    return d;
+}
+
+// The broken files: what each one is, and whether it decodes with zlib on
+// (CRCs checked) and off (no CRC checked).
+struct Broken {
+    const char* name;
+    bool answer;
+    bool decodesWithZlib;
+    bool decodesWithoutZlib;
+};
+const Broken kBroken[] = {
+    {"xc1n0g08", true, false, false},   // colour type 1
+    {"xc9n2c08", true, false, false},   // colour type 9
+    {"xcrn0g04", false, false, false},  // signature with CR added: not PNG
+    {"xcsn0g01", true, false, true},    // IDAT CRC wrong: only checked with zlib
+    {"xd0n2c08", true, false, false},   // bit depth 0
+    {"xd3n2c08", true, false, false},   // bit depth 3
+    {"xd9n2c08", true, false, false},   // bit depth 99
+    {"xdtn0g01", true, false, false},   // no IDAT
+    {"xhdn0g08", true, false, true},    // IHDR CRC wrong: only checked with zlib
+    {"xlfn0g04", false, false, false},  // signature with LF added
+    {"xs1n0g01", false, false, false},  // signature byte 1 wrong
+    {"xs2n0g01", false, false, false},  // signature byte 2 wrong
+    {"xs4n0g01", false, false, false},  // signature byte 4 wrong
+    {"xs7n0g01", false, false, false},  // signature byte 7 wrong
+};
+
+#ifdef PNG_REFERENCE_LIBPNG
+struct Reference {
+    bool ok = false;
+    int32_t width = 0, height = 0;
+    bool alpha = false;
+    Bytes pixels;  // premultiplied BGRA, bottom-up
+};
+
+void Put(uint8_t* dst, unsigned r, unsigned g, unsigned b, unsigned a) {
+    if (a == 0) return;
+    dst[0] = uint8_t(a * b / 255);
+    dst[1] = uint8_t(a * g / 255);
+    dst[2] = uint8_t(a * r / 255);
+    dst[3] = uint8_t(a);
+}
+
+Reference ReferenceDecode(const fs::path& path, bool checkCrc) {
+    Reference ref;
+    FILE* f = std::fopen(path.string().c_str(), "rb");
+    if (!f) return ref;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<Bytes> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return Reference{};
+    }
+    if (!checkCrc) png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_init_io(png, f);
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    const int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
+    if (depth < 8) png_set_packing(png);  // one sample per byte, values unscaled
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    rows.assign(h, Bytes(png_get_rowbytes(png, info)));
+    std::vector<png_bytep> pointers;
+    for (auto& r : rows) pointers.push_back(r.data());
+    png_read_image(png, pointers.data());
+
+    png_colorp palette = nullptr;
+    int paletteCount = 0;
+    png_get_PLTE(png, info, &palette, &paletteCount);
+    png_bytep transAlpha = nullptr;
+    int transCount = 0;
+    png_color_16p transColour = nullptr;
+    const bool hasTrns = png_get_tRNS(png, info, &transAlpha, &transCount, &transColour) != 0;
+
+    ref.width = int32_t(w);
+    ref.height = int32_t(h);
+    ref.alpha = type == 2 || type == 4 || type == 6 || hasTrns;
+    ref.pixels.assign(size_t(w) * h * 4, 0);
+    const int bytes = depth == 16 ? 2 : 1;
+    for (png_uint_32 y = 0; y < h; ++y) {
+        const uint8_t* src = rows[y].data();
+        for (png_uint_32 x = 0; x < w; ++x) {
+            uint8_t* dst = ref.pixels.data() + ((size_t(h - 1 - y) * w) + x) * 4;
+            switch (type) {
+                case 0: {
+                    const uint8_t* s = src + x * bytes;
+                    if (depth == 16) {
+                        const bool clear = hasTrns && s[0] == (transColour->gray >> 8);
+                        Put(dst, s[0], s[0], s[0], clear ? 0 : 255);
+                    } else {
+                        const unsigned max = (1u << depth) - 1, grey = s[0] * (255 / max);
+                        const bool clear = hasTrns && s[0] == ((transColour->gray & 0xFF) & max);
+                        Put(dst, grey, grey, grey, clear ? 0 : 255);
+                    }
+                    break;
+                }
+                case 2: {
+                    const uint8_t* s = src + x * 3 * bytes;
+                    const unsigned r = s[0], g = s[bytes], b = s[2 * bytes];
+                    bool clear;
+                    if (depth == 16)
+                        clear = hasTrns && r == (transColour->red >> 8u) && g == (transColour->green >> 8u) &&
+                                b == (transColour->blue >> 8u);
+                    else
+                        clear = hasTrns && r == (transColour->red & 0xFFu) && g == (transColour->green & 0xFFu) &&
+                                b == (transColour->blue & 0xFFu);
+                    Put(dst, r, g, b, clear ? 0 : 255);
+                    break;
+                }
+                case 3: {
+                    const unsigned i = src[x];
+                    unsigned r = 0, g = 0, b = 0;
+                    if (int(i) < paletteCount) r = palette[i].red, g = palette[i].green, b = palette[i].blue;
+                    const unsigned a = !hasTrns ? 255 : int(i) < transCount ? transAlpha[i] : 255;
+                    Put(dst, r, g, b, a);
+                    break;
+                }
+                case 4: {
+                    const uint8_t* s = src + x * 2 * bytes;
+                    Put(dst, s[0], s[0], s[0], s[bytes]);
+                    break;
+                }
+                case 6: {
+                    const uint8_t* s = src + x * 4 * bytes;
+                    Put(dst, s[0], s[bytes], s[2 * bytes], s[3 * bytes]);
+                    break;
+                }
+            }
+        }
+    }
+    ref.ok = true;
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return ref;
+}
+
+void ExpectSameAsReference(const Decoded& d, const Reference& ref, const std::string& what) {
+    ASSERT_TRUE(ref.ok) << what << ": libpng could not read it";
+    ASSERT_TRUE(d.hasImage) << what << ": " << PngOutcomeName(d.outcome);
+    EXPECT_EQ(d.width, ref.width) << what;
+    EXPECT_EQ(d.height, ref.height) << what;
+    EXPECT_EQ(d.alpha, ref.alpha) << what;
+    if (d.pixels != ref.pixels) {
+        size_t i = 0;
+        while (i < d.pixels.size() && i < ref.pixels.size() && d.pixels[i] == ref.pixels[i]) ++i;
+        ADD_FAILURE() << what << ": pixels differ first at byte " << i << " (pixel " << i / 4 << ")";
+    }
+}
+#endif
+
+TEST(PngSuite, EveryValidFileDecodesAlikeThroughZlibAndOurInflate) {
+    const auto files = SuiteFiles();
+    if (files.empty()) GTEST_SKIP() << "no PngSuite at " << SuiteDir();
+    int valid = 0;
+    for (const fs::path& path : files) {
+        const std::string name = path.stem().string();
+        if (name[0] == 'x') continue;
+        ++valid;
+        const Bytes file = ReadAll(path);
+        const Decoded own = Decode(file, false);
+        const Decoded viaZlib = Decode(file, true);
+        EXPECT_TRUE(own.answer) << name;
+        EXPECT_TRUE(viaZlib.answer) << name;
+        ASSERT_TRUE(own.hasImage) << name << ": " << PngOutcomeName(own.outcome);
+        ASSERT_TRUE(viaZlib.hasImage) << name << ": " << PngOutcomeName(viaZlib.outcome);
+        EXPECT_EQ(own.type, ImageTypePNG) << name;
+        EXPECT_EQ(own.pixels, viaZlib.pixels) << name;
+        EXPECT_EQ(own.alpha, viaZlib.alpha) << name;
+#ifdef PNG_REFERENCE_LIBPNG
+        const Reference ref = ReferenceDecode(path, true);
+        ExpectSameAsReference(own, ref, name + " (own inflate)");
+        ExpectSameAsReference(viaZlib, ref, name + " (zlib)");
+#endif
+    }
+    EXPECT_GT(valid, 150);
+}
+
+TEST(PngSuite, BrokenFilesEndAsTheFailureTableSays) {
+    const auto files = SuiteFiles();
+    if (files.empty()) GTEST_SKIP() << "no PngSuite at " << SuiteDir();
+    std::map<std::string, const Broken*> table;
+    for (const Broken& b : kBroken) table[b.name] = &b;
+    int seen = 0;
+    for (const fs::path& path : files) {
+        const std::string name = path.stem().string();
+        if (name[0] != 'x') continue;
+        ASSERT_TRUE(table.count(name)) << "no expectation for " << name;
+        ++seen;
+        const Broken& b = *table[name];
+        const Bytes file = ReadAll(path);
+        for (bool zlib : {true, false}) {
+            const Decoded d = Decode(file, zlib);
+            const std::string what = name + (zlib ? " (zlib)" : " (own inflate)");
+            EXPECT_EQ(d.answer, b.answer) << what;
+            EXPECT_EQ(d.hasImage, zlib ? b.decodesWithZlib : b.decodesWithoutZlib)
+                << what << ": " << PngOutcomeName(d.outcome);
+            if (!d.hasImage) {
+                EXPECT_EQ(d.type, ImageTypeNone) << what;
+            }
+#ifdef PNG_REFERENCE_LIBPNG
+            // Where no CRC is checked, the picture is what the data says.
+            if (d.hasImage) {
+                ExpectSameAsReference(d, ReferenceDecode(path, false), what);
+            }
+#endif
+        }
+    }
+    EXPECT_EQ(seen, int(std::size(kBroken)));
+}
+
+}  // namespace
+}  // namespace imaging
