@@ -1,6 +1,7 @@
 // Start of Strendal: one copy at a time, the message catalogue, then the
 // progress window that runs the setup.
 #include "AppHost.h"
+#include "frmMain.h"
 #include "mdlCommon.h"
 #include "mdlVariables.h"
 
@@ -10,6 +11,10 @@ void Main() {
     mdlCommon::ActivatePreviousInstanceOrContinue();
     // Without its texts the program has nothing to say: it ends silently.
     if (!mdlVariables::LoadMessages()) host::EndProgram();
+    // Loading is all Main does: the window's load handler runs the setup
+    // and ends the program.
+    static frmMain window;
+    window.Load();
 }
 
 }  // namespace

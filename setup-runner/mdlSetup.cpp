@@ -1,6 +1,10 @@
 #include "mdlSetup.h"
+#include "AppHost.h"
+#include "UniqueHandle.h"
+#include "mdlCommon.h"
 
-#include <windows.h>
+#include <shellapi.h>
+#include <vector>
 
 namespace mdlSetup {
 
@@ -16,6 +20,78 @@ std::wstring GetSystemFolder() {
 std::wstring FileNameOfPath(const std::wstring& path) {
     auto slash = path.find_last_of(L'\\');
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+bool IsElevated() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return true;
+    UniqueHandle owner(token);
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    // Systems without User Account Control do not know the query; every
+    // process there already holds the rights its user has.
+    if (!GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size)) return true;
+    return elevation.TokenIsElevated != 0;
+}
+
+std::wstring InstallerArguments(const std::wstring& infPath) {
+    // InstallHinfSection takes the rest of its command line as the INF path,
+    // spaces included; quotes around it would become part of the name.
+    return L"SetupAPI,InstallHinfSection DefaultInstall 132 " + infPath;
+}
+
+HANDLE StartInstaller(const std::wstring& program, const std::wstring& arguments, Elevation elevation) {
+    if (elevation == Elevation::Automatic) elevation = IsElevated() ? Elevation::Direct : Elevation::RunAs;
+    if (elevation == Elevation::RunAs) {
+        SHELLEXECUTEINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+        info.hwnd = nullptr;
+        info.lpVerb = L"runas";
+        info.lpFile = program.c_str();
+        info.lpParameters = arguments.c_str();
+        info.nShow = SW_SHOWNORMAL;
+        // A refused prompt (ERROR_CANCELLED) is a start that failed.
+        if (!ShellExecuteExW(&info)) return nullptr;
+        return info.hProcess;
+    }
+    // The program is named on its own, so a path with spaces cannot be read
+    // as another program; the command line repeats it quoted as argv[0].
+    std::wstring line = L"\"" + program + L"\" " + arguments;
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(L'\0');
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &si, &pi))
+        return nullptr;
+    CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+void WaitForProcessPumping(HANDLE process) {
+    if (!process) return;
+    for (;;) {
+        // Wakes for the end of the process or for any message, including
+        // messages already queued before the call.
+        DWORD woke = MsgWaitForMultipleObjectsEx(1, &process, INFINITE, QS_ALLINPUT,
+                                                 MWMO_INPUTAVAILABLE);
+        host::PumpMessages();
+        if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED) return;
+    }
+}
+
+void InstallInf(const std::wstring& infPath) {
+    InstallInf(infPath, GetSystemFolder(), Elevation::Automatic);
+}
+
+void InstallInf(const std::wstring& infPath, const std::wstring& systemFolder, Elevation elevation) {
+    std::wstring runner = mdlCommon::JoinPath(systemFolder, L"RunDll32.exe");
+    UniqueHandle process(StartInstaller(runner, InstallerArguments(infPath), elevation));
+    WaitForProcessPumping(process.get());
 }
 
 }  // namespace mdlSetup

@@ -1,0 +1,29 @@
+// The work Strendal exists for: check for the INF installer, install every
+// setup item of Options.ini whose condition file is missing from the system
+// folder, then start the application with the program's command line.
+#pragma once
+#include "IProgressBar.h"
+#include "mdlSetup.h"
+
+#include <string>
+
+// Where the sequence looks; the program's own places unless a test says
+// otherwise.
+struct SetupPlaces {
+    std::wstring programFolder;  // holds Options.ini, the INF files, the application
+    std::wstring systemFolder;   // holds RunDll32.exe and the condition files
+    std::wstring commandLine;    // passed on to the application
+    mdlSetup::Elevation elevation = mdlSetup::Elevation::Automatic;
+    static SetupPlaces OfThisProgram();
+};
+
+// The number a Count text stands for: a decimal number, or 0 when the text
+// is not one (or lies outside the range of a 32-bit count).
+double CountValue(const std::wstring& text);
+
+// The application's command line: its path in quotes, then one space and
+// the program's own command line when that is not empty.
+std::wstring ApplicationCommandLine(const std::wstring& application, const std::wstring& arguments);
+
+void RunSetupSequence(IProgressBar& pgbProcess);
+void RunSetupSequence(IProgressBar& pgbProcess, const SetupPlaces& places);

@@ -1,0 +1,234 @@
+// The setup sequence in this process, against a recording bar, with the
+// program and system folders pointed at scratch folders. Message boxes are
+// answered from a second thread, as a user would.
+#include "SetupSequence.h"
+#include "AppHost.h"
+#include "Driver.h"
+#include "mdlVariables.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <thread>
+#include <utility>
+
+using namespace driver;
+
+namespace {
+
+class RecordingBar : public IProgressBar {
+public:
+    std::vector<std::wstring> calls;
+    int Max() const override { return max_; }
+    void SetMax(int max) override { max_ = max; calls.push_back(L"Max=" + std::to_wstring(max)); }
+    int value() const override { return value_; }
+    void SetValue(int value) override { value_ = value; calls.push_back(L"value=" + std::to_wstring(value)); }
+    std::wstring Text() const override { return text_; }
+    void SetText(const std::wstring& text) override { text_ = text; calls.push_back(L"Text=" + text); }
+    void SetTheme(int) override {}
+private:
+    int max_ = 100, value_ = 0;
+    std::wstring text_;
+};
+
+void UseTestMessages() {
+    auto& m = mdlVariables::Messages;
+    m.Loading = L"Loading";
+    m.Waiting = L"Waiting";
+    m.Cancel = L"Cancel";
+    m.DialogError = L"Setup error";
+    m.ClassNotExist = L"Runner %1 missing";
+    m.ClassNotIgnore = L"Cannot ignore";
+    m.ClassFileNotFound = L"No file %1";
+    m.Setup = L"Installing %1";
+    m.Execute = L"Starting %1";
+    m.ExitMessage = L"Stop?";
+    m.Alert = L"Confirm";
+}
+
+// Answers the message boxes of this process in order; records what they said.
+class BoxAnswerer {
+public:
+    struct Seen { std::wstring title, text; std::vector<int> buttons; };
+    // Presses these buttons on the boxes in turn; beforeFirst runs before the
+    // first press (e.g. to put the runner in place).
+    explicit BoxAnswerer(std::vector<int> buttons, std::function<void()> beforeFirst = nullptr)
+        : buttons_(std::move(buttons)), beforeFirst_(std::move(beforeFirst)) {
+        thread_ = std::thread([this] {
+            for (int button : buttons_) {
+                auto box = WaitForMessageBox(GetCurrentProcessId(), 10s);
+                if (!box) return;
+                seen.push_back({box->title, box->text, box->buttons});
+                if (beforeFirst_) std::exchange(beforeFirst_, nullptr)();
+                PressButton(box->hwnd, button);
+                WaitForWindowGone(box->hwnd, 10s);
+            }
+        });
+    }
+    ~BoxAnswerer() { if (thread_.joinable()) thread_.join(); }
+    void Join() { if (thread_.joinable()) thread_.join(); }
+    std::vector<Seen> seen;
+private:
+    std::vector<int> buttons_;
+    std::function<void()> beforeFirst_;
+    std::thread thread_;
+};
+
+class SetupSequenceTest : public ::testing::Test {
+protected:
+    TempFolder program{L"seqprog"};
+    TempFolder system{L"seqsys"};
+    RecordingBar bar;
+    SetupPlaces places;
+    void SetUp() override {
+        host::Initialize(GetModuleHandleW(nullptr));
+        UseTestMessages();
+        places.programFolder = program.path();
+        places.systemFolder = system.path();
+        places.elevation = mdlSetup::Elevation::Direct;
+        // A runner that does nothing but record how it was called.
+        ASSERT_TRUE(CopyTo(ThisProgramFolder() + L"\\RecordCommandLine.exe", system / L"RunDll32.exe"));
+        ASSERT_TRUE(CopyTo(ThisProgramFolder() + L"\\RecordCommandLine.exe", program / L"App\\App.exe"));
+    }
+    void Options(const std::string& text) { ASSERT_TRUE(WriteBytes(program / L"Options.ini", text)); }
+    std::optional<std::wstring> CommandLineOf(const std::wstring& exe) {
+        auto bytes = ReadBytes(exe + L".cmdline");
+        if (!bytes) return std::nullopt;
+        return std::wstring(reinterpret_cast<const wchar_t*>(bytes->data()), bytes->size() / 2);
+    }
+    // The application is started without waiting; give it time to record.
+    std::optional<std::wstring> AppCommandLine() {
+        WaitUntil([&] { return CommandLineOf(program / L"App\\App.exe").has_value(); }, 5s);
+        Sleep(50);
+        return CommandLineOf(program / L"App\\App.exe");
+    }
+};
+
+}  // namespace
+
+TEST(CountValue, NumbersAndNotNumbers) {
+    struct Case { const wchar_t* text; double value; };
+    const Case cases[] = {
+        {L"2", 2}, {L"2.5", 2.5}, {L"0", 0}, {L"-1", -1}, {L"1e1", 10}, {L"  3  ", 3},
+        {L"abc", 0}, {L"", 0}, {L"2x", 0}, {L"0x10", 0}, {L"inf", 0}, {L"nan", 0},
+        {L"3000000000", 0}, {L"2147483646", 2147483646.0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CountValue(c.text), c.value) << c.text;
+}
+
+TEST(ApplicationCommandLine, QuotedPathThenTheArgumentsUnchanged) {
+    EXPECT_EQ(ApplicationCommandLine(L"C:\\My Apps\\a.exe", L""), L"\"C:\\My Apps\\a.exe\"");
+    EXPECT_EQ(ApplicationCommandLine(L"C:\\a.exe", L"one \"two words\""), L"\"C:\\a.exe\" one \"two words\"");
+    EXPECT_EQ(ApplicationCommandLine(L"C:\\a.exe", L" x "), L"\"C:\\a.exe\"  x ");
+}
+
+TEST_F(SetupSequenceTest, CountRoundsHalvesToEven) {
+    struct Case { const char* count; std::vector<std::wstring> calls; };
+    const Case cases[] = {
+        {nullptr, {L"Max=1", L"value=1", L"Text=Starting App.exe"}},
+        {"Count=0\r\n", {L"Max=1", L"value=1", L"Text=Starting App.exe"}},
+        {"Count=abc\r\n", {L"Max=1", L"value=1", L"Text=Starting App.exe"}},
+        {"Count=2.5\r\n", {L"Max=4", L"value=1", L"value=2", L"value=4", L"Text=Starting App.exe"}},
+        {"Count=3.5\r\n", {L"Max=4", L"value=1", L"value=2", L"value=3", L"value=4", L"value=4",
+                           L"Text=Starting App.exe"}},
+        {"Count=1.5\r\n", {L"Max=2", L"value=1", L"value=2", L"value=2", L"Text=Starting App.exe"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count ? c.count : "absent");
+        Options(std::string("[Setup]\r\n") + (c.count ? c.count : "") + "[Settings]\r\nApplication=App\\App.exe\r\n");
+        bar.calls.clear();
+        RunSetupSequence(bar, places);
+        EXPECT_EQ(bar.calls, c.calls);
+        EXPECT_TRUE(AppCommandLine().has_value()) << "the application starts";
+        DeleteFileW((program / L"App\\App.exe.cmdline").c_str());
+    }
+}
+
+TEST_F(SetupSequenceTest, ItemsRunTheInstallerWithTheLiteralArguments) {
+    ASSERT_TRUE(WriteBytes(program / L"Redist\\a.inf", "; a\r\n"));
+    ASSERT_TRUE(WriteBytes(program / L"Redist\\b.inf", "; b\r\n"));
+    ASSERT_TRUE(WriteBytes(system / L"present.dll", "x"));
+    Options("[Setup]\r\nCount=4\r\n"
+            "Name1=First\r\nPath1=Redist\\a.inf\r\nConditions1=absent.dll\r\n"
+            "Name2=Second\r\nPath2=Redist\\b.inf\r\nConditions2=present.dll\r\n"
+            "Name3=Third\r\nPath3=Redist\\b.inf\r\n"                       // no condition: passed over
+            "Name4=<NULL>\r\nPath4=Redist\\b.inf\r\nConditions4=absent.dll\r\n");
+    RunSetupSequence(bar, places);
+    EXPECT_EQ(bar.calls, (std::vector<std::wstring>{L"Max=5", L"value=1", L"Text=Installing First", L"value=2",
+                                                   L"Text=Installing Second", L"value=3", L"value=4",
+                                                   L"value=5", L"Text=Starting "}));
+    auto line = CommandLineOf(system / L"RunDll32.exe");
+    ASSERT_TRUE(line.has_value()) << "the installer ran for the first item";
+    EXPECT_EQ(*line, L"\"" + (system / L"RunDll32.exe") + L"\" SetupAPI,InstallHinfSection DefaultInstall 132 " +
+                         (program / L"Redist\\a.inf"));
+}
+
+TEST_F(SetupSequenceTest, MissingInfShowsOneBoxAndGoesOn) {
+    ASSERT_TRUE(WriteBytes(program / L"b.inf", "; b\r\n"));
+    Options("[Setup]\r\nCount=2\r\n"
+            "Name1=Gone\r\nPath1=gone.inf\r\nConditions1=x.dll\r\n"
+            "Name2=There\r\nPath2=b.inf\r\nConditions2=x.dll\r\n");
+    BoxAnswerer boxes({IDOK});
+    RunSetupSequence(bar, places);
+    boxes.Join();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].title, L"Setup error");
+    EXPECT_EQ(boxes.seen[0].text, L"No file " + (program / L"gone.inf"));
+    EXPECT_EQ(boxes.seen[0].buttons, std::vector<int>{IDOK});
+    auto line = CommandLineOf(system / L"RunDll32.exe");
+    ASSERT_TRUE(line.has_value());
+    EXPECT_NE(line->find(program / L"b.inf"), std::wstring::npos);
+}
+
+TEST_F(SetupSequenceTest, MissingRunnerAbortEndsWithoutStartingAnything) {
+    DeleteFileW((system / L"RunDll32.exe").c_str());
+    ASSERT_TRUE(WriteBytes(program / L"a.inf", "; a\r\n"));
+    Options("[Setup]\r\nCount=1\r\nName1=A\r\nPath1=a.inf\r\nConditions1=x.dll\r\n"
+            "[Settings]\r\nApplication=App\\App.exe\r\n");
+    BoxAnswerer boxes({IDRETRY, IDIGNORE, IDOK, IDABORT});
+    RunSetupSequence(bar, places);
+    boxes.Join();
+    ASSERT_EQ(boxes.seen.size(), 4u);
+    std::wstring missing = L"Runner " + (system / L"RunDll32.exe") + L" missing";
+    EXPECT_EQ(boxes.seen[0].text, missing);
+    EXPECT_EQ(boxes.seen[0].buttons, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
+    EXPECT_EQ(boxes.seen[1].text, missing);   // Retry asks again
+    EXPECT_EQ(boxes.seen[2].text, L"Cannot ignore");
+    EXPECT_EQ(boxes.seen[2].buttons, std::vector<int>{IDOK});
+    EXPECT_EQ(boxes.seen[3].text, missing);   // and after Ignore, again
+    for (const auto& b : boxes.seen) EXPECT_EQ(b.title, L"Setup error");
+    EXPECT_EQ(bar.calls, std::vector<std::wstring>{L"Max=2"}) << "no item, no full bar";
+    Sleep(300);
+    EXPECT_FALSE(CommandLineOf(program / L"App\\App.exe").has_value()) << "nothing started";
+}
+
+TEST_F(SetupSequenceTest, RetryGoesOnOnceTheRunnerIsThere) {
+    DeleteFileW((system / L"RunDll32.exe").c_str());
+    Options("[Setup]\r\nCount=0\r\n[Settings]\r\nApplication=App\\App.exe\r\n");
+    BoxAnswerer boxes({IDRETRY}, [&] {
+        CopyTo(ThisProgramFolder() + L"\\RecordCommandLine.exe", system / L"RunDll32.exe");
+    });
+    RunSetupSequence(bar, places);
+    boxes.Join();
+    EXPECT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(bar.calls, (std::vector<std::wstring>{L"Max=1", L"value=1", L"Text=Starting App.exe"}));
+    EXPECT_EQ(AppCommandLine(), std::optional<std::wstring>(L"\"" + (program / L"App\\App.exe") + L"\""));
+}
+
+TEST_F(SetupSequenceTest, ApplicationGetsTheCommandLineAfterOneSpace) {
+    Options("[Settings]\r\nApplication=App\\App.exe\r\n");
+    places.commandLine = L"first \"second word\"";
+    RunSetupSequence(bar, places);
+    EXPECT_EQ(AppCommandLine(),
+              std::optional<std::wstring>(L"\"" + (program / L"App\\App.exe") + L"\" first \"second word\""));
+}
+
+TEST_F(SetupSequenceTest, EmptyOrMissingApplicationStartsNothing) {
+    for (const char* settings : {"[Settings]\r\nApplication=\r\n", "", "[Settings]\r\nApplication=App\\Nope.exe\r\n"}) {
+        Options(settings);
+        bar.calls.clear();
+        RunSetupSequence(bar, places);
+        EXPECT_EQ(bar.calls.back().rfind(L"Text=Starting ", 0), 0u);
+    }
+    Sleep(300);
+    EXPECT_FALSE(CommandLineOf(program / L"App\\App.exe").has_value());
+}
