@@ -57,5 +57,9 @@ test-win:
 run: build
 	scripts/run-demo
 
+# Benchmarks: one independent command per line.
+bench: build
+	scripts/winrun $(WIN_DIR)/bench/install_wait_bench.exe
+
 clean:
 	rm -rf build

@@ -1,0 +1,147 @@
+// Strendal.exe end to end: the real program in a folder of its own, real INF
+// files, the real installer of the Wine prefix, and a stand-in application
+// that records the command line it was started with.
+#include "Driver.h"
+#include "InfFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace driver;
+
+namespace {
+
+const char kStarter[] =
+    "[Starter]\r\n"
+    "Loading=Preparing...\r\nWaiting=Waiting...\r\nCancel=Cancel\r\nDialogError=Setup error\r\n"
+    "ClassNotExist=Missing %1\r\nClassNotIgnore=Cannot ignore\r\nClassFileNotFound=No file %1\r\n"
+    "Setup=Installing %1\r\nExecute=Starting %1\r\nExitMessage=Stop?\r\nAlert=Confirm\r\n";
+
+std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
+
+class StrendalTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TempFolder> dir = std::make_unique<TempFolder>(L"strendal");
+    infs::Markers markers;
+
+    void UseFolder(const wchar_t* hint) { dir = std::make_unique<TempFolder>(hint); }
+    std::wstring At(const std::wstring& name) const { return *dir / name; }
+
+    void Install(const std::string& setupAndSettings) {
+        ASSERT_TRUE(CopyTo(BinFolder() + L"\\Strendal.exe", At(L"Strendal.exe")));
+        ASSERT_TRUE(CopyTo(ThisProgramFolder() + L"\\RecordCommandLine.exe", At(L"App\\App.exe")));
+        ASSERT_TRUE(WriteBytes(At(L"Options.ini"), kStarter + setupAndSettings));
+    }
+    // An item whose INF installs a fresh marker; returns the marker's name.
+    std::wstring Item(const std::wstring& infName) {
+        std::wstring marker = markers.New(L"e2e");
+        EXPECT_TRUE(infs::WriteMarkerInf(At(infName), marker));
+        return marker;
+    }
+    Process Run(const std::wstring& arguments = L"") {
+        Process p = Start(At(L"Strendal.exe"), arguments, dir->path());
+        EXPECT_TRUE(p);
+        return p;
+    }
+    void ExpectCleanEnd(Process& p) {
+        EXPECT_EQ(p.WaitForExit(30s), std::optional<DWORD>(0));
+        p.Kill();
+    }
+    std::optional<std::wstring> AppCommandLine(Millis wait = 5s) {
+        std::optional<std::string> bytes;
+        WaitUntil([&] { return (bytes = ReadBytes(At(L"App\\App.exe.cmdline"))).has_value(); }, wait);
+        if (!bytes) return std::nullopt;
+        Sleep(50);  // let it finish writing
+        bytes = ReadBytes(At(L"App\\App.exe.cmdline"));
+        return std::wstring(reinterpret_cast<const wchar_t*>(bytes->data()), bytes->size() / 2);
+    }
+};
+
+}  // namespace
+
+TEST_F(StrendalTest, InstallsWhatIsMissingAndStartsTheApplication) {
+    std::wstring fresh = Item(L"Redist\\Fresh.inf");
+    std::wstring present = Item(L"Redist\\Present.inf");
+    std::wstring incomplete = Item(L"Redist\\Incomplete.inf");
+    Install("[Setup]\r\nCount=3\r\n"
+            "Name1=Fresh\r\nPath1=Redist\\Fresh.inf\r\nConditions1=" + Narrow(fresh) + "\r\n"
+            "Name2=Present\r\nPath2=Redist\\Present.inf\r\nConditions2=kernel32.dll\r\n"
+            "Name3=Incomplete\r\nConditions3=" + Narrow(incomplete) + "\r\n"
+            "[Settings]\r\nApplication=App\\App.exe\r\n");
+    Process p = Run(L"first \"second word\"");
+    ExpectCleanEnd(p);
+    EXPECT_TRUE(infs::Installed(fresh)) << "condition file missing: installed";
+    EXPECT_FALSE(infs::Installed(present)) << "condition file present: no installer";
+    EXPECT_FALSE(infs::Installed(incomplete)) << "key missing: passed over";
+    EXPECT_EQ(AppCommandLine(), L"\"" + At(L"App\\App.exe") + L"\" first \"second word\"");
+}
+
+TEST_F(StrendalTest, MissingInfShowsItsBoxAndTheNextItemIsHandled) {
+    std::wstring next = Item(L"Next.inf");
+    Install("[Setup]\r\nCount=2\r\n"
+            "Name1=Gone\r\nPath1=Gone.inf\r\nConditions1=gone.dll\r\n"
+            "Name2=Next\r\nPath2=Next.inf\r\nConditions2=" + Narrow(next) + "\r\n");
+    Process p = Run();
+    auto box = WaitForMessageBox(p.pid(), 15s);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->title, L"Setup error");
+    EXPECT_EQ(box->text, L"No file " + At(L"Gone.inf"));
+    EXPECT_EQ(box->buttons, std::vector<int>{IDOK});
+    EXPECT_FALSE(infs::Installed(next)) << "the box holds the sequence";
+    PressButton(box->hwnd, IDOK);
+    ExpectCleanEnd(p);
+    EXPECT_TRUE(infs::Installed(next));
+}
+
+TEST_F(StrendalTest, CountIsRoundedHalvesToEvenAndNotANumberIsZero) {
+    struct Case { const char* count; int handled; };
+    const Case cases[] = {{nullptr, 0}, {"0", 0}, {"abc", 0}, {"2.5", 2}, {"1.5", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count ? c.count : "absent");
+        UseFolder(L"count");
+        std::wstring m[3] = {Item(L"1.inf"), Item(L"2.inf"), Item(L"3.inf")};
+        std::string setup = "[Setup]\r\n" + std::string(c.count ? "Count=" + std::string(c.count) + "\r\n" : "");
+        for (int i = 0; i < 3; ++i) {
+            std::string n = std::to_string(i + 1);
+            setup += "Name" + n + "=Item " + n + "\r\nPath" + n + "=" + n + ".inf\r\nConditions" + n + "=" +
+                     Narrow(m[i]) + "\r\n";
+        }
+        Install(setup + "[Settings]\r\nApplication=App\\App.exe\r\n");
+        Process p = Run();
+        ExpectCleanEnd(p);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(infs::Installed(m[i]), i < c.handled) << "item " << i + 1;
+        EXPECT_EQ(AppCommandLine(), L"\"" + At(L"App\\App.exe") + L"\"") << "no arguments, not even a space";
+    }
+}
+
+TEST_F(StrendalTest, EmptyApplicationStartsNothing) {
+    Install("[Setup]\r\nCount=0\r\n[Settings]\r\nApplication=\r\n");
+    Process p = Run(L"x");
+    ExpectCleanEnd(p);
+    EXPECT_FALSE(AppCommandLine(500ms).has_value());
+}
+
+TEST_F(StrendalTest, ProgramFolderWithSpaces) {
+    UseFolder(L"my setup folder");
+    std::wstring marker = Item(L"Redist files\\Item one.inf");
+    Install("[Setup]\r\nCount=1\r\n"
+            "Name1=Spaced\r\nPath1=Redist files\\Item one.inf\r\nConditions1=" + Narrow(marker) + "\r\n"
+            "[Settings]\r\nApplication=App\\App.exe\r\n");
+    Process p = Run(L"\"a b\" c");
+    ExpectCleanEnd(p);
+    EXPECT_TRUE(infs::Installed(marker));
+    EXPECT_EQ(AppCommandLine(), L"\"" + At(L"App\\App.exe") + L"\" \"a b\" c");
+}
+
+TEST_F(StrendalTest, WindowShowsTheProgressWhileTheBoxWaits) {
+    Install("[Setup]\r\nCount=1\r\nName1=Gone\r\nPath1=Gone.inf\r\nConditions1=gone.dll\r\n");
+    Process p = Run();
+    auto box = WaitForMessageBox(p.pid(), 15s);
+    ASSERT_TRUE(box.has_value());
+    HWND window = WaitForWindow(p.pid(), L"Strendal", L"StrendalMain", 5s);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(TextOf(FindWindowExW(window, nullptr, L"StrendalPlainBar", nullptr)), L"Installing Gone");
+    EXPECT_EQ(TextOf(FindWindowExW(window, nullptr, L"Button", nullptr)), L"Cancel");
+    EXPECT_EQ(TextOf(FindWindowExW(window, nullptr, L"Static", nullptr)), L"Preparing...");
+    PressButton(box->hwnd, IDOK);
+    ExpectCleanEnd(p);
+}
