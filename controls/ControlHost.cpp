@@ -186,6 +186,10 @@ void ControlHost::Refresh() {
     UpdateWindow(hwnd_);
 }
 
+void ControlHost::Invalidate() {
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
 bool ControlHost::Enabled() const { return hwnd_ && IsWindowEnabled(hwnd_); }
 
 void ControlHost::SetEnabled(bool enabled) {

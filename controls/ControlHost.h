@@ -215,6 +215,8 @@ public:
     double ScaleHeight() const { return surface_.ScaleHeight(); }
     // Shows the drawing now (repaints the window at once).
     void Refresh();
+    // Shows the drawing with the next repaint (when the message loop runs).
+    void Invalidate();
     // Length conversions (horizontal and vertical), e.g. ScaleX(15, Twips, Pixels).
     double ScaleX(double value, Unit from, Unit to) const { return ConvertX(value, from, to); }
     double ScaleY(double value, Unit from, Unit to) const { return ConvertY(value, from, to); }

@@ -1,0 +1,54 @@
+// Test support: a progress bar on a hidden container window.
+#pragma once
+
+#include "StoredForm.h"
+#include "ctlProgressBar.h"
+
+#include <string>
+
+namespace progress_bar::testing {
+
+class Container {
+public:
+    Container() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"ProgressBarTestContainer";
+        RegisterClassW(&wc);
+        hwnd = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+    }
+    ~Container() { DestroyWindow(hwnd); }
+    Container(const Container&) = delete;
+    Container& operator=(const Container&) = delete;
+    HWND hwnd;
+};
+
+// A bar of width x height pixels, restored from `stored` (new instance when null).
+class BarOnWindow {
+public:
+    BarOnWindow(int width, int height, const controls::PropertyBag* stored = nullptr,
+                const std::wstring& name = L"pgbProcess") {
+        controls::HostCreateArgs args;
+        args.parent = container.hwnd;
+        args.name = name;
+        args.bounds = {0, 0, width, height};
+        args.stored = stored;
+        args.ambient.font = controls::FontSpec{L"Fixedsys", 12};
+        created = bar.Host().Create(args);
+    }
+    // Restores from "Key=Value;..." as the gallery does.
+    static controls::PropertyBag Bag(const wchar_t* keys) {
+        controls::PropertyBag bag;
+        controls::ParseInlineBag(keys, bag);
+        return bag;
+    }
+    COLORREF At(int x, int y) const { return bar.Host().Surface().Pixel(x, y); }
+
+    Container container;
+    ctlProgressBar bar;
+    bool created = false;
+};
+
+}  // namespace progress_bar::testing
