@@ -1,0 +1,118 @@
+#include "AnsiPattern.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace veltrano {
+
+AnsiPattern::AnsiPattern(UINT codePage)
+    : codePage_(codePage), state_(65536, kNeverProduced), sequence_(65536, 0),
+      sequenceLength_(65536, 0)
+{
+    Survey();
+}
+
+void AnsiPattern::MarkAmbiguous(wchar_t c) { state_[static_cast<std::uint16_t>(c)] = kAmbiguous; }
+
+// Decodes one decoder step (a single byte, or a lead byte with one following
+// byte) on its own and records, for each character it yields, whether the
+// character lines up with exactly its own byte(s) of the step.
+void AnsiPattern::Note(const std::uint8_t* sequence, int length)
+{
+    wchar_t out[4];
+    const int count = MultiByteToWideChar(codePage_, 0, reinterpret_cast<const char*>(sequence),
+                                          length, out, 4);
+    if (count <= 0)
+        return;
+
+    auto accept = [this](wchar_t c, const std::uint8_t* bytes, int n) {
+        const auto u = static_cast<std::uint16_t>(c);
+        const std::uint16_t code = n == 1 ? bytes[0] : std::uint16_t(bytes[0] << 8 | bytes[1]);
+        if (state_[u] == kNeverProduced) {
+            state_[u] = kClean;
+            sequence_[u] = code;
+            sequenceLength_[u] = static_cast<std::uint8_t>(n);
+        } else if (state_[u] == kClean && (sequence_[u] != code || sequenceLength_[u] != n)) {
+            state_[u] = kAmbiguous;  // two byte forms decode to it
+        }
+    };
+
+    if (count == 1) {
+        accept(out[0], sequence, length);
+    } else if (count == length) {
+        // A lead byte with a byte it cannot pair with: one character per byte.
+        for (int i = 0; i < count; ++i)
+            accept(out[i], sequence + i, 1);
+    } else {
+        for (int i = 0; i < count; ++i)
+            MarkAmbiguous(out[i]);
+    }
+}
+
+void AnsiPattern::Survey()
+{
+    CPINFO info{};
+    if (!GetCPInfo(codePage_, &info) || info.MaxCharSize > 2)
+        return;  // nothing is clean: every search decodes every record
+
+    for (int b = 0; b < 256; ++b) {
+        const std::uint8_t single[1] = {static_cast<std::uint8_t>(b)};
+        Note(single, 1);
+        if (info.MaxCharSize == 2 && IsDBCSLeadByteEx(codePage_, static_cast<BYTE>(b))) {
+            for (int t = 0; t < 256; ++t) {
+                const std::uint8_t pair[2] = {static_cast<std::uint8_t>(b),
+                                              static_cast<std::uint8_t>(t)};
+                Note(pair, 2);
+            }
+        }
+    }
+
+    // A character is usable only if the encoder agrees with the byte form
+    // the decoder showed (no best-fit substitute, no default character).
+    for (std::uint32_t u = 0; u < 65536; ++u) {
+        if (state_[u] != kClean)
+            continue;
+        const wchar_t c = static_cast<wchar_t>(u);
+        char bytes[4];
+        BOOL usedDefault = FALSE;
+        const int n = WideCharToMultiByte(codePage_, WC_NO_BEST_FIT_CHARS, &c, 1, bytes, 4,
+                                          nullptr, &usedDefault);
+        const std::uint16_t code =
+            n == 1 ? std::uint8_t(bytes[0])
+                   : std::uint16_t(std::uint8_t(bytes[0]) << 8 | std::uint8_t(bytes[1]));
+        if (usedDefault || n != sequenceLength_[u] || (n >= 1 && code != sequence_[u]))
+            state_[u] = kAmbiguous;
+    }
+}
+
+bool AnsiPattern::Encode(std::wstring_view text, std::string& bytes) const
+{
+    if (text.empty())
+        return false;
+    std::string encoded;
+    encoded.reserve(text.size() * 2);
+    for (wchar_t c : text) {
+        const auto u = static_cast<std::uint16_t>(c);
+        if (state_[u] != kClean)
+            return false;
+        if (sequenceLength_[u] == 2)
+            encoded.push_back(static_cast<char>(sequence_[u] >> 8));
+        encoded.push_back(static_cast<char>(sequence_[u] & 0xFF));
+    }
+    bytes = std::move(encoded);
+    return true;
+}
+
+const AnsiPattern& AnsiPatternFor(UINT codePage)
+{
+    static std::mutex lock;
+    static std::map<UINT, std::unique_ptr<AnsiPattern>> surveyed;
+    std::lock_guard<std::mutex> guard(lock);
+    auto& slot = surveyed[codePage];
+    if (!slot)
+        slot = std::make_unique<AnsiPattern>(codePage);
+    return *slot;
+}
+
+}  // namespace veltrano

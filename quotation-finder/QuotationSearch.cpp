@@ -1,0 +1,211 @@
+#include "QuotationSearch.h"
+
+#include "AnsiPattern.h"
+#include "QuotationFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace veltrano {
+
+namespace {
+
+// Counts time with the performance counter; GetTickCount's 16 ms steps are
+// as long as the slice itself.
+class SliceClock {
+public:
+    explicit SliceClock(unsigned milliseconds)
+    {
+        LARGE_INTEGER frequency{};
+        QueryPerformanceFrequency(&frequency);
+        ticks_ = frequency.QuadPart * milliseconds / 1000;
+        Restart();
+    }
+    bool Elapsed() const
+    {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        return now.QuadPart - start_ >= ticks_;
+    }
+    void Restart()
+    {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        start_ = now.QuadPart;
+    }
+
+private:
+    long long ticks_ = 0;
+    long long start_ = 0;
+};
+
+// The query as it applies to the records being read now, with the byte form
+// of its text when the shortcut is exact for it.
+struct ActiveQuery {
+    SearchQuery query;
+    FieldLayout layout{};
+    bool shortcut = false;
+    std::string bytes;
+};
+
+ActiveQuery Prepare(SearchQuery query, const SearchOptions& options)
+{
+    ActiveQuery active;
+    active.layout = LayoutOf(query.field);
+    if (options.byteShortcut)
+        active.shortcut = AnsiPatternFor(options.codePage).Encode(query.text, active.bytes);
+    active.query = std::move(query);
+    return active;
+}
+
+class Searcher {
+public:
+    Searcher(const SearchHooks& hooks, const SearchOptions& options)
+        : hooks_(hooks), options_(options), clock_(options.sliceMilliseconds)
+    {
+        active_ = Prepare(hooks_.readQuery(), options_);
+    }
+
+    // Searches records [first, count) of a block; returns the index where it
+    // stopped, which is `count` unless a slice ran out first.
+    std::size_t Run(const std::uint8_t* block, std::size_t first, std::size_t count)
+    {
+        // Check the clock every few hundred records at most: a record costs
+        // well under a microsecond, so this stays far below the slice.
+        constexpr std::size_t kStride = 512;
+        while (first < count) {
+            const std::size_t last = std::min(count, first + kStride);
+            if (active_.shortcut)
+                ScanBytes(block, first, last);
+            else
+                DecodeEach(block, first, last);
+            first = last;
+            if (clock_.Elapsed())
+                Pump();
+        }
+        return first;
+    }
+
+    void Pump()
+    {
+        if (hooks_.pump)
+            hooks_.pump();
+        ++stats.pumps;
+        active_ = Prepare(hooks_.readQuery(), options_);
+        clock_.Restart();
+    }
+
+    SearchStats stats;
+
+private:
+    // Slow but always exact: decode the searched field of every record.
+    void DecodeEach(const std::uint8_t* block, std::size_t first, std::size_t last)
+    {
+        for (std::size_t i = first; i < last; ++i)
+            Consider(block + i * kRecordBytes);
+    }
+
+    // Looks for the text's bytes through the whole run of records at once;
+    // only records with those bytes inside the searched field are decoded.
+    void ScanBytes(const std::uint8_t* block, std::size_t first, std::size_t last)
+    {
+        const std::uint8_t* base = block;
+        const std::uint8_t* p = block + first * kRecordBytes;
+        const std::uint8_t* end = block + last * kRecordBytes;
+        const auto* pattern = reinterpret_cast<const std::uint8_t*>(active_.bytes.data());
+        const std::size_t n = active_.bytes.size();
+        const std::size_t fieldBegin = active_.layout.offset;
+        const std::size_t fieldEnd = active_.layout.offset + active_.layout.bytes;
+        if (n > active_.layout.bytes)
+            return;  // cannot fit into the field: no record matches
+
+        while (p < end && static_cast<std::size_t>(end - p) >= n) {
+            const void* found = std::memchr(p, pattern[0], static_cast<std::size_t>(end - p) - n + 1);
+            if (!found)
+                break;
+            const auto* hit = static_cast<const std::uint8_t*>(found);
+            const std::size_t offset = static_cast<std::size_t>(hit - base);
+            const std::size_t record = offset / kRecordBytes;
+            const std::size_t within = offset % kRecordBytes;
+            const std::uint8_t* recordStart = base + record * kRecordBytes;
+            if (within < fieldBegin) {
+                p = recordStart + fieldBegin;
+                continue;
+            }
+            if (within + n > fieldEnd) {
+                p = recordStart + kRecordBytes + fieldBegin;
+                continue;
+            }
+            if (std::memcmp(hit + 1, pattern + 1, n - 1) != 0) {
+                p = hit + 1;
+                continue;
+            }
+            // The bytes may still start on the second byte of a character,
+            // lie beyond the length, or sit in a damaged record: decoding
+            // decides.
+            Consider(recordStart);
+            p = recordStart + kRecordBytes + fieldBegin;
+        }
+    }
+
+    void Consider(const std::uint8_t* record)
+    {
+        ++stats.decoded;
+        std::wstring field;
+        if (!DecodeFieldOf(record, active_.query.field, options_.codePage, field)) {
+            ++stats.passedOver;
+            return;
+        }
+        if (!FieldContains(field, active_.query.text))
+            return;
+        Quotation quotation;
+        if (!DecodeRecord(record, options_.codePage, quotation)) {
+            ++stats.passedOver;
+            return;
+        }
+        ++stats.hits;
+        if (hooks_.onHit)
+            hooks_.onHit(quotation);
+    }
+
+    const SearchHooks& hooks_;
+    const SearchOptions& options_;
+    SliceClock clock_;
+    ActiveQuery active_;
+};
+
+}  // namespace
+
+bool FieldContains(std::wstring_view field, std::wstring_view text)
+{
+    return field.find(text) != std::wstring_view::npos;
+}
+
+std::wstring TrimSpaces(std::wstring_view text)
+{
+    const std::size_t first = text.find_first_not_of(L' ');
+    if (first == std::wstring_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(L' ');
+    return std::wstring(text.substr(first, last - first + 1));
+}
+
+SearchStats SearchFile(const std::wstring& path, const SearchHooks& hooks,
+                       const SearchOptions& options)
+{
+    Searcher searcher(hooks, options);
+    QuotationFile file;
+    if (!file.Open(path))
+        return searcher.stats;
+    searcher.stats.opened = true;
+
+    const std::uint8_t* block = nullptr;
+    while (const std::size_t count = file.ReadBlock(block)) {
+        searcher.stats.records += count;
+        searcher.Run(block, 0, count);
+    }
+    searcher.stats.trailingBytes = file.TrailingBytes();
+    return searcher.stats;
+}
+
+}  // namespace veltrano

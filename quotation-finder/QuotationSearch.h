@@ -1,0 +1,59 @@
+// The search through a quotation file, apart from any window: the window
+// hands in how to read the query, where hits go and how to pump messages.
+#pragma once
+
+#include "QuotationRecord.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace veltrano {
+
+struct SearchQuery {
+    std::wstring text;  // already trimmed
+    SearchField field = SearchField::Name;
+};
+
+struct SearchHooks {
+    // Reads the query from the window again. It can only change while
+    // messages are pumped, so it is read at the start and after every pump.
+    std::function<SearchQuery()> readQuery;
+    // One hit, in file order.
+    std::function<void(const Quotation&)> onHit;
+    // Handles pending window messages; called whenever a time slice has
+    // passed, and never more than once per slice.
+    std::function<void()> pump;
+};
+
+struct SearchOptions {
+    UINT codePage = CP_ACP;
+    // Pumping after every record costs far more than the search on a large
+    // file; a slice this short still answers a click within a frame.
+    unsigned sliceMilliseconds = 15;
+    // Off only for comparison in tests and benchmarks: decode every record.
+    bool byteShortcut = true;
+};
+
+struct SearchStats {
+    std::uint64_t records = 0;        // whole records read
+    std::uint64_t decoded = 0;        // records whose searched field was decoded
+    std::uint64_t passedOver = 0;     // records that could not be decoded
+    std::uint64_t hits = 0;
+    std::uint64_t trailingBytes = 0;  // a final piece shorter than a record
+    std::uint64_t pumps = 0;
+    bool opened = false;
+};
+
+// Whether `text` occurs in `field`, characters compared exactly.
+bool FieldContains(std::wstring_view field, std::wstring_view text);
+
+SearchStats SearchFile(const std::wstring& path, const SearchHooks& hooks,
+                       const SearchOptions& options = {});
+
+// Trims leading and trailing spaces (only the space character, as typed).
+std::wstring TrimSpaces(std::wstring_view text);
+
+}  // namespace veltrano

@@ -1,0 +1,229 @@
+// The search through a file: matching rules, and the byte shortcut checked
+// against a search that decodes every record.
+#include "AnsiPattern.h"
+#include "QuotationSearch.h"
+#include "QuotationTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace veltrano {
+namespace {
+
+using testing::Ansi;
+using testing::MakeRecord;
+using testing::RawRecord;
+using testing::Record;
+using testing::TempFile;
+
+struct Hit {
+    std::wstring name, text;
+    bool operator==(const Hit&) const = default;
+};
+
+std::vector<Hit> Search(const std::wstring& path, const std::wstring& text, SearchField field,
+                        bool shortcut = true, SearchStats* stats = nullptr)
+{
+    std::vector<Hit> hits;
+    SearchHooks hooks;
+    hooks.readQuery = [&] { return SearchQuery{text, field}; };
+    hooks.onHit = [&](const Quotation& q) { hits.push_back({q.name, q.text}); };
+    SearchOptions options;
+    options.byteShortcut = shortcut;
+    const SearchStats s = SearchFile(path, hooks, options);
+    if (stats)
+        *stats = s;
+    return hits;
+}
+
+const std::vector<Record> kSample = {
+    MakeRecord(L"孔子", L"学而时习之，不亦说乎？"),
+    MakeRecord(L"司马迁", L"人固有一死，或重于泰山，或轻于鸿毛。"),
+    MakeRecord(L"Laozi", L"The Tao that can be told is not the eternal Tao."),
+    MakeRecord(L"laozi", L"the tao that can be told"),
+    MakeRecord(L"孟子", L"老吾老，以及人之老；幼吾幼，以及人之幼。"),
+};
+
+TEST(QuotationSearch, MatchesInTheChosenFieldInFileOrder)
+{
+    TempFile f(testing::Concat(kSample));
+    struct Case {
+        const char* what;
+        std::wstring text;
+        SearchField field;
+        std::vector<std::wstring> names;
+    };
+    const Case cases[] = {
+        {"middle of a name, listed with its text", L"马", SearchField::Name, {L"司马迁"}},
+        {"name field is not searched for text", L"学而", SearchField::Name, {}},
+        {"text field", L"老", SearchField::Text, {L"孟子"}},
+        {"upper case does not find lower case", L"Laozi", SearchField::Name, {L"Laozi"}},
+        {"lower case does not find upper case", L"tao", SearchField::Text, {L"laozi"}},
+        {"inner space is part of the text", L"Tao that", SearchField::Text, {L"Laozi"}},
+        {"inner space must be there", L"Taothat", SearchField::Text, {}},
+        {"several hits keep file order", L"子", SearchField::Name, {L"孔子", L"孟子"}},
+        {"punctuation", L"，", SearchField::Text, {L"孔子", L"司马迁", L"孟子"}},
+        {"longer than any field", std::wstring(120, L'老'), SearchField::Text, {}},
+    };
+    for (const Case& c : cases) {
+        for (bool shortcut : {true, false}) {
+            const auto hits = Search(f.Path(), c.text, c.field, shortcut);
+            std::vector<std::wstring> names;
+            for (const Hit& h : hits)
+                names.push_back(h.name);
+            EXPECT_EQ(names, c.names) << c.what << (shortcut ? " (shortcut)" : " (decode all)");
+        }
+    }
+    const auto hits = Search(f.Path(), L"马", SearchField::Name);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].text, L"人固有一死，或重于泰山，或轻于鸿毛。");
+}
+
+TEST(QuotationSearch, EmptyFileGivesNoHits)
+{
+    TempFile f({});
+    SearchStats stats;
+    EXPECT_TRUE(Search(f.Path(), L"子", SearchField::Name, true, &stats).empty());
+    EXPECT_TRUE(stats.opened);
+    EXPECT_EQ(stats.records, 0u);
+}
+
+TEST(QuotationSearch, TextMatchesOnlyWithinItsLength)
+{
+    // The bytes of 泰山 are in the field, but the length cuts them off.
+    TempFile f(testing::Concat({RawRecord(Ansi(L"甲"), 1, Ansi(L"登泰山而小天下"), 1)}));
+    EXPECT_TRUE(Search(f.Path(), L"泰山", SearchField::Text).empty());
+    EXPECT_EQ(Search(f.Path(), L"登", SearchField::Text).size(), 1u);
+}
+
+TEST(QuotationSearch, BytesStraddlingTwoCharactersDoNotMatch)
+{
+    // 中 is D6 D0 and 文 is CE C4: the bytes D0 CE, read across the seam,
+    // are another character (衅?); a byte search alone would report them.
+    const std::string seam = Ansi(L"中文");
+    std::wstring across;
+    across.resize(1);
+    ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, seam.data() + 1, 2, across.data(), 1), 1);
+    TempFile f(testing::Concat({MakeRecord(L"甲", L"中文")}));
+    SearchStats stats;
+    EXPECT_TRUE(Search(f.Path(), across, SearchField::Text, true, &stats).empty());
+    EXPECT_EQ(stats.decoded, 1u);  // found by bytes, refused by decoding
+}
+
+TEST(QuotationSearch, QueryIsReadAgainAfterEveryPump)
+{
+    // A long file and a zero slice: the box and the mode are read again at
+    // every pump, and records after the change are searched for the new text.
+    std::vector<Record> records;
+    for (int i = 0; i < 5000; ++i)
+        records.push_back(MakeRecord(i < 2500 ? L"甲" : L"乙", L"文"));
+    TempFile f(testing::Concat(records));
+
+    int pumps = 0;
+    std::size_t firstHalf = 0, secondHalf = 0;
+    SearchHooks hooks;
+    hooks.readQuery = [&] { return SearchQuery{pumps == 0 ? L"甲" : L"乙", SearchField::Name}; };
+    hooks.onHit = [&](const Quotation& q) { (q.name == L"甲" ? firstHalf : secondHalf)++; };
+    hooks.pump = [&] { ++pumps; };
+    SearchOptions options;
+    options.sliceMilliseconds = 0;
+    const SearchStats stats = SearchFile(f.Path(), hooks, options);
+    EXPECT_GT(pumps, 1);
+    EXPECT_EQ(stats.pumps, std::uint64_t(pumps));
+    EXPECT_GT(firstHalf, 0u);
+    EXPECT_LT(firstHalf, 2500u);  // the text changed after the first pump
+    EXPECT_EQ(secondHalf, 2500u);
+}
+
+TEST(AnsiPattern, GivesBytesOnlyWhenTheyAreExact)
+{
+    const AnsiPattern& gbk = AnsiPatternFor(CP_ACP);
+    std::string bytes;
+    ASSERT_TRUE(gbk.Encode(L"孔子 A", bytes));
+    EXPECT_EQ(bytes, Ansi(L"孔子 A"));
+    EXPECT_FALSE(gbk.Encode(L"", bytes));
+
+    // What the decoder makes of an invalid pair (a lead byte before a
+    // space) cannot be found by bytes.
+    wchar_t replacement = 0;
+    ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, "\x81 ", 2, &replacement, 1), 1);
+    EXPECT_FALSE(gbk.Encode(std::wstring(1, replacement), bytes));
+    // Nor can a character the code page does not have.
+    EXPECT_FALSE(gbk.Encode(L"\u0E01", bytes));  // Thai
+}
+
+TEST(QuotationSearch, ReplacementCharacterIsStillFound)
+{
+    // A lead byte followed by filler is an invalid pair.
+    wchar_t replacement = 0;
+    ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, "\x81 ", 2, &replacement, 1), 1);
+    TempFile f(testing::Concat({RawRecord("A\x81", 2, "t", 1), MakeRecord(L"B", L"t")}));
+    const auto hits = Search(f.Path(), std::wstring(1, replacement), SearchField::Name);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].name[0], L'A');
+}
+
+// Random records, damaged ones included, searched for texts taken from them:
+// the shortcut must list exactly what decoding every record lists.
+TEST(QuotationSearch, ShortcutAgreesWithDecodingEveryRecord)
+{
+    std::mt19937 random(20261217);
+    const std::wstring alphabet = L"孔子孟老庄道德仁义礼智信天下人之而不AaBb ，。？";
+    auto pick = [&](int maxChars) {
+        std::wstring s;
+        const int n = int(random() % (maxChars + 1));
+        for (int i = 0; i < n; ++i)
+            s.push_back(alphabet[random() % alphabet.size()]);
+        return s;
+    };
+
+    std::vector<Record> records;
+    std::vector<std::wstring> probes;
+    for (int i = 0; i < 3000; ++i) {
+        const std::wstring name = pick(7);
+        const std::wstring text = pick(40);
+        std::int32_t nameLength = std::int32_t(name.size());
+        std::int32_t textLength = std::int32_t(text.size());
+        switch (random() % 8) {
+        case 0: nameLength = -1; break;
+        case 1: textLength = std::int32_t(random() % 200); break;
+        case 2: nameLength = std::int32_t(random() % 4); break;
+        default: break;
+        }
+        Record r = RawRecord(Ansi(name), nameLength, Ansi(text), textLength);
+        if (random() % 10 == 0)
+            r[random() % kRecordBytes] = std::uint8_t(random());  // noise anywhere
+        records.push_back(r);
+        if (text.size() > 2)
+            probes.push_back(text.substr(random() % (text.size() - 1), 1 + random() % 2));
+        if (!name.empty())
+            probes.push_back(name.substr(0, 1 + random() % name.size()));
+    }
+    TempFile f(testing::Concat(records));
+
+    int checked = 0;
+    for (std::size_t i = 0; i < probes.size() && checked < 60; i += 37, ++checked) {
+        const std::wstring probe = TrimSpaces(probes[i]);
+        if (probe.empty())
+            continue;
+        for (SearchField field : {SearchField::Name, SearchField::Text}) {
+            SearchStats fast, slow;
+            const auto a = Search(f.Path(), probe, field, true, &fast);
+            const auto b = Search(f.Path(), probe, field, false, &slow);
+            EXPECT_EQ(a, b) << "probe " << i;
+            EXPECT_LE(fast.decoded, slow.decoded);
+        }
+    }
+    EXPECT_GT(checked, 30);
+}
+
+TEST(QuotationSearch, TrimRemovesOnlyOuterSpaces)
+{
+    EXPECT_EQ(TrimSpaces(L"  孔 子  "), L"孔 子");
+    EXPECT_EQ(TrimSpaces(L"   "), L"");
+    EXPECT_EQ(TrimSpaces(L"\t孔子"), L"\t孔子");
+}
+
+}  // namespace
+}  // namespace veltrano
