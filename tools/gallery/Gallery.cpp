@@ -1,0 +1,284 @@
+// Gallery.exe: a look at the progress bar for people who design windows with it.
+//
+//   Gallery.exe
+//       Opens a window with every theme in both orientations, enabled and
+//       disabled, with captions; the slider (or its keys: arrows, Page Up/Down,
+//       Home, End) changes the value of every bar.
+//
+//   Gallery.exe --bar "Key=Value;Key=Value;..." --size WxH --out FILE.bmp
+//       Restores one progress bar of W x H pixels from a property bag holding
+//       exactly the given stored keys (any letter case; colours in decimal or
+//       &H...& hexadecimal; TextFont as name,size[,bold][,charset]), paints it
+//       and writes its drawing surface as a 32-bit bitmap. Keys not given take
+//       the read defaults, exactly as a stored form would. The bar's display
+//       name is "pgbGallery" (the caption of a bar restored without "Text").
+//
+// Exit codes: 0 success, 1 the bar could not be made or written, 2 usage error
+// (with a one-line message on the error output).
+#include "ControlHost.h"
+#include "StoredForm.h"
+#include "SurfaceBitmap.h"
+#include "TextCodec.h"
+#include "ctlProgressBar.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using progress_bar::ctlProgressBar;
+
+namespace {
+
+constexpr wchar_t kUsage[] = L"usage: Gallery.exe [--bar \"Key=Value;...\" --size WxH --out FILE.bmp]";
+
+int UsageError(const std::wstring& why) {
+    std::fwprintf(stderr, L"Gallery: %ls. %ls\n", why.c_str(), kUsage);
+    return 2;
+}
+
+// "WxH" with both between 1 and 10000 pixels.
+std::optional<SIZE> ParseSize(std::wstring_view text) {
+    const size_t x = text.find_first_of(L"xX");
+    if (x == std::wstring_view::npos) return std::nullopt;
+    const auto w = controls::ParseInt32(text.substr(0, x));
+    const auto h = controls::ParseInt32(text.substr(x + 1));
+    if (!w || !h || *w < 1 || *h < 1 || *w > 10000 || *h > 10000) return std::nullopt;
+    return SIZE{*w, *h};
+}
+
+// A hidden window to be the bar's container.
+HWND CreateHiddenContainer() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"GalleryHiddenContainer";
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+int RenderOneBar(const std::wstring& keys, SIZE size, const std::wstring& out) {
+    controls::PropertyBag bag;
+    std::wstring why;
+    if (!controls::ParseInlineBag(keys, bag, &why)) return UsageError(L"--bar: " + why);
+    HWND container = CreateHiddenContainer();
+    if (!container) {
+        std::fwprintf(stderr, L"Gallery: cannot make a window for the bar\n");
+        return 1;
+    }
+    int result = 0;
+    {
+        ctlProgressBar bar;
+        controls::HostCreateArgs args;
+        args.parent = container;
+        args.name = L"pgbGallery";
+        args.bounds = {0, 0, size.cx, size.cy};
+        args.stored = &bag;
+        if (!bar.Host().Create(args) || bar.Host().Surface().Width() != size.cx ||
+            bar.Host().Surface().Height() != size.cy) {
+            std::fwprintf(stderr, L"Gallery: cannot make a bar of %ldx%ld pixels\n", size.cx, size.cy);
+            result = 1;
+        } else if (!controls::SaveBitmap32(bar.Host().Surface(), out)) {
+            std::fwprintf(stderr, L"Gallery: cannot write %ls\n", out.c_str());
+            result = 1;
+        }
+    }
+    DestroyWindow(container);
+    return result;
+}
+
+// --- The gallery window ------------------------------------------------------
+
+constexpr int kThemes = 10;
+constexpr int kMargin = 12;
+constexpr int kRowTop = 34, kRowStep = 34;
+constexpr int kLabelWidth = 118;
+constexpr int kBarWidth = 240, kBarHeight = 25;
+constexpr int kVerticalLeft = kMargin + kLabelWidth + 2 * (kBarWidth + 12) + 8;
+constexpr int kVerticalWidth = 26, kVerticalStep = 32, kVerticalHeight = 152;
+constexpr int kSliderTop = kRowTop + kThemes * kRowStep + 10;
+constexpr int kClientWidth = kVerticalLeft + kThemes * kVerticalStep + kMargin - 6;
+constexpr int kClientHeight = kSliderTop + 62;
+constexpr int kSliderId = 100;
+
+const wchar_t* const kThemeNames[kThemes] = {
+    L"1  gold",    L"2  olive",   L"3  green", L"4  teal",     L"5  blue-violet",
+    L"6  magenta", L"7  red",     L"8  sky blue", L"9  green on grey", L"10 custom",
+};
+
+struct Gallery {
+    HWND window = nullptr;
+    HWND slider = nullptr;
+    HWND valueLabel = nullptr;
+    HFONT font = nullptr;
+    std::vector<std::unique_ptr<ctlProgressBar>> bars;
+};
+
+Gallery* g_gallery = nullptr;
+
+HWND AddLabel(HWND parent, const wchar_t* text, int x, int y, int w, int h, HFONT font) {
+    HWND label = CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT, x, y, w, h, parent, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return label;
+}
+
+ctlProgressBar& AddBar(Gallery& g, int theme, bool enabled, bool vertical, RECT bounds) {
+    auto bar = std::make_unique<ctlProgressBar>();
+    controls::HostCreateArgs args;
+    args.parent = g.window;
+    args.name = L"pgbTheme" + std::to_wstring(theme);
+    args.bounds = bounds;
+    args.ambient.font = controls::FontSpec{L"MS Sans Serif", 8, true};
+    bar->Host().Create(args);   // a new instance: the defaults of a new control
+    ctlProgressBar& b = *bar;
+    b.SetPBSCustomeColor1(progress_bar::Rgb(230, 110, 20));
+    b.SetPBSCustomeColor2(progress_bar::Rgb(70, 110, 170));
+    b.SetTheme(theme);
+    b.SetEnabled(enabled);
+    if (vertical) {
+        b.SetOrientations(progress_bar::kVertical);
+        b.SetTextStyle(progress_bar::kTextValue);
+        b.SetRoundedValue(8);
+        b.SetTextEffect(progress_bar::kEffectShadow);
+    } else if (enabled) {
+        // Show every effect: the themes take turns.
+        b.SetTextStyle(progress_bar::kTextPercentage);
+        b.SetTextEffect(1 + (theme - 1) % 5);
+    } else {
+        b.SetTextStyle(progress_bar::kTextOwn);
+        b.SetText(L"disabled: " + std::to_wstring(b.value()));
+    }
+    g.bars.push_back(std::move(bar));
+    return b;
+}
+
+void SetAllValues(Gallery& g, int value) {
+    for (auto& bar : g.bars) {
+        bar->SetValue(value);
+        if (bar->TextStyle() == progress_bar::kTextOwn) bar->SetText(L"disabled: " + std::to_wstring(value));
+    }
+    const std::wstring text = L"value " + std::to_wstring(value) +
+                              L"   (drag the slider, or use the arrow keys, Page Up, Page Down, Home and End)";
+    SetWindowTextW(g.valueLabel, text.c_str());
+}
+
+void BuildGallery(Gallery& g) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    g.font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    AddLabel(g.window, L"Theme", kMargin, 10, kLabelWidth, 16, g.font);
+    AddLabel(g.window, L"Horizontal, enabled (percentage)", kMargin + kLabelWidth, 10, kBarWidth, 16, g.font);
+    AddLabel(g.window, L"Horizontal, disabled (own text)", kMargin + kLabelWidth + kBarWidth + 12, 10, kBarWidth, 16,
+             g.font);
+    AddLabel(g.window, L"Vertical: enabled above, disabled below", kVerticalLeft, 10, kThemes * kVerticalStep, 16,
+             g.font);
+    for (int t = 1; t <= kThemes; ++t) {
+        const int y = kRowTop + (t - 1) * kRowStep;
+        AddLabel(g.window, kThemeNames[t - 1], kMargin, y + 5, kLabelWidth, 16, g.font);
+        const int x1 = kMargin + kLabelWidth, x2 = x1 + kBarWidth + 12;
+        AddBar(g, t, true, false, {x1, y, x1 + kBarWidth, y + kBarHeight});
+        AddBar(g, t, false, false, {x2, y, x2 + kBarWidth, y + kBarHeight});
+        const int vx = kVerticalLeft + (t - 1) * kVerticalStep;
+        AddBar(g, t, true, true, {vx, kRowTop, vx + kVerticalWidth, kRowTop + kVerticalHeight});
+        AddBar(g, t, false, true,
+               {vx, kRowTop + kVerticalHeight + 14, vx + kVerticalWidth, kRowTop + 2 * kVerticalHeight + 14});
+    }
+    AddLabel(g.window, L"Value", kMargin, kSliderTop + 6, kLabelWidth, 16, g.font);
+    g.slider = CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS,
+                               kMargin + kLabelWidth, kSliderTop, 2 * kBarWidth + 12, 30, g.window,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSliderId)), instance, nullptr);
+    SendMessageW(g.slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessageW(g.slider, TBM_SETTICFREQ, 10, 0);
+    SendMessageW(g.slider, TBM_SETPAGESIZE, 0, 10);
+    SendMessageW(g.slider, TBM_SETPOS, TRUE, 50);
+    g.valueLabel = AddLabel(g.window, L"", kMargin + kLabelWidth, kSliderTop + 36,
+                            kClientWidth - kLabelWidth - 2 * kMargin, 16, g.font);
+    SetAllValues(g, 50);
+    SetFocus(g.slider);
+}
+
+LRESULT CALLBACK GalleryProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_HSCROLL:
+            if (g_gallery && reinterpret_cast<HWND>(lParam) == g_gallery->slider) {
+                SetAllValues(*g_gallery, static_cast<int>(SendMessageW(g_gallery->slider, TBM_GETPOS, 0, 0)));
+            }
+            return 0;
+        case WM_SETFOCUS:
+            if (g_gallery && g_gallery->slider) SetFocus(g_gallery->slider);
+            return 0;
+        case WM_CTLCOLORSTATIC:
+            // Labels on the window's own background.
+            SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+int RunGalleryWindow() {
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES};
+    InitCommonControlsEx(&icc);
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = GalleryProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = L"ProgressBarGallery";
+    if (!RegisterClassW(&wc)) return 1;
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    RECT frame{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRect(&frame, style, FALSE);
+    Gallery gallery;
+    g_gallery = &gallery;
+    gallery.window = CreateWindowExW(0, wc.lpszClassName, L"Progress bar gallery", style, 0, 0,
+                                     frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
+                                     nullptr);
+    if (!gallery.window) return 1;
+    BuildGallery(gallery);
+    ShowWindow(gallery.window, SW_SHOW);
+    UpdateWindow(gallery.window);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (controls::ControlHost::PreTranslateMessage(msg)) continue;
+        if (IsDialogMessageW(gallery.window, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    g_gallery = nullptr;
+    return static_cast<int>(msg.wParam);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc == 1) return RunGalleryWindow();
+    std::optional<std::wstring> keys, out;
+    std::optional<SIZE> size;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring arg = argv[i];
+        if (i + 1 >= argc) return UsageError(L"missing value after " + arg);
+        const std::wstring value = argv[++i];
+        if (arg == L"--bar") keys = value;
+        else if (arg == L"--out") out = value;
+        else if (arg == L"--size") {
+            size = ParseSize(value);
+            if (!size) return UsageError(L"--size wants WxH, each 1 to 10000 pixels, not \"" + value + L"\"");
+        } else {
+            return UsageError(L"unknown option " + arg);
+        }
+    }
+    if (!keys) return UsageError(L"--bar is missing");
+    if (!size) return UsageError(L"--size is missing");
+    if (!out || out->empty()) return UsageError(L"--out is missing");
+    return RenderOneBar(*keys, *size, *out);
+}
