@@ -254,8 +254,8 @@ TEST(GIFparser, DataThatEndsEarlyIsTakenButGivesNoPicture) {
 
 TEST(GIFparser, ReadsFromTheGivenOffsetAndLengthOnly) {
     const Bytes gif = OpaqueGif();
-    Bytes array(5, 0xAA);
-    array.insert(array.end(), gif.begin(), gif.end());
+    Bytes array = gif;
+    array.insert(array.begin(), 5, uint8_t{0xAA});
     array.insert(array.end(), 7, 0x21);  // would be a broken extension if read
     MemoryImage image;
     ASSERT_TRUE(Load(array, image, 5, int64_t(gif.size())));

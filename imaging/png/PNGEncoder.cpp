@@ -1,0 +1,235 @@
+// PNG export: the pixels go to GDI+'s PNG encoder, found by its MIME type;
+// this file deals with GDI+'s loading and lifetime, the bitmap handed to it,
+// and the target file or memory around it.
+#include "PNGEncoder.h"
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "LibrarySwitches.h"
+
+namespace imaging {
+namespace {
+
+using GpStatus = Gdiplus::GpStatus;
+using GpImage = Gdiplus::GpImage;
+using GpBitmap = Gdiplus::GpBitmap;
+
+constexpr GpStatus kOk = Gdiplus::Ok;
+constexpr Gdiplus::PixelFormat kPremultipliedArgb = 0x000E200B;  // 32 bpp, premultiplied
+
+// GDI+ loaded from the system folder and started for the length of one save.
+class GdiPlusSession {
+public:
+    GdiPlusSession() {
+        library_ = LoadLibraryExW(L"gdiplus.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!library_ || !Resolve()) return;
+        Gdiplus::GdiplusStartupInput input;  // version 1, no callbacks
+        ULONG_PTR token = 0;
+        if (startup_(&token, &input, nullptr) == kOk && token != 0) token_ = token;
+    }
+    ~GdiPlusSession() {
+        if (token_) shutdown_(token_);
+        if (library_) FreeLibrary(library_);
+    }
+    GdiPlusSession(const GdiPlusSession&) = delete;
+    GdiPlusSession& operator=(const GdiPlusSession&) = delete;
+
+    bool started() const { return token_ != 0; }
+
+    decltype(&Gdiplus::DllExports::GdipCreateBitmapFromScan0) createFromScan0 = nullptr;
+    decltype(&Gdiplus::DllExports::GdipCreateBitmapFromGdiDib) createFromGdiDib = nullptr;
+    decltype(&Gdiplus::DllExports::GdipGetImageEncodersSize) encodersSize = nullptr;
+    decltype(&Gdiplus::DllExports::GdipGetImageEncoders) encoders = nullptr;
+    decltype(&Gdiplus::DllExports::GdipSaveImageToFile) saveToFile = nullptr;
+    decltype(&Gdiplus::DllExports::GdipSaveImageToStream) saveToStream = nullptr;
+    decltype(&Gdiplus::DllExports::GdipDisposeImage) dispose = nullptr;
+
+private:
+    template <typename F>
+    bool Get(F& f, const char* name) {
+        f = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library_, name)));
+        return f != nullptr;
+    }
+    bool Resolve() {
+        return Get(startup_, "GdiplusStartup") && Get(shutdown_, "GdiplusShutdown") &&
+               Get(createFromScan0, "GdipCreateBitmapFromScan0") &&
+               Get(createFromGdiDib, "GdipCreateBitmapFromGdiDib") &&
+               Get(encodersSize, "GdipGetImageEncodersSize") &&
+               Get(encoders, "GdipGetImageEncoders") && Get(saveToFile, "GdipSaveImageToFile") &&
+               Get(saveToStream, "GdipSaveImageToStream") && Get(dispose, "GdipDisposeImage");
+    }
+
+    HMODULE library_ = nullptr;
+    ULONG_PTR token_ = 0;
+    decltype(&Gdiplus::GdiplusStartup) startup_ = nullptr;
+    decltype(&Gdiplus::GdiplusShutdown) shutdown_ = nullptr;
+};
+
+// A GDI+ bitmap over pixels we hold, disposed with the object.
+class GdiPlusBitmap {
+public:
+    GdiPlusBitmap(GdiPlusSession& gdi, const HostImage& host) : gdi_(gdi) {
+        const int32_t width = host.Width(), height = host.Height();
+        const size_t stride = size_t(host.ScanWidth());
+        if (host.Alpha()) {
+            // GDI+ takes the first row in memory as the top row. Our copy
+            // puts the rows top-down, which keeps the picture upright without
+            // asking GDI+ to flip a bitmap that might share memory with the
+            // host (the host is only read).
+            pixels_.resize(stride * size_t(height));
+            for (int32_t row = 0; row < height; ++row)
+                std::memcpy(pixels_.data() + size_t(row) * stride,
+                            host.BitsPointer() + size_t(height - 1 - row) * stride, stride);
+            gdi_.createFromScan0(width, height, INT(stride), kPremultipliedArgb, pixels_.data(),
+                                 &bitmap_);
+        } else {
+            // A positive height tells GDI+ the rows are bottom-up; the fourth
+            // byte of each pixel is not used.
+            BITMAPINFO info{};
+            info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            info.bmiHeader.biWidth = width;
+            info.bmiHeader.biHeight = height;
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            info.bmiHeader.biCompression = BI_RGB;
+            gdi_.createFromGdiDib(&info, host.BitsPointer(), &bitmap_);
+        }
+    }
+    ~GdiPlusBitmap() {
+        if (bitmap_) gdi_.dispose(bitmap_);
+    }
+    GdiPlusBitmap(const GdiPlusBitmap&) = delete;
+    GdiPlusBitmap& operator=(const GdiPlusBitmap&) = delete;
+
+    GpImage* get() const { return bitmap_; }
+
+private:
+    GdiPlusSession& gdi_;
+    std::vector<uint8_t> pixels_;
+    GpBitmap* bitmap_ = nullptr;
+};
+
+// The class identifier of the encoder for `mimeType`: the 1-based index of
+// the first encoder whose MIME type matches without regard to case, or -1
+// (classId unchanged). The records are the platform's own ImageCodecInfo.
+int FindEncoderClsid(GdiPlusSession& gdi, const wchar_t* mimeType, CLSID& classId) {
+    UINT count = 0, bytes = 0;
+    if (gdi.encodersSize(&count, &bytes) != kOk || bytes == 0) return -1;
+    if (uint64_t(count) * sizeof(Gdiplus::ImageCodecInfo) > bytes) return -1;
+    // Aligned storage: the buffer starts with the records, their strings follow.
+    std::vector<Gdiplus::ImageCodecInfo> buffer(bytes / sizeof(Gdiplus::ImageCodecInfo) + 1);
+    if (gdi.encoders(count, bytes, buffer.data()) != kOk) return -1;
+    for (UINT i = 0; i < count; ++i) {
+        const wchar_t* mime = buffer[i].MimeType;
+        if (mime && lstrcmpiW(mime, mimeType) == 0) {
+            classId = buffer[i].Clsid;
+            return int(i) + 1;
+        }
+    }
+    return -1;
+}
+
+class ComStream {
+public:
+    ComStream() {
+        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream_))) stream_ = nullptr;
+    }
+    ~ComStream() {
+        if (stream_) stream_->Release();
+    }
+    ComStream(const ComStream&) = delete;
+    ComStream& operator=(const ComStream&) = delete;
+    IStream* get() const { return stream_; }
+
+private:
+    IStream* stream_ = nullptr;
+};
+
+// The bytes written to the stream. The memory block behind it may be larger
+// than what was written; only the stream's own length is PNG data.
+bool BytesFromStream(IStream* stream, std::vector<uint8_t>& bytes) {
+    HGLOBAL memory = nullptr;
+    if (FAILED(GetHGlobalFromStream(stream, &memory))) return false;
+    STATSTG stat{};
+    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME))) return false;
+    const SIZE_T blockSize = GlobalSize(memory);
+    const uint64_t length = std::min<uint64_t>(stat.cbSize.QuadPart, blockSize);
+    if (length == 0) return false;
+    const void* data = GlobalLock(memory);
+    if (!data) return false;
+    bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
+    GlobalUnlock(memory);
+    return true;
+}
+
+// The folder part of a path ("." when it has none), for the temporary file.
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) {
+        // "C:name" is relative to drive C's current folder.
+        return (path.size() >= 2 && path[1] == L':') ? path.substr(0, 2) : std::wstring(L".");
+    }
+    if (slash == 0 || (slash == 2 && path[1] == L':')) return path.substr(0, slash + 1);
+    return path.substr(0, slash);
+}
+
+// Puts the finished temporary file in place of `target`. An existing file
+// loses its read-only, hidden or system attribute only for the moment of the
+// replacement; if that fails it gets them back.
+bool ReplaceWithTemporary(const std::wstring& temporary, const std::wstring& target) {
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (exists) SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (MoveFileExW(temporary.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    if (exists) SetFileAttributesW(target.c_str(), attributes);
+    return false;
+}
+
+bool SaveToFile(GdiPlusSession& gdi, GpImage* bitmap, const CLSID& encoder,
+                const std::wstring& filename) {
+    wchar_t temporary[MAX_PATH + 1] = {};
+    if (GetTempFileNameW(FolderOf(filename).c_str(), L"png", 0, temporary) == 0) return false;
+    if (gdi.saveToFile(bitmap, temporary, &encoder, nullptr) == kOk &&
+        ReplaceWithTemporary(temporary, filename))
+        return true;
+    DeleteFileW(temporary);
+    return false;
+}
+
+bool SaveToBytes(GdiPlusSession& gdi, GpImage* bitmap, const CLSID& encoder,
+                 std::vector<uint8_t>& outStream) {
+    ComStream stream;
+    if (!stream.get()) return false;
+    if (gdi.saveToStream(bitmap, stream.get(), &encoder, nullptr) != kOk) return false;
+    return BytesFromStream(stream.get(), outStream);
+}
+
+}  // namespace
+
+bool SavePictureAsPNG(const std::wstring& filename, std::vector<uint8_t>& outStream,
+                      const HostImage& host) {
+    if (host.BitsPointer() == nullptr || host.Width() <= 0 || host.Height() <= 0) return false;
+    if (!Switches().gdiplusEnabled) return false;
+    GdiPlusSession gdi;
+    if (!gdi.started()) return false;
+
+    GdiPlusBitmap bitmap(gdi, host);
+    if (!bitmap.get()) return false;
+    if (filename.empty()) outStream.clear();
+    // Without a PNG encoder the identifier stays all zero and GDI+ refuses
+    // the save.
+    CLSID encoder{};
+    FindEncoderClsid(gdi, L"image/png", encoder);
+    if (!filename.empty()) return SaveToFile(gdi, bitmap.get(), encoder, filename);
+    return SaveToBytes(gdi, bitmap.get(), encoder, outStream);
+}
+
+}  // namespace imaging

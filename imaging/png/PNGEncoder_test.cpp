@@ -1,0 +1,148 @@
+// PNG export through GDI+: targets, the safe replacement of an existing file,
+// and the cases that write nothing.
+#include "PNGEncoder.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "LibrarySwitches.h"
+#include "MemoryImage.h"
+
+namespace imaging {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+const Bytes kSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+bool StartsWithSignature(const Bytes& b) {
+    return b.size() > kSignature.size() && std::equal(kSignature.begin(), kSignature.end(), b.begin());
+}
+
+Bytes ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A 4 x 3 opaque picture with a distinct colour per pixel.
+void Fill(MemoryImage& image, bool alpha) {
+    ASSERT_TRUE(image.InitializeDIB(4, 3));
+    uint8_t* p = image.BitsPointer();
+    for (int i = 0; i < 12; ++i, p += 4) {
+        p[0] = uint8_t(20 * i);
+        p[1] = uint8_t(100 + i);
+        p[2] = uint8_t(250 - 7 * i);
+        p[3] = 255;
+    }
+    image.SetAlpha(alpha);
+}
+
+class PNGEncoderFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("png-encoder-" + std::to_string(GetCurrentProcessId()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        for (auto& entry : fs::directory_iterator(folder_))
+            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        fs::remove_all(folder_);
+        Switches().gdiplusEnabled = true;
+    }
+    // Files in the folder besides `keep`: leftovers of a temporary file.
+    size_t OtherFiles(const fs::path& keep) {
+        size_t n = 0;
+        for (auto& entry : fs::directory_iterator(folder_))
+            if (entry.path() != keep) ++n;
+        return n;
+    }
+    fs::path folder_;
+};
+
+TEST_F(PNGEncoderFiles, WritesAFileAndAByteArray) {
+    for (bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha);
+        MemoryImage image;
+        Fill(image, alpha);
+        const fs::path target = folder_ / "out.png";
+        Bytes unused = {1, 2, 3};
+        ASSERT_TRUE(SavePictureAsPNG(target.wstring(), unused, image));
+        EXPECT_EQ(unused, (Bytes{1, 2, 3})) << "a file target leaves the array alone";
+        const Bytes file = ReadAll(target);
+        EXPECT_TRUE(StartsWithSignature(file));
+        EXPECT_EQ(OtherFiles(target), 0u) << "no temporary file left behind";
+
+        Bytes bytes = {9, 9};
+        ASSERT_TRUE(SavePictureAsPNG(L"", bytes, image));
+        EXPECT_TRUE(StartsWithSignature(bytes));
+        // Exactly the PNG: it ends with the IEND chunk.
+        ASSERT_GE(bytes.size(), 12u);
+        EXPECT_EQ(0, std::memcmp(bytes.data() + bytes.size() - 8, "IEND\xAE\x42\x60\x82", 8));
+    }
+}
+
+TEST_F(PNGEncoderFiles, ReplacesAReadOnlyFile) {
+    const fs::path target = folder_ / "old.png";
+    WriteAll(target, Bytes(100, 'x'));
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    MemoryImage image;
+    Fill(image, true);
+    Bytes unused;
+    ASSERT_TRUE(SavePictureAsPNG(target.wstring(), unused, image));
+    EXPECT_TRUE(StartsWithSignature(ReadAll(target)));
+}
+
+TEST_F(PNGEncoderFiles, AFailedSaveKeepsTheExistingFile) {
+    const fs::path target = folder_ / "busy.png";
+    const Bytes old(100, 'x');
+    WriteAll(target, old);
+    MemoryImage image;
+    Fill(image, false);
+    Bytes unused;
+    {
+        // Another program holds the file open without sharing it.
+        HANDLE lock = CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(SavePictureAsPNG(target.wstring(), unused, image));
+        CloseHandle(lock);
+    }
+    EXPECT_EQ(ReadAll(target), old);
+    EXPECT_EQ(OtherFiles(target), 0u) << "the temporary file is removed";
+    // A folder that does not exist: nothing can be written.
+    EXPECT_FALSE(SavePictureAsPNG((folder_ / "missing" / "x.png").wstring(), unused, image));
+}
+
+TEST_F(PNGEncoderFiles, NothingWrittenWithoutAPictureOrWithoutGdiPlus) {
+    const fs::path target = folder_ / "none.png";
+    MemoryImage empty;
+    Bytes bytes = {7};
+    EXPECT_FALSE(SavePictureAsPNG(target.wstring(), bytes, empty));
+    EXPECT_FALSE(SavePictureAsPNG(L"", bytes, empty));
+    EXPECT_EQ(bytes, (Bytes{7}));
+
+    MemoryImage image;
+    Fill(image, true);
+    Switches().gdiplusEnabled = false;
+    EXPECT_FALSE(SavePictureAsPNG(target.wstring(), bytes, image));
+    EXPECT_FALSE(SavePictureAsPNG(L"", bytes, image));
+    EXPECT_EQ(bytes, (Bytes{7}));
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(OtherFiles(target), 0u);
+}
+
+}  // namespace
+}  // namespace imaging
