@@ -2,10 +2,7 @@
 
 #include <cstdlib>
 
-#if __has_include("png/clsPNGParser.h")
 #include "png/clsPNGParser.h"
-#define ICO_HAS_PNG_PARSER 1
-#endif
 
 namespace imaging {
 namespace {
@@ -247,18 +244,11 @@ int32_t clsICOparser::ChooseEntry(std::vector<DirectoryEntry>& entries, int32_t 
 }
 
 bool clsICOparser::DecodePNGEntry(const DirectoryEntry& entry) {
-#ifndef ICO_HAS_PNG_PARSER
-    // Interim until the PNG decoder is in the tree: no picture from PNG entries.
-    (void)entry;
-    host_->DestroyDIB();
-    return true;
-#else
     clsPNGParser png;
     const bool result = png.LoadStream(array_, *host_, dataOffset_ + entry.imageOffset,
                                        entry.bytesInResource);
     if (host_->BitsPointer() != nullptr) host_->SetImageType(ImageTypePNGIcon);
     return result;
-#endif
 }
 
 // A bitmap entry that cannot be decoded (an unknown depth or compression, or

@@ -6,6 +6,7 @@
 
 #include "ImageFixtures.h"
 #include "MemoryImage.h"
+#include "PngTestWriter.h"
 
 namespace imaging {
 namespace {
@@ -309,6 +310,66 @@ TEST(ICOparser, EntriesOf256PixelsUseTheirRealSize) {
     }
 }
 
+// An RGBA PNG whose pixel (x, y from the top) is opaque red on the
+// diagonal and fully transparent elsewhere.
+Bytes DiagonalPng(int width, int height) {
+    Bytes raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);  // filter: none
+        for (int x = 0; x < width; ++x) {
+            const uint8_t on = x == y ? 255 : 0;
+            raw.insert(raw.end(), {on, 0, 0, on});
+        }
+    }
+    return test_support::PngWriter().Header(width, height, 8, 6).ImageData(raw).End().Bytes();
+}
+
+TEST(ICOparser, PNGEntries) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        int32_t cx;
+        int32_t width;
+        ImageTypes type;
+    };
+    const Case cases[] = {
+        {"one PNG entry", IconFile(1, {{4, 4, 1, 32, DiagonalPng(4, 4)}}), 0, 4, ImageTypePNGIcon},
+        {"in a cursor", IconFile(2, {{4, 4, 3, 3, DiagonalPng(4, 4)}}), 0, 4, ImageTypePNGIcon},
+        {"256 x 256 keeps its size bytes 0 and is chosen at 256",
+         IconFile(1, {{32, 32, 1, 32, BitmapEntryData(32, 32, 32, NoMask)},
+                      {0, 0, 1, 32, DiagonalPng(256, 256)}}), 256, 256, ImageTypePNGIcon},
+        {"300 x 300 takes its bit count from IHDR and stays a candidate",
+         IconFile(1, {{16, 16, 1, 32, BitmapEntryData(16, 16, 32, NoMask)},
+                      {0, 0, 1, 0, DiagonalPng(300, 300)}}), 256, 300, ImageTypePNGIcon},
+        {"bitmap entry chosen over a PNG one by size",
+         IconFile(1, {{16, 16, 1, 32, BitmapEntryData(16, 16, 32, NoMask)},
+                      {4, 4, 1, 32, DiagonalPng(4, 4)}}), 16, 16, ImageTypeIconAlpha},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryImage image;
+        ASSERT_TRUE(Load(c.file, image, c.cx, c.cx));
+        ASSERT_EQ(image.Width(), c.width);
+        ASSERT_EQ(image.Height(), c.width);
+        EXPECT_EQ(image.ImageType(), c.type);
+        if (c.type == ImageTypePNGIcon) {
+            EXPECT_TRUE(image.Alpha());
+            const int top = image.Height() - 1;  // memory row of the top picture row
+            EXPECT_EQ(PixelAt(image.BitsPointer(), c.width, 0, top), (Pixel{0, 0, 255, 255}));
+            EXPECT_EQ(PixelAt(image.BitsPointer(), c.width, 1, top), (Pixel{0, 0, 0, 0}));
+        }
+    }
+}
+
+TEST(ICOparser, APNGEntryThatFailsToDecodeLeavesNoPicture) {
+    Bytes png = DiagonalPng(4, 4);
+    png[41] ^= 0xFF;  // inside the compressed image data
+    png.erase(png.end() - 12, png.end());  // and no IEND
+    MemoryImage image;
+    EXPECT_TRUE(Load(IconFile(1, {{4, 4, 1, 32, png}}), image));
+    EXPECT_EQ(image.BitsPointer(), nullptr);
+}
+
 TEST(ICOparser, SharedIconFiles) {
     struct Case {
         const char* file;
@@ -323,6 +384,7 @@ TEST(ICOparser, SharedIconFiles) {
         {"bmp-32bpp-alpha.ico", 0, 32, ImageTypeIconAlpha, true},
         {"multiple_entries_with_different_bit_depth.ico", 0, 48, ImageTypeIconAlpha, true},
         {"multiple_entries_with_different_bit_depth.ico", 24, 24, ImageTypeIconAlpha, true},
+        {"png-32bpp-alpha.ico", 0, 32, ImageTypePNGIcon, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.file << " at " << c.cx);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "LibrarySwitches.h"
+#include "clsPNGParser.h"
 
 namespace imaging {
 namespace {
@@ -230,6 +231,11 @@ bool SavePictureAsPNG(const std::wstring& filename, std::vector<uint8_t>& outStr
     FindEncoderClsid(gdi, L"image/png", encoder);
     if (!filename.empty()) return SaveToFile(gdi, bitmap.get(), encoder, filename);
     return SaveToBytes(gdi, bitmap.get(), encoder, outStream);
+}
+
+bool clsPNGParser::SaveTo(const std::wstring& Filename, std::vector<uint8_t>& outStream,
+                          const HostImage& cHost) {
+    return SavePictureAsPNG(Filename, outStream, cHost);
 }
 
 }  // namespace imaging

@@ -13,6 +13,7 @@
 
 #include "LibrarySwitches.h"
 #include "MemoryImage.h"
+#include "clsPNGParser.h"
 
 namespace imaging {
 namespace {
@@ -91,6 +92,55 @@ TEST_F(PNGEncoderFiles, WritesAFileAndAByteArray) {
         // Exactly the PNG: it ends with the IEND chunk.
         ASSERT_GE(bytes.size(), 12u);
         EXPECT_EQ(0, std::memcmp(bytes.data() + bytes.size() - 8, "IEND\xAE\x42\x60\x82", 8));
+    }
+}
+
+// Loads PNG bytes with our own decoder (GDI+ switched off for the load, so
+// the check does not rest on the encoder's own library).
+bool LoadWithOurDecoder(const Bytes& png, MemoryImage& image) {
+    Switches().gdiplusEnabled = false;
+    clsPNGParser parser;
+    const bool ok = parser.LoadStream(png, image, 0, int64_t(png.size()));
+    Switches().gdiplusEnabled = true;
+    return ok && image.BitsPointer() != nullptr;
+}
+
+TEST(PNGEncoder, RoundTripKeepsPixelsAndOrientation) {
+    // 5 x 4, every row different, so a flipped picture shows. With alpha:
+    // opaque, fully transparent and half-transparent pixels (premultiplied).
+    for (bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha);
+        MemoryImage image;
+        ASSERT_TRUE(image.InitializeDIB(5, 4));
+        uint8_t* p = image.BitsPointer();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x, p += 4) {
+                const uint8_t a = !alpha ? 255 : (x == 0 ? 0 : x == 1 ? 128 : 255);
+                const uint8_t c[3] = {uint8_t(40 * y + 10), uint8_t(30 * x + 5), uint8_t(200 - 20 * y)};
+                for (int k = 0; k < 3; ++k) p[k] = uint8_t(c[k] * a / 255);
+                p[3] = alpha ? a : 0;  // alpha bytes carry nothing without Alpha
+            }
+        image.SetAlpha(alpha);
+
+        clsPNGParser encoder;
+        Bytes png;
+        ASSERT_TRUE(encoder.SaveTo(L"", png, image));
+        MemoryImage back;
+        ASSERT_TRUE(LoadWithOurDecoder(png, back));
+        ASSERT_EQ(back.Width(), 5);
+        ASSERT_EQ(back.Height(), 4);
+        // Without alpha the picture comes back opaque: as RGB, or (Wine's
+        // encoder) as RGBA with every alpha at 255.
+        if (alpha) EXPECT_TRUE(back.Alpha());
+        for (int i = 0; i < 20; ++i) {
+            const uint8_t* want = image.BitsPointer() + 4 * i;
+            const uint8_t* got = back.BitsPointer() + 4 * i;
+            // Half-transparent colours pass through GDI+'s unpremultiplied
+            // form and may come back one step off.
+            const int tolerance = (alpha && want[3] != 0 && want[3] != 255) ? 1 : 0;
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], tolerance) << i << "/" << k;
+            if (back.Alpha()) EXPECT_EQ(got[3], alpha ? want[3] : 255) << i;
+        }
     }
 }
 

@@ -47,6 +47,9 @@ public:
     bool LoadStream(std::span<const uint8_t> inStream, HostImage& image, int64_t streamOffset, int64_t streamLength);
 #ifdef _WIN32
     bool LoadFile(const std::wstring& filename, HostImage& image);
+    // PNG export through GDI+ (PNGEncoder.h): to Filename, or into outStream
+    // when Filename is empty. The host is only read.
+    bool SaveTo(const std::wstring& Filename, std::vector<uint8_t>& outStream, const HostImage& cHost);
 #endif
 
     // Decompressed image data larger than this is treated like memory that
