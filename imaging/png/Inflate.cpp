@@ -373,74 +373,150 @@ private:
         return true;
     }
 
-    // Copies a back-reference of `length` bytes from `distance` behind the
-    // output position; the source may overlap the bytes being written.
-    void CopyMatch(uint32_t length, uint32_t distance) {
-        uint8_t* dst = out_;
-        const uint8_t* src = out_ - distance;
-        uint8_t* const end = out_ + length;
-        if (outEnd_ - end >= 8) {
-            // Room for a word-wise copy that may run up to 7 bytes ahead.
-            if (distance >= 8) {
-                do {
-                    uint64_t w;
-                    std::memcpy(&w, src, 8);
-                    std::memcpy(dst, &w, 8);
-                    src += 8;
-                    dst += 8;
-                } while (dst < end);
-            } else if (distance == 1) {
-                std::memset(dst, *src, length);
-            } else {
-                for (uint32_t k = 0; k < length; ++k) dst[k] = src[k];
-            }
-        } else {
-            for (uint32_t k = 0; k < length; ++k) dst[k] = src[k];
-        }
-        out_ = end;
-    }
-
+    // The hot loop keeps the reader and the output position in locals: byte
+    // stores through the output pointer could otherwise alias the members
+    // and force a reload after every literal.
     bool HuffmanBlock() {
         const DecodeTable& lit = *litLen_;
         const DecodeTable& dist = *distance_;
+        const uint32_t* const litTable = lit.entries;
+        const uint64_t litMask = lit.rootMask;
+        const uint32_t* const distTable = dist.entries;
+        const uint64_t distMask = dist.rootMask;
+
+        uint64_t bitBuffer = bitBuffer_;
+        unsigned bitCount = bitCount_;
+        const uint8_t* in = in_;
+        uint8_t* out = out_;
+        uint8_t* const outBegin = outBegin_;
+        uint8_t* const outEnd = outEnd_;
+        const uint8_t* const inEnd = inEnd_;
+        int64_t overrun = overrun_;
         int64_t lastDistanceDecode = -1;
+        int64_t endOfBlockDecode = -1;
         bool ok = false;
+
+        const auto refill = [&]() {
+            if (inEnd - in >= 8) {
+                bitBuffer |= Load64LE(in) << bitCount;
+                in += (63 - bitCount) >> 3;
+                bitCount |= 56;
+            } else {
+                while (bitCount < 56) {
+                    uint64_t byte = 0;
+                    if (in < inEnd)
+                        byte = *in++;
+                    else
+                        ++overrun;  // past the end the stream reads as zero bits
+                    bitBuffer |= byte << bitCount;
+                    bitCount += 8;
+                }
+            }
+        };
+        const auto consumed = [&]() { return (int64_t(in - inBegin_) + overrun) * 8 - int64_t(bitCount); };
+        const auto drop = [&](unsigned n) {
+            bitBuffer >>= n;
+            bitCount -= n;
+        };
+        const auto bits = [&](unsigned n) {
+            const uint32_t v = uint32_t(bitBuffer & ((uint64_t{1} << n) - 1));
+            drop(n);
+            return v;
+        };
+
         for (;;) {
-            // 49 bits cover a length code, its extra bits, a distance code
-            // and its extra bits: 15 + 5 + 15 + 14.
-            if (bitCount_ < 49) Refill();
-            uint32_t e = lit.entries[bitBuffer_ & lit.rootMask];
+            // 49 bits cover a length code, its extra bits, a distance code and
+            // its extra bits: 15 + 5 + 15 + 14.
+            if (bitCount < 49) refill();
+            uint32_t e = litTable[bitBuffer & litMask];
             if (EntryKind(e) == kLiteral) {
-                bitBuffer_ >>= EntryLength(e);
-                bitCount_ -= EntryLength(e);
-                if (out_ == outEnd_) break;
-                *out_++ = uint8_t(EntryValue(e));
+                // Up to three literals per refill: 3 x 15 bits < 56.
+                drop(EntryLength(e));
+                if (out == outEnd) break;
+                *out++ = uint8_t(EntryValue(e));
+                e = litTable[bitBuffer & litMask];
+                if (EntryKind(e) != kLiteral) continue;
+                drop(EntryLength(e));
+                if (out == outEnd) break;
+                *out++ = uint8_t(EntryValue(e));
+                e = litTable[bitBuffer & litMask];
+                if (EntryKind(e) != kLiteral) continue;
+                drop(EntryLength(e));
+                if (out == outEnd) break;
+                *out++ = uint8_t(EntryValue(e));
                 continue;
             }
-            const int64_t beforeSymbol = ConsumedBits();
-            e = Decode(lit);
-            switch (EntryKind(e)) {
-                case kLiteral:
-                    if (out_ == outEnd_) goto done;
-                    *out_++ = uint8_t(EntryValue(e));
-                    continue;
-                case kEndOfBlock:
-                    NoteLookAhead(beforeSymbol, lit.maxLength);
-                    ok = true;
-                    goto done;
-                case kLength: break;
-                default: goto done;  // symbols 286 and 287
+            const int64_t beforeSymbol = EntryKind(e) == kLength ? 0 : consumed();
+            if (EntryKind(e) == kSubtable) {
+                drop(unsigned(lit.rootBits));
+                e = litTable[EntryValue(e) + (bitBuffer & ((1u << EntryExtra(e)) - 1))];
             }
-            const uint32_t length = EntryValue(e) + Bits(EntryExtra(e));
-            lastDistanceDecode = ConsumedBits();
-            const uint32_t d = Decode(dist);
-            const uint32_t distance = EntryValue(d) + Bits(EntryExtra(d));
-            if (distance > uint64_t(out_ - outBegin_)) break;
-            if (length > uint64_t(outEnd_ - out_)) break;
-            CopyMatch(length, distance);
+            drop(EntryLength(e));
+            const uint32_t kind = EntryKind(e);
+            if (kind == kLiteral) {
+                if (out == outEnd) break;
+                *out++ = uint8_t(EntryValue(e));
+                continue;
+            }
+            if (kind == kEndOfBlock) {
+                endOfBlockDecode = beforeSymbol;
+                ok = true;
+                break;
+            }
+            if (kind != kLength) break;  // symbols 286 and 287
+            const uint32_t length = EntryValue(e) + bits(EntryExtra(e));
+
+            lastDistanceDecode = consumed();
+            uint32_t d = distTable[bitBuffer & distMask];
+            if (EntryKind(d) == kSubtable) {
+                drop(unsigned(dist.rootBits));
+                d = distTable[EntryValue(d) + (bitBuffer & ((1u << EntryExtra(d)) - 1))];
+            }
+            drop(EntryLength(d));
+            const uint32_t distance = EntryValue(d) + bits(EntryExtra(d));
+            if (distance > uint64_t(out - outBegin)) break;
+            if (length > uint64_t(outEnd - out)) break;
+
+            const uint8_t* src = out - distance;
+            uint8_t* const end = out + length;
+            if (outEnd - end >= 8) {
+                // Word-wise copy; may write up to 7 bytes past the end.
+                if (distance >= 8) {
+                    do {
+                        uint64_t w;
+                        std::memcpy(&w, src, 8);
+                        std::memcpy(out, &w, 8);
+                        src += 8;
+                        out += 8;
+                    } while (out < end);
+                } else if (distance == 1) {
+                    std::memset(out, *src, length);
+                } else {
+                    // Short period: write the first period byte by byte,
+                    // then whole words whose source lies a multiple of the
+                    // period behind (at least 8 bytes).
+                    const uint32_t period = distance * (8 / distance + (8 % distance ? 1 : 0));
+                    uint32_t k = 0;
+                    for (; k < period && k < length; ++k) out[k] = src[k];
+                    for (; k < length; k += 8) {
+                        uint64_t w;
+                        std::memcpy(&w, out + k - period, 8);
+                        std::memcpy(out + k, &w, 8);
+                    }
+                }
+            } else {
+                for (uint32_t k = 0; k < length; ++k) out[k] = src[k];
+            }
+            out = end;
         }
-    done:
+
+        if (endOfBlockDecode >= 0) NoteLookAhead(endOfBlockDecode, lit.maxLength);
         if (lastDistanceDecode >= 0) NoteLookAhead(lastDistanceDecode, dist.maxLength);
+        bitBuffer_ = bitBuffer;
+        bitCount_ = bitCount;
+        in_ = in;
+        out_ = out;
+        overrun_ = overrun;
         return ok;
     }
 

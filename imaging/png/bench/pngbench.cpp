@@ -1,0 +1,431 @@
+// pngbench [--runs N] [FILE.png ...]
+//
+// Measures, interleaved in one run, the median output speed (MB/s, 10^6
+// bytes per second) of
+//   inflate of each file's IDAT stream: ours, zlib uncompress, libdeflate;
+//   whole decode to 8-bit pixels: ours (premultiplied BGRA; own inflate, and
+//   with zlib switched on), libpng, libspng (SPNG_FMT_RGBA8), stb_image (4 ch).
+// Without files it uses its own corpus: the PngSuite beside the repository
+// plus large images it renders itself (gradients, noise, text-like strokes,
+// flat shapes) and encodes with libpng at its default settings.
+//
+// Output: a table, then exactly two summary lines of speed ratios (above 1:
+// ours is faster), each the peer's total median time over the files divided
+// by ours.
+#include <libdeflate.h>
+#include <png.h>
+#include <spng.h>
+#include <stb/stb_image.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Inflate.h"
+#include "LibrarySwitches.h"
+#include "MemoryImage.h"
+#include "PngScanlineDecoder.h"
+#include "clsPNGParser.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+struct CorpusFile {
+    std::string name;
+    Bytes png;
+    Bytes idat;
+    int32_t width = 0, height = 0;
+    int32_t expected = 0;  // decompressed IDAT size
+};
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// Gathers IDAT and reads the header; false for files the bench cannot use.
+bool Prepare(CorpusFile& f) {
+    const Bytes& b = f.png;
+    if (b.size() < 8) return false;
+    imaging::PngImageState s;
+    size_t pos = 8;
+    while (b.size() - pos >= 12) {
+        const uint32_t len = BigEndian32(&b[pos]);
+        if (len > b.size() - pos - 12) return false;
+        const uint8_t* type = &b[pos + 4];
+        const uint8_t* data = &b[pos + 8];
+        if (!std::memcmp(type, "IHDR", 4) && len >= 13) {
+            s.width = int32_t(BigEndian32(data));
+            s.height = int32_t(BigEndian32(data + 4));
+            s.bitDepth = data[8];
+            s.colourType = data[9];
+            s.interlaceMethod = data[12];
+        } else if (!std::memcmp(type, "IDAT", 4)) {
+            f.idat.insert(f.idat.end(), data, data + len);
+        } else if (!std::memcmp(type, "IEND", 4)) {
+            break;
+        }
+        pos += 12 + len;
+    }
+    f.width = s.width;
+    f.height = s.height;
+    f.expected = imaging::png::ExpectedDataSize(s);
+    return f.expected > 0 && !f.idat.empty();
+}
+
+// ---- generated corpus --------------------------------------------------------
+
+struct Rng {
+    uint64_t state;
+    uint32_t Next() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(state >> 33);
+    }
+    int Noise(int amplitude) { return int(Next() % uint32_t(2 * amplitude + 1)) - amplitude; }
+};
+
+// A picture with the ingredients of a photo or screenshot: smooth light,
+// grain, flat shapes and rows of small dark strokes like text.
+std::vector<uint8_t> RenderRgba(int w, int h, uint64_t seed, bool withAlpha) {
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    Rng rng{seed};
+    struct Disc {
+        int x, y, r;
+        uint8_t c[3];
+    };
+    std::vector<Disc> discs;
+    for (int i = 0; i < 24; ++i)
+        discs.push_back({int(rng.Next() % w), int(rng.Next() % h), 20 + int(rng.Next() % 160),
+                         {uint8_t(rng.Next()), uint8_t(rng.Next()), uint8_t(rng.Next())}});
+    const double fx = 2 + seed % 3, fy = 1 + seed % 4;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double u = double(x) / w, v = double(y) / h;
+            double r = 128 + 90 * std::sin(fx * u * 3.1 + v * 1.7), g = 120 + 80 * std::cos(fy * v * 2.3 - u),
+                   b = 110 + 70 * std::sin((u + v) * 4.0);
+            for (const Disc& d : discs) {
+                const int dx = x - d.x, dy = y - d.y;
+                if (dx * dx + dy * dy < d.r * d.r) r = d.c[0], g = d.c[1], b = d.c[2];
+            }
+            // Text band: every 18 rows, strokes 1-2 px wide in 8-px cells.
+            const bool band = (y / 18) % 5 == 2 && y % 18 < 12 && x % 320 < 260;
+            if (band) {
+                const uint32_t cell = uint32_t(x / 8) * 2654435761u ^ uint32_t(y / 18) * 40503u;
+                const int cx = x % 8, cy = y % 18;
+                const bool stroke = (cx == int(cell % 6) || cy == int(cell % 11) || (cx + cy) % 7 == int(cell % 7)) &&
+                                    cell % 5 != 0;
+                if (stroke) r = g = b = 30;
+                else r = g = b = 235;
+            }
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            const int grain = band ? 0 : 3;
+            p[0] = uint8_t(std::clamp(int(r) + rng.Noise(grain), 0, 255));
+            p[1] = uint8_t(std::clamp(int(g) + rng.Noise(grain), 0, 255));
+            p[2] = uint8_t(std::clamp(int(b) + rng.Noise(grain), 0, 255));
+            p[3] = withAlpha ? uint8_t(std::clamp(int(255 * (1.2 - std::hypot(u - 0.5, v - 0.5) * 1.6)), 0, 255))
+                             : 255;
+        }
+    }
+    return px;
+}
+
+void WriteToVector(png_structp png, png_bytep data, png_size_t n) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+
+// Encodes rows with libpng at its default compression and filter settings.
+Bytes EncodeWithLibpng(int w, int h, int colourType, const std::vector<uint8_t>& rows, const std::vector<uint8_t>& plte) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, WriteToVector, nullptr);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(plte.data()), int(plte.size() / 3));
+    png_write_info(png, info);
+    const size_t stride = rows.size() / size_t(h);
+    for (int y = 0; y < h; ++y) png_write_row(png, rows.data() + size_t(y) * stride);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::vector<CorpusFile> GeneratedCorpus() {
+    std::vector<CorpusFile> files;
+    auto add = [&](const std::string& name, Bytes png) {
+        CorpusFile f;
+        f.name = name;
+        f.png = std::move(png);
+        if (Prepare(f)) files.push_back(std::move(f));
+    };
+    {
+        const int w = 2400, h = 1600;
+        const auto px = RenderRgba(w, h, 1, false);
+        std::vector<uint8_t> rgb;
+        for (size_t i = 0; i < px.size(); i += 4) rgb.insert(rgb.end(), {px[i], px[i + 1], px[i + 2]});
+        add("gen-photo-rgb-2400x1600", EncodeWithLibpng(w, h, PNG_COLOR_TYPE_RGB, rgb, {}));
+    }
+    {
+        const int w = 1920, h = 1080;
+        add("gen-overlay-rgba-1920x1080", EncodeWithLibpng(w, h, PNG_COLOR_TYPE_RGBA, RenderRgba(w, h, 2, true), {}));
+    }
+    {
+        const int w = 2048, h = 1536;
+        const auto px = RenderRgba(w, h, 3, false);
+        std::vector<uint8_t> grey;
+        for (size_t i = 0; i < px.size(); i += 4) grey.push_back(uint8_t((px[i] * 3 + px[i + 1] * 6 + px[i + 2]) / 10));
+        add("gen-scan-grey-2048x1536", EncodeWithLibpng(w, h, PNG_COLOR_TYPE_GRAY, grey, {}));
+    }
+    {
+        // 6x7x6 colour cube palette, ordered dithering.
+        const int w = 1600, h = 1200;
+        const auto px = RenderRgba(w, h, 4, false);
+        std::vector<uint8_t> plte, idx;
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 7; ++g)
+                for (int b = 0; b < 6; ++b) plte.insert(plte.end(), {uint8_t(r * 51), uint8_t(g * 42), uint8_t(b * 51)});
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+                const int d = ((x & 1) * 2 + (y & 1)) * 8 - 12;
+                const int r = std::clamp((p[0] + d) * 5 / 255, 0, 5), g = std::clamp((p[1] + d) * 6 / 255, 0, 6),
+                          b = std::clamp((p[2] + d) * 5 / 255, 0, 5);
+                idx.push_back(uint8_t((r * 7 + g) * 6 + b));
+            }
+        add("gen-dither-palette-1600x1200", EncodeWithLibpng(w, h, PNG_COLOR_TYPE_PALETTE, idx, plte));
+    }
+    return files;
+}
+
+// ---- decoders ----------------------------------------------------------------
+
+struct MemReader {
+    const Bytes* data;
+    size_t pos;
+};
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t n) {
+    auto* r = static_cast<MemReader*>(png_get_io_ptr(png));
+    if (r->data->size() - r->pos < n) png_error(png, "read past end");
+    std::memcpy(out, r->data->data() + r->pos, n);
+    r->pos += n;
+}
+
+bool DecodeLibpng(const Bytes& file, Bytes& out) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    MemReader reader{&file, 0};
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &reader, ReadFromMemory);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const size_t h = png_get_image_height(png, info), stride = png_get_rowbytes(png, info);
+    out.resize(h * stride);
+    rows.resize(h);
+    for (size_t y = 0; y < h; ++y) rows[y] = out.data() + y * stride;
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+bool DecodeSpng(const Bytes& file, Bytes& out) {
+    spng_ctx* ctx = spng_ctx_new(0);
+    if (!ctx) return false;
+    size_t size = 0;
+    bool ok = spng_set_png_buffer(ctx, file.data(), file.size()) == 0 &&
+              spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0;
+    if (ok) {
+        out.resize(size);
+        ok = spng_decode_image(ctx, out.data(), size, SPNG_FMT_RGBA8, 0) == 0;
+    }
+    spng_ctx_free(ctx);
+    return ok;
+}
+
+bool DecodeStb(const Bytes& file, Bytes& out) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* p = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &n, 4);
+    if (!p) return false;
+    out.assign(p, p + size_t(w) * h * 4);
+    stbi_image_free(p);
+    return true;
+}
+
+bool DecodeOwn(const Bytes& file, bool zlib) {
+    imaging::Switches().gdiplusEnabled = false;
+    imaging::Switches().zlibEnabled = zlib;
+    imaging::MemoryImage image;
+    imaging::clsPNGParser parser;
+    return parser.LoadStream(file, image, 0, int64_t(file.size())) && image.BitsPointer();
+}
+
+// ---- measuring -------------------------------------------------------------
+
+struct Contender {
+    const char* name;
+    bool inflate;  // inflate group (else whole decode)
+    std::function<bool(const CorpusFile&)> run;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 9;
+    std::vector<CorpusFile> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+            continue;
+        }
+        std::ifstream in(arg, std::ios::binary);
+        CorpusFile f;
+        f.name = std::filesystem::path(arg).filename().string();
+        f.png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!Prepare(f)) {
+            std::fprintf(stderr, "pngbench: skipping %s (not a usable PNG)\n", arg.c_str());
+            continue;
+        }
+        files.push_back(std::move(f));
+    }
+    if (files.empty()) {
+        std::error_code ec;
+        std::vector<std::filesystem::path> suite;
+        for (const auto& e : std::filesystem::directory_iterator(PNGSUITE_DIR, ec))
+            if (e.path().extension() == ".png" && e.path().filename().string()[0] != 'x') suite.push_back(e.path());
+        std::sort(suite.begin(), suite.end());
+        for (const auto& p : suite) {
+            std::ifstream in(p, std::ios::binary);
+            CorpusFile f;
+            f.name = p.filename().string();
+            f.png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (Prepare(f)) files.push_back(std::move(f));
+        }
+        std::printf("corpus: %zu PngSuite files from %s, plus generated images\n", files.size(), PNGSUITE_DIR);
+        for (auto& f : GeneratedCorpus()) files.push_back(std::move(f));
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "pngbench: no files\n");
+        return 1;
+    }
+
+    Bytes scratch;
+    libdeflate_decompressor* ld = libdeflate_alloc_decompressor();
+    const std::vector<Contender> contenders = {
+        {"inflate own", true,
+         [&](const CorpusFile& f) {
+             scratch.resize(size_t(f.expected));
+             return imaging::Inflate(scratch, f.idat).ok;
+         }},
+        {"inflate zlib", true,
+         [&](const CorpusFile& f) {
+             scratch.resize(size_t(f.expected));
+             uLongf n = uLongf(f.expected);
+             return uncompress(scratch.data(), &n, f.idat.data(), uLong(f.idat.size())) == Z_OK;
+         }},
+        {"inflate libdeflate", true,
+         [&](const CorpusFile& f) {
+             scratch.resize(size_t(f.expected));
+             size_t n = 0;
+             return libdeflate_zlib_decompress(ld, f.idat.data(), f.idat.size(), scratch.data(), scratch.size(), &n) ==
+                    LIBDEFLATE_SUCCESS;
+         }},
+        {"png own", false, [&](const CorpusFile& f) { return DecodeOwn(f.png, false); }},
+        {"png own+zlib", false, [&](const CorpusFile& f) { return DecodeOwn(f.png, true); }},
+        {"png libpng", false, [&](const CorpusFile& f) { return DecodeLibpng(f.png, scratch); }},
+        {"png spng", false, [&](const CorpusFile& f) { return DecodeSpng(f.png, scratch); }},
+        {"png stb", false, [&](const CorpusFile& f) { return DecodeStb(f.png, scratch); }},
+    };
+    const size_t nc = contenders.size();
+
+    // Calibrate: repeat small files inside one sample so each sample takes
+    // about 2 ms. Also drops contenders that cannot read a file (their time
+    // counts as missing; the file is then left out of that ratio).
+    std::vector<std::vector<int>> repeats(files.size(), std::vector<int>(nc, 1));
+    std::vector<std::vector<bool>> usable(files.size(), std::vector<bool>(nc, true));
+    for (size_t fi = 0; fi < files.size(); ++fi)
+        for (size_t c = 0; c < nc; ++c) {
+            const auto t0 = Clock::now();
+            usable[fi][c] = contenders[c].run(files[fi]);
+            const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+            repeats[fi][c] = std::clamp(int(0.002 / std::max(s, 1e-7)), 1, 20000);
+        }
+
+    std::vector<std::vector<std::vector<double>>> samples(
+        files.size(), std::vector<std::vector<double>>(nc));
+    for (int r = 0; r < runs; ++r)
+        for (size_t fi = 0; fi < files.size(); ++fi)
+            for (size_t k = 0; k < nc; ++k) {
+                const size_t c = (k + size_t(r)) % nc;  // rotate the order between runs
+                if (!usable[fi][c]) continue;
+                const int n = repeats[fi][c];
+                const auto t0 = Clock::now();
+                for (int i = 0; i < n; ++i) contenders[c].run(files[fi]);
+                samples[fi][c].push_back(std::chrono::duration<double>(Clock::now() - t0).count() / n);
+            }
+    libdeflate_free_decompressor(ld);
+
+    std::printf("%-30s %11s", "file", "size");
+    for (const auto& c : contenders) std::printf(" %12s", c.name + (c.inflate ? 8 : 4));
+    std::printf("\n%-30s %11s", "", "");
+    for (const auto& c : contenders) std::printf(" %12s", c.inflate ? "inflate MB/s" : "png MB/s");
+    std::printf("\n");
+    std::vector<double> totals(nc, 0.0);
+    std::vector<double> ownTotals(nc, 0.0);  // ours over the files this peer read
+    const size_t ownInflate = 0, ownPng = 3;
+    for (size_t fi = 0; fi < files.size(); ++fi) {
+        const CorpusFile& f = files[fi];
+        char size[32];
+        std::snprintf(size, sizeof size, "%dx%d", f.width, f.height);
+        std::printf("%-30.30s %11s", f.name.c_str(), size);
+        for (size_t c = 0; c < nc; ++c) {
+            if (samples[fi][c].empty()) {
+                std::printf(" %12s", "fails");
+                continue;
+            }
+            const double t = Median(samples[fi][c]);
+            const double bytes = contenders[c].inflate ? double(f.expected) : double(f.width) * f.height * 4;
+            std::printf(" %12.1f", bytes / t / 1e6);
+            const size_t own = contenders[c].inflate ? ownInflate : ownPng;
+            if (!samples[fi][own].empty()) {
+                totals[c] += t;
+                ownTotals[c] += Median(samples[fi][own]);
+            }
+        }
+        std::printf("\n");
+    }
+    auto ratio = [&](size_t c) { return ownTotals[c] > 0 ? totals[c] / ownTotals[c] : 0.0; };
+    std::printf("inflate: own/zlib=%.2f own/libdeflate=%.2f\n", ratio(1), ratio(2));
+    std::printf("png: own/libpng=%.2f own/spng=%.2f own/stb=%.2f\n", ratio(5), ratio(6), ratio(7));
+    return 0;
+}
