@@ -109,6 +109,7 @@ HWND CreateHostWindow(HINSTANCE instance, const std::wstring& title) {
 
 bool Initialize(HINSTANCE instance) {
     HostState& s = State();
+    if (s.window) return true;  // once per process
     s.instance = instance;
     s.modulePath = ModuleFileName(instance);
     ReadVersionStrings(s);

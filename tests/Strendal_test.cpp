@@ -37,6 +37,17 @@ protected:
         EXPECT_TRUE(infs::WriteMarkerInf(At(infName), marker));
         return marker;
     }
+    // One item whose installer waits for the user: its INF names a source
+    // file that is not there, so the installer asks for the disk.
+    void InstallWithWaitingInstaller() {
+        std::string m = Narrow(markers.New(L"prompt"));
+        ASSERT_TRUE(WriteBytes(At(L"Waits.inf"),
+            "[Version]\r\nSignature=\"$Windows NT$\"\r\n[DefaultInstall]\r\nCopyFiles=F\r\n"
+            "[DestinationDirs]\r\nF=11\r\n[F]\r\n" + m + "\r\n"
+            "[SourceDisksNames]\r\n1=\"A disk that is not there\",,,\r\n[SourceDisksFiles]\r\n" + m + "=1\r\n"));
+        Install("[Setup]\r\nCount=1\r\nName1=Waits\r\nPath1=Waits.inf\r\nConditions1=" + m + "\r\n"
+                "[Settings]\r\nApplication=App\\App.exe\r\n");
+    }
     Process Run(const std::wstring& arguments = L"") {
         Process p = Start(At(L"Strendal.exe"), arguments, dir->path());
         EXPECT_TRUE(p);
@@ -144,4 +155,62 @@ TEST_F(StrendalTest, WindowShowsTheProgressWhileTheBoxWaits) {
     EXPECT_EQ(TextOf(FindWindowExW(window, nullptr, L"Static", nullptr)), L"Preparing...");
     PressButton(box->hwnd, IDOK);
     ExpectCleanEnd(p);
+}
+
+// While an installer waits for the user, Strendal's window keeps answering,
+// and stopping it asks first.
+TEST_F(StrendalTest, StoppingDuringAnInstallAsksAndNoCarriesOn) {
+    InstallWithWaitingInstaller();
+    Process p = Run();
+    HWND window = WaitForWindow(p.pid(), L"Strendal", L"StrendalMain", 15s);
+    ASSERT_NE(window, nullptr);
+    std::vector<DWORD> installer;
+    ASSERT_TRUE(WaitUntil([&] { return !(installer = ChildProcessesOf(p.pid())).empty(); }, 15s));
+    HWND cancel = FindWindowExW(window, nullptr, L"Button", nullptr);
+    ASSERT_NE(cancel, nullptr);
+
+    // No: the window stays and the sequence goes on waiting.
+    ClickButton(cancel);
+    auto question = WaitForMessageBox(p.pid(), 10s);
+    ASSERT_TRUE(question.has_value()) << "the window answers during the install";
+    EXPECT_EQ(question->title, L"Confirm");
+    EXPECT_EQ(question->text, L"Stop?");
+    EXPECT_EQ(question->buttons, (std::vector<int>{IDYES, IDNO}));
+    EXPECT_EQ(DefaultButtonOf(question->hwnd), IDNO);
+    PressButton(question->hwnd, IDNO);
+    ASSERT_TRUE(WaitForWindowGone(question->hwnd));
+    Sleep(200);
+    EXPECT_TRUE(p.IsRunning());
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    // The installer ends: the sequence carries on and starts the application.
+    for (DWORD child : installer) TerminateById(child);
+    ExpectCleanEnd(p);
+    EXPECT_EQ(AppCommandLine(), L"\"" + At(L"App\\App.exe") + L"\"");
+}
+
+TEST_F(StrendalTest, StoppingDuringAnInstallWithYesEndsAndLeavesTheInstaller) {
+    InstallWithWaitingInstaller();
+    Process p = Run();
+    HWND window = WaitForWindow(p.pid(), L"Strendal", L"StrendalMain", 15s);
+    ASSERT_NE(window, nullptr);
+    std::vector<DWORD> installer;
+    ASSERT_TRUE(WaitUntil([&] { return !(installer = ChildProcessesOf(p.pid())).empty(); }, 15s));
+
+    PostClose(window);  // the close box asks the same question
+    auto question = WaitForMessageBox(p.pid(), 10s);
+    ASSERT_TRUE(question.has_value());
+    EXPECT_EQ(question->text, L"Stop?");
+    PressButton(question->hwnd, IDYES);
+    EXPECT_EQ(p.WaitForExit(10s), std::optional<DWORD>(0));
+    for (DWORD child : installer) {
+        HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, child);
+        EXPECT_NE(h, nullptr);
+        if (h) {
+            EXPECT_EQ(WaitForSingleObject(h, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the installer keeps running";
+            CloseHandle(h);
+        }
+        TerminateById(child);
+    }
+    EXPECT_FALSE(AppCommandLine(500ms).has_value());
 }

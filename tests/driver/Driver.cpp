@@ -1,6 +1,7 @@
 #include "Driver.h"
 
 #include <shellapi.h>
+#include <tlhelp32.h>
 #include <utility>
 
 namespace driver {
@@ -254,6 +255,39 @@ bool PressButton(HWND dialog, int commandId) {
     // The dialog's own route for a click: WM_COMMAND with BN_CLICKED.
     return PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(commandId, BN_CLICKED),
                         reinterpret_cast<LPARAM>(button)) != FALSE;
+}
+
+void ClickButton(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+int DefaultButtonOf(HWND dialog) {
+    // The button drawn as the default one (Wine's message boxes do not all
+    // answer DM_GETDEFID for it).
+    for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
+        HWND button = GetDlgItem(dialog, id);
+        if (button && (GetWindowLongW(button, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) return id;
+    }
+    return 0;
+}
+
+std::vector<DWORD> ChildProcessesOf(DWORD pid) {
+    std::vector<DWORD> children;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return children;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry))
+        if (entry.th32ParentProcessID == pid && entry.th32ProcessID != pid) children.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return children;
+}
+
+bool TerminateById(DWORD pid) {
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    if (!process) return false;
+    BOOL ok = TerminateProcess(process, 99);
+    WaitForSingleObject(process, 5000);
+    CloseHandle(process);
+    return ok != FALSE;
 }
 
 void PostClose(HWND hwnd) { PostMessageW(hwnd, WM_CLOSE, 0, 0); }

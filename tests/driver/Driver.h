@@ -105,6 +105,16 @@ std::optional<MessageBoxInfo> WaitForMessageBox(DWORD pid, Millis timeout = 10s)
 // Presses one button of a dialog (IDOK, IDYES...) as a click would.
 bool PressButton(HWND dialog, int commandId);
 
+// Clicks a push button (BM_CLICK), as the user would.
+void ClickButton(HWND button);
+// The default button of a dialog (the one with the default-button style), or 0.
+int DefaultButtonOf(HWND dialog);
+
+// Ids of the running processes whose parent is the given process.
+std::vector<DWORD> ChildProcessesOf(DWORD pid);
+// Ends a process by its id (for children a test's program left behind).
+bool TerminateById(DWORD pid);
+
 // Asks a window to close (WM_CLOSE), as its close box would. (Win32 has its
 // own CloseWindow, which minimises.)
 void PostClose(HWND hwnd);
