@@ -187,14 +187,15 @@ void DecodeLZW(SubBlockBitReader& reader, int minCodeSize, PixelSink& sink) {
 
 }  // namespace
 
-bool DecodeGIFImageBlock(std::span<const uint8_t> block, IndexedBitmap& frame) {
+bool DecodeGIFImageBlock(std::span<const uint8_t> block, IndexedBitmap& frame,
+                         uint64_t maxPixels) {
     ByteView view(block);
     if (view.U8(0) != 0x2C) return false;
     const int32_t width = view.U16(5);
     const int32_t height = view.U16(7);
     const uint8_t packed = view.U8(9);
     if (!view.ok() || width == 0 || height == 0) return false;
-    if (uint64_t(width) * uint64_t(height) > kMaxGIFFramePixels) return false;
+    if (uint64_t(width) * uint64_t(height) > maxPixels) return false;
 
     int64_t pos = 10;
     if (packed & 0x80) pos += 3 * (int64_t{2} << (packed & 7));

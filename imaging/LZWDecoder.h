@@ -31,12 +31,13 @@ inline constexpr uint64_t kMaxGIFFramePixels = uint64_t{1} << 26;
 // one, the LZW minimum code size, then the data sub-blocks.
 //
 // Refuses (false, `frame` untouched) a block that cannot hold a frame: no
-// descriptor, a width or height of 0, more than kMaxGIFFramePixels, or a
+// descriptor, a width or height of 0, more than `maxPixels`, or a
 // minimum code size outside 2 to 8 (the sizes GIF defines;
 // indices must fit 8 bits). Damaged LZW
 // data is not refused: decoding stops where the data goes wrong or ends, and
 // every pixel not reached keeps index 0. Interlaced frames come out in
 // picture order.
-bool DecodeGIFImageBlock(std::span<const uint8_t> block, IndexedBitmap& frame);
+bool DecodeGIFImageBlock(std::span<const uint8_t> block, IndexedBitmap& frame,
+                         uint64_t maxPixels = kMaxGIFFramePixels);
 
 }  // namespace imaging

@@ -144,7 +144,7 @@ void clsGIFparser::BuildOneFrameGIF(int64_t controlBlock, int64_t headerLength, 
 bool clsGIFparser::RenderFrame(int32_t transparentIndex, int64_t tablePosition) {
     IndexedBitmap frame;
     const auto oneFrame = std::span<const uint8_t>(work_).subspan(size_t(workImageBlock_));
-    if (!DecodeGIFImageBlock(oneFrame, frame)) return false;
+    if (!DecodeGIFImageBlock(oneFrame, frame, maxFramePixels_)) return false;
 
     const auto table = source_.Range(tablePosition, 3 * int64_t{tableEntries_});
     if (!source_.ok()) return Damaged();

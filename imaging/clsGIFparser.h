@@ -12,6 +12,7 @@
 
 #include "ByteView.h"
 #include "HostImage.h"
+#include "LZWDecoder.h"
 
 namespace imaging {
 
@@ -23,6 +24,11 @@ public:
     // left empty.
     bool LoadStream(std::span<const uint8_t> inStream, HostImage& image, int64_t streamOffset,
                     int64_t streamLength);
+
+    // A frame with more pixels is treated like one the picture loader
+    // refuses (answer false, image untouched). Fuzzers lower it to keep
+    // every run quick; the default is the decoder's limit.
+    void SetMaxFramePixels(uint64_t pixels) { maxFramePixels_ = pixels; }
 
 private:
     bool ParseFirstFrame();
@@ -37,6 +43,7 @@ private:
     std::vector<uint8_t> work_;  // the one-frame GIF
     int64_t workImageBlock_ = 0;
     int32_t tableEntries_ = 0;
+    uint64_t maxFramePixels_ = kMaxGIFFramePixels;
 };
 
 }  // namespace imaging

@@ -293,3 +293,19 @@ TEST(GIFparser, SharedTestFiles) {
 
 }  // namespace
 }  // namespace imaging
+
+namespace imaging {
+namespace {
+
+TEST(GIFparser, AFrameAboveTheLimitIsRefusedLikeAnUnreadableOne) {
+    const Bytes gif = OpaqueGif();
+    clsGIFparser parser;
+    parser.SetMaxFramePixels(5);  // the frame has 6
+    MemoryImage image;
+    ASSERT_TRUE(image.InitializeDIB(4, 4));
+    EXPECT_FALSE(parser.LoadStream(gif, image, 0, int64_t(gif.size())));
+    EXPECT_EQ(image.Width(), 4);
+}
+
+}  // namespace
+}  // namespace imaging

@@ -10,10 +10,15 @@
 #include "MemoryImage.h"
 #include "clsGIFparser.h"
 
+// Frames up to a megapixel: larger ones only repeat the same code paths,
+// slowly under the sanitizers.
+constexpr uint64_t kMaxPixels = uint64_t{1} << 20;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     imaging::MemoryImage image;
     if (!image.InitializeDIB(2, 3)) std::abort();
     imaging::clsGIFparser parser;
+    parser.SetMaxFramePixels(kMaxPixels);
     const bool taken = parser.LoadStream(std::span<const uint8_t>(data, size), image, 0, int64_t(size));
     if (!taken) {
         if (image.Width() != 2 || image.Height() != 3) std::abort();

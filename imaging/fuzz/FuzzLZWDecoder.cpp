@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t start = (size >= 3 && std::memcmp(data, "GIF", 3) == 0) ? FirstImageBlock(data, size) : 0;
     const std::span<const uint8_t> block(data + start, size - start);
     imaging::IndexedBitmap frame;
-    if (!imaging::DecodeGIFImageBlock(block, frame)) {
+    if (!imaging::DecodeGIFImageBlock(block, frame, uint64_t{1} << 20)) {  // quick runs
         if (frame.width != 0 || !frame.bits.empty()) std::abort();
         return 0;
     }
