@@ -1,0 +1,129 @@
+// cls32bppDIB: lifetime, pixel memory and its device context.
+#include "cls32bppDIB.h"
+
+#include "GdiHandles.h"
+
+namespace imaging {
+
+namespace {
+
+// A header asking for more pixel memory than this is refused like a failed
+// DIB section rather than exhausting the machine (and the 32-bit size
+// fields of the bitmap header could not describe it anyway).
+constexpr uint64_t kMaxPixelBytes = uint64_t{1} << 31;
+
+int DetectOsKind() {
+    OSVERSIONINFOEXA info{};
+    info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXA);
+    if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info))) {
+        info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+        if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info))) return cls32bppDIB::kOsNT;
+    }
+    if (info.dwPlatformId != VER_PLATFORM_WIN32_WINDOWS) return cls32bppDIB::kOsNT;
+    const bool is98 = info.dwMinorVersion > 9 || int16_t(info.dwBuildNumber & 0xFFFF) >= 3000;
+    return is98 ? cls32bppDIB::kOsWin98 : cls32bppDIB::kOsWin95;
+}
+
+HDC CreateScreenCompatibleDC() {
+    ScreenDC screen;
+    return CreateCompatibleDC(screen.get());
+}
+
+}  // namespace
+
+cls32bppDIB::cls32bppDIB() : osKind_(DetectOsKind()) {}
+
+cls32bppDIB::~cls32bppDIB() { DestroyDIB(); }
+
+bool cls32bppDIB::InitializeDIB(int32_t width, int32_t height) {
+    DestroyDIB();
+    if (width <= 0 || height == 0 || height == INT32_MIN) return false;
+    if (height < 0) height = -height;
+    const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4u;
+    if (bytes > kMaxPixelBytes) return false;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // positive: rows bottom-up
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader.biSizeImage = DWORD(bytes);
+
+    ScreenDC screen;
+    if (manageOwnDC_) memoryDC_ = CreateCompatibleDC(screen.get());
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!dib || !bits) {
+        if (dib) DeleteObject(dib);
+        DeleteMemoryDC();  // an empty image keeps no context of its own
+        return false;
+    }
+    dib_ = dib;
+    bits_ = static_cast<uint8_t*>(bits);
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void cls32bppDIB::DeleteMemoryDC() {
+    if (!memoryDC_) return;
+    if (previousObject_) SelectObject(memoryDC_, previousObject_);
+    previousObject_ = nullptr;
+    DeleteDC(memoryDC_);
+    memoryDC_ = nullptr;
+}
+
+void cls32bppDIB::DestroyDIB() {
+    DeleteMemoryDC();
+    if (dib_) {
+        DeleteObject(dib_);
+        sourceBytes_.clear();
+        sourceBytes_.shrink_to_fit();
+    }
+    dib_ = nullptr;
+    bits_ = nullptr;
+    width_ = height_ = 0;
+    previousObject_ = nullptr;
+    alpha_ = false;
+    imageType_ = ImageTypeNone;
+}
+
+HDC cls32bppDIB::LoadDIBinDC(bool load) {
+    if (!load) {
+        if (previousObject_) {
+            SelectObject(memoryDC_, previousObject_);
+            previousObject_ = nullptr;
+            if (!manageOwnDC_) DeleteMemoryDC();
+        }
+        return nullptr;
+    }
+    if (!dib_) return nullptr;
+    if (!memoryDC_) memoryDC_ = CreateScreenCompatibleDC();
+    if (!memoryDC_) return nullptr;
+    // Selecting twice would remember our own DIB as the "previous" object.
+    if (!previousObject_) previousObject_ = SelectObject(memoryDC_, dib_);
+    return memoryDC_;
+}
+
+void cls32bppDIB::SetManageOwnDC(bool manage) {
+    if (!manage) {
+        DeleteMemoryDC();
+    } else if (!memoryDC_ && dib_) {
+        memoryDC_ = CreateScreenCompatibleDC();
+    }
+    manageOwnDC_ = manage;
+}
+
+void cls32bppDIB::StoreSourceBytes(std::span<const uint8_t> bytes) {
+    sourceBytes_.assign(bytes.begin(), bytes.end());
+}
+
+bool cls32bppDIB::GetOrginalFormat(std::vector<uint8_t>& outStream) const {
+    if (sourceBytes_.empty()) return false;
+    outStream = sourceBytes_;
+    return true;
+}
+
+}  // namespace imaging

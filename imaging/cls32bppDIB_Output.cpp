@@ -1,0 +1,109 @@
+// cls32bppDIB: drawing, scaling, copying and saving.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "BitmapFile.h"
+#include "GdiHandles.h"
+#include "ImageScaling.h"
+#include "SafeFileReplace.h"
+#include "cls32bppDIB.h"
+
+namespace imaging {
+
+namespace {
+
+constexpr DWORD kWin95Raster = 0x00660046;  // SRCINVERT: that system cannot blend
+constexpr UINT kOverwriteQuestionStyle = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;  // 292
+
+// 100, 200 and -100 are opaque, 150 is 50; 1 to 99 stay as they are.
+int32_t NormalizedOpacity(int32_t opacity) {
+    const int64_t percent = std::llabs(int64_t{opacity}) % 100;
+    return percent == 0 ? 100 : int32_t(percent);
+}
+
+BYTE SourceConstantAlpha(int32_t opacityPercent) {
+    return BYTE(std::nearbyint(255.0 * (double(opacityPercent) / 100.0)));
+}
+
+HDC CreateScreenCompatibleDC() {
+    ScreenDC screen;
+    return CreateCompatibleDC(screen.get());
+}
+
+}  // namespace
+
+bool cls32bppDIB::Render(HDC destinationDC, int32_t x, int32_t y, int32_t& dx, int32_t dy,
+                         int32_t opacity) {
+    if (!dib_ || !destinationDC) return false;
+    if (opacity == 0) return true;
+    const int32_t percent = NormalizedOpacity(opacity);
+    if (dx < 1) dx = width_;
+    if (dy < 1) dy = height_;
+
+    // Leave the image's own context as it was found: selected stays selected.
+    const bool madeContext = memoryDC_ == nullptr;
+    if (madeContext) memoryDC_ = CreateScreenCompatibleDC();
+    if (!memoryDC_) return false;
+    HGDIOBJ remembered = nullptr;
+    if (madeContext || !previousObject_) remembered = SelectObject(memoryDC_, dib_);
+
+    BOOL drawn = FALSE;
+    if (osKind_ == kOsWin95) {
+        drawn = StretchBlt(destinationDC, x, y, dx, dy, memoryDC_, 0, 0, width_, height_,
+                           kWin95Raster);
+    } else {
+        int oldMode = 0;
+        if (osKind_ == kOsNT) oldMode = SetStretchBltMode(destinationDC, HALFTONE);
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, SourceConstantAlpha(percent),
+                            BYTE(alpha_ ? AC_SRC_ALPHA : 0)};
+        drawn = AlphaBlend(destinationDC, x, y, dx, dy, memoryDC_, 0, 0, width_, height_, blend);
+        if (oldMode) SetStretchBltMode(destinationDC, oldMode);
+    }
+
+    if (remembered) SelectObject(memoryDC_, remembered);
+    if (madeContext) {
+        DeleteDC(memoryDC_);
+        memoryDC_ = nullptr;
+    }
+    return drawn != FALSE;
+}
+
+void cls32bppDIB::ScaleImage(int32_t destWidth, int32_t destHeight, int32_t& newWidth,
+                             int32_t& newHeight, int32_t scaleMode) const {
+    if (!dib_) return;
+    ScaleToBox(width_, height_, destWidth, destHeight, newWidth, newHeight, scaleMode);
+}
+
+void cls32bppDIB::CopyImageTo(cls32bppDIB& target, bool copyOriginalFormat) const {
+    if (!dib_ || &target == this) return;
+    target.DestroyDIB();
+    target.InitializeDIB(width_, height_);
+    if (!target.BitsPointer()) return;
+    std::memcpy(target.BitsPointer(), bits_, size_t(ScanWidth()) * size_t(height_));
+    target.SetAlpha(alpha_);
+    target.SetImageType(imageType_);
+    if (copyOriginalFormat && !sourceBytes_.empty()) target.StoreSourceBytes(sourceBytes_);
+}
+
+bool cls32bppDIB::SaveToFile(const std::wstring& filename, bool promptOverwrite) const {
+    if (filename.empty() || !dib_) return false;
+    std::array<uint8_t, kBitmapHeaderBytes> header;
+    if (!BuildBitmapFileHeader(width_, height_, header)) return false;
+    if (promptOverwrite && GetFileAttributesW(filename.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (MessageBoxW(nullptr, L"Overwrite current file?", L"Overwrite Confirmation",
+                        kOverwriteQuestionStyle) != IDYES)
+            return false;
+    }
+    const size_t pixelBytes = size_t(ScanWidth()) * size_t(height_);
+    return ReplaceFileSafely(filename, [&](HANDLE file) {
+        return WriteAll(file, header.data(), header.size()) && WriteAll(file, bits_, pixelBytes);
+    });
+}
+
+bool cls32bppDIB::SaveToStream(std::vector<uint8_t>& outStream) const {
+    if (!dib_) return false;
+    return WriteBitmapFile(*this, outStream);
+}
+
+}  // namespace imaging

@@ -1,0 +1,140 @@
+#include "clsBMPParser.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "mdlParsers.h"
+
+namespace imaging {
+
+namespace {
+
+constexpr uint16_t kSignatureBM = 19778;  // "BM"
+constexpr uint32_t kCompressionNone = 0;  // BI_RGB
+
+uint32_t ReadLE(std::span<const uint8_t> data, size_t at, size_t size) {
+    if (at > data.size() || size > data.size() - at) return 0;
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i) value |= uint32_t(data[at + i]) << (8 * i);
+    return value;
+}
+
+// Alpha 0 with colour, or colour above a partial alpha, cannot be premultiplied.
+bool BreaksPremultiplication(const uint8_t* px) {
+    const uint8_t a = px[3];
+    if (a == 255) return false;
+    if (a == 0) return (px[0] | px[1] | px[2]) != 0;
+    return px[0] > a || px[1] > a || px[2] > a;
+}
+
+void Premultiply(uint8_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* px = pixels + i * 4;
+        const unsigned a = px[3];
+        if (a == 255) continue;
+        if (a == 0) {
+            std::memset(px, 0, 4);
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) px[c] = uint8_t(px[c] * a / 255u);
+    }
+}
+
+}  // namespace
+
+clsBMPParser::HeaderFields clsBMPParser::ReadHeader(std::span<const uint8_t> bitmap) {
+    HeaderFields h;
+    h.pixelOffset = ReadLE(bitmap, 10, 4);
+    h.width = int32_t(ReadLE(bitmap, 18, 4));
+    h.height = int32_t(ReadLE(bitmap, 22, 4));
+    h.bitCount = uint16_t(ReadLE(bitmap, 28, 2));
+    h.compression = ReadLE(bitmap, 30, 4);
+    return h;
+}
+
+clsBMPParser::AlphaAnalysis clsBMPParser::AnalyzeAlpha(uint8_t* pixels, int32_t width,
+                                                       int32_t height, bool premultiply) {
+    AlphaAnalysis result;  // all alpha 0: an ordinary bitmap, alpha bytes unused
+    if (!pixels || width <= 0 || height <= 0) return result;
+    const size_t count = size_t(width) * size_t(height);
+    bool anyAlpha = false;
+    bool breaks = false;
+    for (size_t i = 0; i < count && !(anyAlpha && breaks); ++i) {
+        const uint8_t* px = pixels + i * 4;
+        anyAlpha = anyAlpha || px[3] != 0;
+        breaks = breaks || BreaksPremultiplication(px);
+    }
+    if (!anyAlpha) return result;
+    result.alpha = true;
+    if (!breaks) {
+        result.type = ImageTypeBitmapPremultiplied;
+        return result;
+    }
+    result.type = ImageTypeBitmapAlpha;
+    if (premultiply) Premultiply(pixels, count);
+    return result;
+}
+
+clsBMPParser::OwnDecode clsBMPParser::Decode32(std::span<const uint8_t> bitmap,
+                                               const HeaderFields& header, HostImage& image) {
+    if (header.width <= 0 || header.height == 0) return OwnDecode::Refused;
+    const int64_t rows = header.height < 0 ? -int64_t{header.height} : int64_t{header.height};
+    // Bytes left over after the pixels the header promises; below 0 the data
+    // is shorter than claimed and must not be read here.
+    int64_t slack = -1;
+    if (header.bitCount <= 255)
+        slack = int64_t(bitmap.size()) -
+                AlignedRowBytes(uint8_t(header.bitCount), header.width) * rows -
+                int64_t{header.pixelOffset};
+    if (slack < 0 || header.bitCount != 32 || header.compression != kCompressionNone)
+        return OwnDecode::NotOurs;
+
+    if (!image.InitializeDIB(header.width, int32_t(rows)) || !image.BitsPointer())
+        return OwnDecode::Decoded;  // recognised, but no memory: the image stays empty
+    const size_t scan = size_t(image.ScanWidth());
+    const uint8_t* source = bitmap.data() + header.pixelOffset;
+    uint8_t* target = image.BitsPointer();
+    if (header.height < 0) {
+        // Top-down file: its first row is the picture's top row, which sits
+        // last in our bottom-up memory.
+        for (int64_t i = 0; i < rows; ++i)
+            std::memcpy(target + size_t(i) * scan, source + size_t(rows - i - 1) * scan, scan);
+    } else {
+        std::memcpy(target, source, scan * size_t(rows));
+    }
+    const AlphaAnalysis analysis =
+        AnalyzeAlpha(target, image.Width(), image.Height(), /*premultiply=*/true);
+    image.SetAlpha(analysis.alpha);
+    image.SetImageType(analysis.type);
+    return OwnDecode::Decoded;
+}
+
+bool clsBMPParser::LoadStream(std::span<const uint8_t> inStream, HostImage& image,
+                              int64_t streamOffset, int64_t streamLength) {
+    // The range is the caller's; keep every read inside the array whatever it says.
+    if (streamOffset < 0 || streamLength <= 0 || streamOffset >= int64_t(inStream.size()))
+        return false;
+    const int64_t available = int64_t(inStream.size()) - streamOffset;
+    const std::span<const uint8_t> bitmap =
+        inStream.subspan(size_t(streamOffset), size_t(std::min(streamLength, available)));
+
+    if (ReadLE(bitmap, 0, 2) != kSignatureBM)
+        return LoadThroughPictureLoader(bitmap, image, 0);
+    const HeaderFields header = ReadHeader(bitmap);
+    switch (Decode32(bitmap, header, image)) {
+        case OwnDecode::Decoded: return true;
+        case OwnDecode::Refused: return false;
+        case OwnDecode::NotOurs: break;
+    }
+    return LoadThroughPictureLoader(bitmap, image, header.bitCount);
+}
+
+#ifndef _WIN32
+// No picture loader outside Windows: data the own decoder does not take is
+// not read at all.
+bool clsBMPParser::LoadThroughPictureLoader(std::span<const uint8_t>, HostImage&, uint16_t) {
+    return false;
+}
+#endif
+
+}  // namespace imaging

@@ -1,0 +1,70 @@
+#pragma once
+// The last parser the image loader tries: 32-bit uncompressed Windows
+// bitmaps are decoded here (they may carry alpha); on Windows everything else
+// goes to the platform's OLE picture loader and is drawn into the image.
+//
+// The 32-bit path and the alpha analysis are portable; in the native build
+// data that would need the picture loader is simply not taken.
+#include <cstdint>
+#include <span>
+
+#include "HostImage.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <ole2.h>
+#include <olectl.h>
+#endif
+
+namespace imaging {
+
+#ifdef _WIN32
+class cls32bppDIB;
+#endif
+
+class clsBMPParser {
+public:
+    // True when the image holds the picture afterwards; False for data that
+    // is neither a readable bitmap nor anything the picture loader reads, and
+    // for a bitmap header with a width below 1 or a height of 0.
+    bool LoadStream(std::span<const uint8_t> inStream, HostImage& image, int64_t streamOffset,
+                    int64_t streamLength);
+
+#ifdef _WIN32
+    // Draws a bitmap or metafile picture object into the image. `bitCount` is
+    // the source's bits per pixel when known, else 0 (then asked of the bitmap).
+    bool ConvertstdPicTo32bpp(IPicture* picture, cls32bppDIB& image, uint16_t bitCount);
+#endif
+
+    struct AlphaAnalysis {
+        bool alpha = false;
+        ImageTypes type = ImageTypeBitmap;
+    };
+    // Decides whether 32-bit pixels carry usable alpha and whether it is
+    // already premultiplied; with `premultiply` it premultiplies pixels whose
+    // alpha is not. Rows of width * 4 bytes, no gaps.
+    static AlphaAnalysis AnalyzeAlpha(uint8_t* pixels, int32_t width, int32_t height,
+                                      bool premultiply);
+
+    // The header fields the parser reads; a field beyond the data reads as 0.
+    struct HeaderFields {
+        uint32_t pixelOffset = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        uint16_t bitCount = 0;
+        uint32_t compression = 0;
+    };
+    static HeaderFields ReadHeader(std::span<const uint8_t> bitmap);
+
+private:
+    enum class OwnDecode { Decoded, Refused, NotOurs };
+    // `bitmap` is exactly the caller's range; the pixel data offset counts
+    // from its start, so a bitmap inside a larger array reads its own pixels.
+    static OwnDecode Decode32(std::span<const uint8_t> bitmap, const HeaderFields& header,
+                              HostImage& image);
+    // Everything the own decoder does not take (false in the native build).
+    bool LoadThroughPictureLoader(std::span<const uint8_t> bitmap, HostImage& image,
+                                  uint16_t bitCount);
+};
+
+}  // namespace imaging

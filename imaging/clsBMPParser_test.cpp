@@ -1,0 +1,200 @@
+// The bitmap parser's own decoding of 32-bit bitmaps and its alpha analysis,
+// on bitmaps built here and on the shared test bitmaps. Portable: these run
+// natively and under Wine.
+#include "clsBMPParser.h"
+
+#include <gtest/gtest.h>
+
+#include "MemoryImage.h"
+#include "TestSupport.h"
+
+namespace imaging {
+namespace {
+
+using test::MakeBitmap;
+using test::Pixel;
+using test::PixelAt;
+
+bool Load(const std::vector<uint8_t>& bytes, HostImage& image) {
+    return clsBMPParser().LoadStream(bytes, image, 0, int64_t(bytes.size()));
+}
+
+TEST(AnalyzeAlpha, ClassifiesByAlpha) {
+    struct Case {
+        const char* what;
+        std::vector<Pixel> pixels;
+        bool alpha;
+        ImageTypes type;
+        std::vector<Pixel> after;  // pixels after premultiplying
+    };
+    const Case cases[] = {
+        {"all alpha 0: ordinary bitmap, pixels kept",
+         {{10, 20, 30, 0}, {1, 2, 3, 0}}, false, ImageTypeBitmap,
+         {{10, 20, 30, 0}, {1, 2, 3, 0}}},
+        {"opaque with transparent black: already premultiplied",
+         {{10, 20, 30, 255}, {0, 0, 0, 0}}, true, ImageTypeBitmapPremultiplied,
+         {{10, 20, 30, 255}, {0, 0, 0, 0}}},
+        {"colours at most alpha: premultiplied",
+         {{100, 0, 50, 100}, {200, 200, 200, 255}}, true, ImageTypeBitmapPremultiplied,
+         {{100, 0, 50, 100}, {200, 200, 200, 255}}},
+        {"colour above alpha: premultiplied now",
+         {{200, 10, 10, 100}, {50, 60, 70, 0}, {9, 9, 9, 255}}, true, ImageTypeBitmapAlpha,
+         {{78, 3, 3, 100}, {0, 0, 0, 0}, {9, 9, 9, 255}}},
+        {"colour under alpha 0 alone breaks it",
+         {{0, 0, 1, 0}, {5, 5, 5, 10}}, true, ImageTypeBitmapAlpha,
+         {{0, 0, 0, 0}, {0, 0, 0, 10}}},
+        {"red checked too",
+         {{0, 0, 11, 10}, {255, 255, 255, 255}}, true, ImageTypeBitmapAlpha,
+         {{0, 0, 0, 10}, {255, 255, 255, 255}}},  // 11 * 10 / 255 truncates to 0
+    };
+    for (const Case& c : cases) {
+        std::vector<Pixel> pixels = c.pixels;
+        const auto result = clsBMPParser::AnalyzeAlpha(reinterpret_cast<uint8_t*>(pixels.data()),
+                                                       int32_t(pixels.size()), 1, true);
+        EXPECT_EQ(result.alpha, c.alpha) << c.what;
+        EXPECT_EQ(result.type, c.type) << c.what;
+        EXPECT_EQ(pixels, c.after) << c.what;
+    }
+}
+
+TEST(AnalyzeAlpha, WithoutPremultiplyOnlyClassifies) {
+    std::vector<Pixel> pixels = {{200, 10, 10, 100}};
+    const auto result =
+        clsBMPParser::AnalyzeAlpha(reinterpret_cast<uint8_t*>(pixels.data()), 1, 1, false);
+    EXPECT_EQ(result.type, ImageTypeBitmapAlpha);
+    EXPECT_EQ(pixels[0], (Pixel{200, 10, 10, 100}));
+}
+
+TEST(BMPParserOwnDecoding, BottomUpAndTopDownLoadUpright) {
+    const std::vector<std::vector<Pixel>> rows = {
+        {{1, 2, 3, 255}, {4, 5, 6, 255}},      // top
+        {{7, 8, 9, 255}, {10, 11, 12, 255}},
+        {{13, 14, 15, 255}, {16, 17, 18, 255}},  // bottom
+    };
+    for (bool topDown : {false, true}) {
+        MemoryImage image;
+        ASSERT_TRUE(Load(MakeBitmap(2, rows, topDown), image)) << topDown;
+        ASSERT_EQ(image.Width(), 2);
+        ASSERT_EQ(image.Height(), 3);
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < 2; ++x)
+                EXPECT_EQ(PixelAt(image.BitsPointer(), 2, 3, x, y), rows[size_t(y)][size_t(x)])
+                    << "topDown " << topDown << " at " << x << "," << y;
+        EXPECT_EQ(image.ImageType(), ImageTypeBitmapPremultiplied);
+        EXPECT_TRUE(image.Alpha());
+    }
+}
+
+TEST(BMPParserOwnDecoding, ImageTypeFollowsAlpha) {
+    struct Case {
+        const char* what;
+        std::vector<Pixel> row;
+        ImageTypes type;
+        bool alpha;
+        std::vector<Pixel> loaded;
+    };
+    const Case cases[] = {
+        {"alpha bytes all 0", {{9, 8, 7, 0}, {1, 1, 1, 0}}, ImageTypeBitmap, false,
+         {{9, 8, 7, 0}, {1, 1, 1, 0}}},
+        {"opaque and clear pixels", {{9, 8, 7, 255}, {0, 0, 0, 0}}, ImageTypeBitmapPremultiplied,
+         true, {{9, 8, 7, 255}, {0, 0, 0, 0}}},
+        {"straight alpha", {{200, 10, 10, 100}, {50, 60, 70, 0}}, ImageTypeBitmapAlpha, true,
+         {{78, 3, 3, 100}, {0, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        MemoryImage image;
+        ASSERT_TRUE(Load(MakeBitmap(2, {c.row}), image)) << c.what;
+        EXPECT_EQ(image.ImageType(), c.type) << c.what;
+        EXPECT_EQ(image.Alpha(), c.alpha) << c.what;
+        for (int32_t x = 0; x < 2; ++x)
+            EXPECT_EQ(PixelAt(image.BitsPointer(), 2, 1, x, 0), c.loaded[size_t(x)]) << c.what;
+    }
+}
+
+// Headers that must never lead to a read outside the data. None of them
+// may touch the image; a truncated 32-bit bitmap is left to the platform
+// picture loader, which the native build does not have.
+TEST(BMPParserOwnDecoding, BrokenHeadersAreNotReadPastTheData) {
+    const std::vector<uint8_t> good = MakeBitmap(4, {{{}, {}, {}, {}}, {{}, {}, {}, {}}});
+    struct Case {
+        const char* what;
+        size_t at;  // field to overwrite (0: none)
+        uint32_t value;
+        size_t size;
+        size_t keep;  // bytes of the file kept (0: all)
+    };
+    const Case cases[] = {
+        {"one byte short", 0, 0, 0, good.size() - 1},
+        {"header only", 0, 0, 0, 54},
+        {"cut inside the header", 0, 0, 0, 20},
+        {"pixel offset past the end", 10, 0xFFFFFFF0u, 4, 0},
+        {"pixel offset one too far", 10, 55, 4, 0},
+        {"height larger than the data", 22, 3, 4, 0},
+        {"height INT32_MIN", 22, 0x80000000u, 4, 0},
+        {"width huge", 18, 0x7FFFFFFFu, 4, 0},
+        {"width 0", 18, 0, 4, 0},
+        {"width negative", 18, 0xFFFFFFFFu, 4, 0},
+        {"height 0", 22, 0, 4, 0},
+        {"bit count above 255", 28, 300, 2, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        if (c.size) test::PutLE(bytes, c.at, c.value, c.size);
+        if (c.keep) bytes.resize(c.keep);
+        MemoryImage image;
+        EXPECT_FALSE(Load(bytes, image)) << c.what;
+        EXPECT_EQ(image.BitsPointer(), nullptr) << c.what;
+    }
+}
+
+TEST(BMPParserOwnDecoding, ReadsOnlyTheCallersRange) {
+    const std::vector<uint8_t> bitmap = MakeBitmap(1, {{{1, 2, 3, 255}}});
+    std::vector<uint8_t> array(7 + bitmap.size() + 5, 0xEE);
+    std::memcpy(array.data() + 7, bitmap.data(), bitmap.size());
+    MemoryImage image;
+    ASSERT_TRUE(clsBMPParser().LoadStream(array, image, 7, int64_t(bitmap.size())));
+    EXPECT_EQ(PixelAt(image.BitsPointer(), 1, 1, 0, 0), (Pixel{1, 2, 3, 255}));
+
+    // The same bitmap cut short by the range is not decoded, even though the
+    // array goes on.
+    MemoryImage cut;
+    EXPECT_FALSE(clsBMPParser().LoadStream(array, cut, 7, int64_t(bitmap.size()) - 1));
+    // Ranges outside the array.
+    EXPECT_FALSE(clsBMPParser().LoadStream(array, cut, -1, 10));
+    EXPECT_FALSE(clsBMPParser().LoadStream(array, cut, int64_t(array.size()), 10));
+    EXPECT_EQ(cut.BitsPointer(), nullptr);
+}
+
+TEST(BMPParserSharedFiles, TopDownFileLoadsUpright) {
+    const auto bytes = test::ReadFileBytes(test::SharedTestFileUtf8("bmp/Info_A8_R8_G8_B8_Top_Down.bmp"));
+    ASSERT_EQ(bytes.size(), 200u);
+    MemoryImage image;
+    ASSERT_TRUE(Load(bytes, image));
+    EXPECT_EQ(image.Width(), 6);
+    EXPECT_EQ(image.Height(), 6);
+    // The file's first row is the picture's top row.
+    for (int32_t x = 0; x < 6; ++x) {
+        const uint8_t* filePixel = bytes.data() + 54 + size_t(x) * 4;
+        const Pixel top = PixelAt(image.BitsPointer(), 6, 6, x, 0);
+        if (image.ImageType() == ImageTypeBitmapPremultiplied)
+            EXPECT_EQ(top, (Pixel{filePixel[0], filePixel[1], filePixel[2], filePixel[3]})) << x;
+        else
+            EXPECT_EQ(top.a, filePixel[3]) << x;
+    }
+}
+
+TEST(BMPParserSharedFiles, Rgb32WithoutAlphaIsAnOrdinaryBitmap) {
+    const auto bytes = test::ReadFileBytes(test::SharedTestFileUtf8("bmp/rgb32.bmp"));
+    ASSERT_GT(bytes.size(), 54u);
+    MemoryImage image;
+    ASSERT_TRUE(Load(bytes, image));
+    EXPECT_EQ(image.Width(), 127);
+    EXPECT_EQ(image.Height(), 64);
+    EXPECT_EQ(image.ImageType(), ImageTypeBitmap);
+    EXPECT_FALSE(image.Alpha());
+    // Bottom-up file: memory equals the file's pixel block.
+    EXPECT_EQ(0, std::memcmp(image.BitsPointer(), bytes.data() + 54, 127 * 64 * 4));
+}
+
+}  // namespace
+}  // namespace imaging

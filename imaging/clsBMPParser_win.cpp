@@ -1,0 +1,139 @@
+// clsBMPParser on Windows: everything but 32-bit uncompressed bitmaps goes
+// through the platform's OLE picture loader and is drawn into the image.
+#include <cmath>
+#include <cstring>
+
+#include "GdiHandles.h"
+#include "clsBMPParser.h"
+#include "cls32bppDIB.h"
+#include "mdlParsers.h"
+
+namespace imaging {
+
+namespace {
+
+constexpr double kHimetricPerInch = 2540.0;
+constexpr double kTwipsPerInch = 1440.0;
+
+// HIMETRIC (0.01 mm) to screen pixels, nearest with halves to even.
+int32_t HimetricToPixels(OLE_XSIZE_HIMETRIC length, bool horizontal) {
+    ScreenDC screen;
+    int dpi = screen.get() ? GetDeviceCaps(screen.get(), horizontal ? LOGPIXELSX : LOGPIXELSY) : 0;
+    if (dpi <= 0) dpi = 96;
+    const double twipsPerPixel = kTwipsPerInch / dpi;
+    return int32_t(std::nearbyint(double(length) * kTwipsPerInch / kHimetricPerInch / twipsPerPixel));
+}
+
+// Bits per pixel of the bitmap behind a picture object; 0 when unknown.
+uint16_t BitsOfPictureBitmap(IPicture* picture) {
+    OLE_HANDLE handle = 0;
+    if (FAILED(picture->get_Handle(&handle)) || !handle) return 0;
+    BITMAP info{};
+    if (GetObjectW(reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(handle)), sizeof(info), &info) !=
+        sizeof(info))
+        return 0;
+    return info.bmBitsPixel;
+}
+
+// GDI leaves the alpha byte of what it draws at 0; a metafile page filled
+// with 255 first therefore tells drawn pixels from untouched ones.
+void MetafileAlphaFromUntouched(uint8_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* px = pixels + i * 4;
+        if (px[3] == 255)
+            std::memset(px, 0, 4);
+        else
+            px[3] = 255;
+    }
+}
+
+// Copies a converted picture into a host that is not a DIB of its own.
+bool CopyIntoHost(const cls32bppDIB& from, HostImage& to) {
+    if (!to.InitializeDIB(from.Width(), from.Height()) || !to.BitsPointer()) return true;
+    std::memcpy(to.BitsPointer(), from.BitsPointer(),
+                size_t(from.ScanWidth()) * size_t(from.Height()));
+    to.SetAlpha(from.Alpha());
+    to.SetImageType(from.ImageType());
+    return true;
+}
+
+uint32_t ReadLE(std::span<const uint8_t> data, size_t at, size_t size) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i) value |= uint32_t(data[at + i]) << (8 * i);
+    return value;
+}
+
+// The picture loader takes data starting with a zero word for an icon
+// directory and (under Wine) follows its entry count and offsets without
+// checking them against the data. Such data only goes to the loader when
+// its directory lies inside the data.
+bool IconDirectoryUnsafe(std::span<const uint8_t> data) {
+    if (data.size() < 2 || data[0] != 0 || data[1] != 0) return false;
+    constexpr size_t kDirectoryBytes = 6, kEntryBytes = 16;
+    if (data.size() < kDirectoryBytes) return true;
+    const size_t count = ReadLE(data, 4, 2);
+    if (count * kEntryBytes > data.size() - kDirectoryBytes) return true;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t entry = kDirectoryBytes + i * kEntryBytes;
+        const uint64_t bytes = ReadLE(data, entry + 8, 4);
+        const uint64_t offset = ReadLE(data, entry + 12, 4);
+        if (offset > data.size() || bytes > data.size() - offset) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool clsBMPParser::ConvertstdPicTo32bpp(IPicture* picture, cls32bppDIB& image, uint16_t bitCount) {
+    SHORT kind = PICTYPE_UNINITIALIZED;
+    if (!picture || FAILED(picture->get_Type(&kind)) || kind == PICTYPE_NONE) return false;
+    OLE_XSIZE_HIMETRIC hmWidth = 0;
+    OLE_YSIZE_HIMETRIC hmHeight = 0;
+    picture->get_Width(&hmWidth);
+    picture->get_Height(&hmHeight);
+    const int32_t width = HimetricToPixels(hmWidth, true);
+    const int32_t height = HimetricToPixels(hmHeight, false);
+
+    image.InitializeDIB(width, height);
+    const bool metafile = kind == PICTYPE_METAFILE || kind == PICTYPE_ENHMETAFILE;
+    const size_t pixelCount = size_t(image.Width()) * size_t(image.Height());
+    if (metafile && image.BitsPointer()) std::memset(image.BitsPointer(), 255, pixelCount * 4);
+
+    if (HDC dc = image.LoadDIBinDC(true)) {
+        // Source rectangle from the top with a negative height draws upright.
+        picture->Render(dc, 0, 0, width, height, 0, hmHeight, hmWidth, -hmHeight, nullptr);
+        image.LoadDIBinDC(false);
+    }
+
+    if (metafile) {
+        if (image.BitsPointer()) MetafileAlphaFromUntouched(image.BitsPointer(), pixelCount);
+        image.SetAlpha(true);
+        image.SetImageType(ImageTypes(kind));
+        return true;
+    }
+    const uint16_t bits = bitCount ? bitCount : BitsOfPictureBitmap(picture);
+    image.SetImageType(ImageTypeBitmap);
+    image.SetAlpha(false);
+    if (bits == 32) {
+        const AlphaAnalysis analysis =
+            AnalyzeAlpha(image.BitsPointer(), image.Width(), image.Height(), true);
+        image.SetAlpha(analysis.alpha);
+        image.SetImageType(analysis.type);
+    }
+    return true;
+}
+
+bool clsBMPParser::LoadThroughPictureLoader(std::span<const uint8_t> bitmap, HostImage& image,
+                                            uint16_t bitCount) {
+    if (IconDirectoryUnsafe(bitmap)) return false;
+    ScopedComInit com;
+    ComRef<IPicture> picture = PictureFromBytes(bitmap, 0, int64_t(bitmap.size()));
+    if (!picture) return false;
+    if (auto* dib = dynamic_cast<cls32bppDIB*>(&image))
+        return ConvertstdPicTo32bpp(picture.get(), *dib, bitCount);
+    cls32bppDIB drawn;
+    if (!ConvertstdPicTo32bpp(picture.get(), drawn, bitCount)) return false;
+    return CopyIntoHost(drawn, image);
+}
+
+}  // namespace imaging

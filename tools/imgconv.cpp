@@ -1,0 +1,177 @@
+// imgconv: loads any picture the image library reads and writes it as a
+// 32-bit bitmap, or prints what was read. A thin shell over cls32bppDIB.
+//
+//   imgconv [options] IN OUT.bmp
+//   imgconv [options] --info IN
+//   options: --icon WxH  --no-gdiplus  --no-zlib  --stream
+//
+// Exit codes: 0 loaded (and written), 1 not loaded or not written, 2 usage.
+#include <windows.h>
+#include <ole2.h>
+#include <shellapi.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "LibrarySwitches.h"
+#include "cls32bppDIB.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitNotLoaded = 1;
+constexpr int kExitUsage = 2;
+
+const wchar_t kUsage[] =
+    L"usage: imgconv [--icon WxH] [--no-gdiplus] [--no-zlib] [--stream] (IN OUT.bmp | --info IN)";
+
+void WriteLine(DWORD stdHandle, const std::wstring& text) {
+    const std::wstring line = text + L"\n";
+    const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string utf8(size_t(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), utf8.data(), size, nullptr,
+                            nullptr);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(stdHandle), utf8.data(), DWORD(utf8.size()), &written, nullptr);
+}
+
+void Message(const std::wstring& text) { WriteLine(STD_ERROR_HANDLE, L"imgconv: " + text); }
+
+struct Options {
+    int32_t iconCx = 0;
+    int32_t iconCy = 0;
+    bool noGdiplus = false;
+    bool noZlib = false;
+    bool stream = false;
+    bool info = false;
+    std::wstring input;
+    std::wstring output;
+};
+
+// "WxH" with two whole numbers from 0 up (0 asks for the parser's default).
+bool ParseSize(const std::wstring& text, int32_t& cx, int32_t& cy) {
+    const size_t x = text.find_first_of(L"xX");
+    if (x == std::wstring::npos || x == 0 || x + 1 == text.size()) return false;
+    auto number = [](const std::wstring& digits, int32_t& value) {
+        if (digits.empty() || digits.size() > 9) return false;
+        for (wchar_t c : digits)
+            if (c < L'0' || c > L'9') return false;
+        value = int32_t(std::wcstol(digits.c_str(), nullptr, 10));
+        return true;
+    };
+    return number(text.substr(0, x), cx) && number(text.substr(x + 1), cy);
+}
+
+bool EndsWithBmp(const std::wstring& name) {
+    return name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".bmp") == 0;
+}
+
+// Empty string when the arguments are fine, else what is wrong.
+std::wstring ParseArguments(const std::vector<std::wstring>& args, Options& options) {
+    std::vector<std::wstring> files;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::wstring& a = args[i];
+        if (a == L"--icon") {
+            if (i + 1 == args.size() || !ParseSize(args[i + 1], options.iconCx, options.iconCy))
+                return L"--icon needs a size such as 32x32";
+            ++i;
+        } else if (a == L"--no-gdiplus") {
+            options.noGdiplus = true;
+        } else if (a == L"--no-zlib") {
+            options.noZlib = true;
+        } else if (a == L"--stream") {
+            options.stream = true;
+        } else if (a == L"--info") {
+            options.info = true;
+        } else if (a.size() > 1 && a[0] == L'-' && a[1] == L'-') {
+            return L"unknown option " + a;
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (options.info) {
+        if (files.size() != 1) return L"--info takes one input file";
+        options.input = files[0];
+        return {};
+    }
+    if (files.size() != 2) return L"expected an input and an output file";
+    options.input = files[0];
+    options.output = files[1];
+    if (!EndsWithBmp(options.output)) return L"the output must be a .bmp file";
+    return {};
+}
+
+bool ReadWholeFile(const std::wstring& name, std::vector<uint8_t>& bytes) {
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (int64_t{1} << 31);
+    if (ok) {
+        bytes.resize(size_t(size.QuadPart));
+        DWORD got = 0;
+        ok = bytes.empty() ||
+             (ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr) && got == bytes.size());
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+int Run(const std::vector<std::wstring>& args) {
+    Options options;
+    const std::wstring problem = ParseArguments(args, options);
+    if (!problem.empty()) {
+        Message(problem);
+        WriteLine(STD_ERROR_HANDLE, kUsage);
+        return kExitUsage;
+    }
+    imaging::Switches().gdiplusEnabled = !options.noGdiplus;
+    imaging::Switches().zlibEnabled = !options.noZlib;
+
+    imaging::cls32bppDIB image;
+    bool loaded = false;
+    if (options.stream) {
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(options.input, bytes)) {
+            Message(L"cannot read " + options.input);
+            return kExitNotLoaded;
+        }
+        loaded = image.LoadPicture_Stream(bytes, options.iconCx, options.iconCy, 0, 0, false);
+    } else {
+        loaded = image.LoadPicture_File(options.input, options.iconCx, options.iconCy, false);
+    }
+    if (!loaded) {
+        Message(L"cannot load " + options.input);
+        return kExitNotLoaded;
+    }
+    if (options.info) {
+        WriteLine(STD_OUTPUT_HANDLE, L"width=" + std::to_wstring(image.Width()) +
+                                         L" height=" + std::to_wstring(image.Height()) +
+                                         L" alpha=" + (image.Alpha() ? L"1" : L"0") +
+                                         L" type=" + std::to_wstring(int(image.ImageType())));
+        return kExitOk;
+    }
+    if (!image.SaveToFile(options.output, false)) {
+        Message(L"cannot write " + options.output);
+        return kExitNotLoaded;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int main() {
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::wstring> args;
+    for (int i = 1; argv && i < count; ++i) args.emplace_back(argv[i]);
+    if (argv) LocalFree(argv);
+
+    const bool ole = SUCCEEDED(OleInitialize(nullptr));
+    const int code = Run(args);
+    if (ole) OleUninitialize();
+    return code;
+}
