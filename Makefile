@@ -63,6 +63,7 @@ bench: build
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(NATIVE_DIR) -DPROJECT_BENCHMARKS=ON
 	cmake --build $(NATIVE_DIR) -j$(JOBS) --target pngbench
 	$(NATIVE_DIR)/bin/pngbench $(PNGBENCH_ARGS)
+	LANG=zh_CN.UTF-8 scripts/winrun $(WIN_DIR)/bench/quotation_search_bench.exe
 
 clean:
 	rm -rf build

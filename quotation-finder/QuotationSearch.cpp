@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include <emmintrin.h>
+#ifdef _MSC_VER
+#include <intrin.h>
+#endif
+
 namespace veltrano {
 
 namespace {
@@ -38,6 +43,51 @@ private:
     long long ticks_ = 0;
     long long start_ = 0;
 };
+
+int LowestBit(unsigned mask)
+{
+#ifdef _MSC_VER
+    unsigned long index;
+    _BitScanForward(&index, mask);
+    return int(index);
+#else
+    return __builtin_ctz(mask);
+#endif
+}
+
+// First position in [p, end) where the two bytes `a`, `b` follow each other,
+// or nullptr. Chinese text is nearly all lead and trail bytes, so looking for
+// one byte (memchr) stops every few bytes; a pair is rare enough to scan
+// sixteen positions at a time (SSE2 is part of every x86-64 processor).
+const std::uint8_t* FindPair(const std::uint8_t* p, const std::uint8_t* end, std::uint8_t a,
+                             std::uint8_t b)
+{
+    const __m128i first = _mm_set1_epi8(static_cast<char>(a));
+    const __m128i second = _mm_set1_epi8(static_cast<char>(b));
+    while (end - p >= 17) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const unsigned mask = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(next, second))));
+        if (mask)
+            return p + LowestBit(mask);
+        p += 16;
+    }
+    for (; end - p >= 2; ++p)
+        if (p[0] == a && p[1] == b)
+            return p;
+    return nullptr;
+}
+
+// First position where the pattern may start: its first two bytes, or its
+// only byte.
+const std::uint8_t* FindStart(const std::uint8_t* p, const std::uint8_t* end,
+                              const std::uint8_t* pattern, std::size_t n)
+{
+    if (n == 1)
+        return static_cast<const std::uint8_t*>(std::memchr(p, pattern[0], std::size_t(end - p)));
+    return FindPair(p, end, pattern[0], pattern[1]);
+}
 
 // The query as it applies to the records being read now, with the byte form
 // of its text when the shortcut is exact for it.
@@ -120,10 +170,9 @@ private:
             return;  // cannot fit into the field: no record matches
 
         while (p < end && static_cast<std::size_t>(end - p) >= n) {
-            const void* found = std::memchr(p, pattern[0], static_cast<std::size_t>(end - p) - n + 1);
-            if (!found)
+            const std::uint8_t* hit = FindStart(p, end, pattern, n);
+            if (!hit)
                 break;
-            const auto* hit = static_cast<const std::uint8_t*>(found);
             const std::size_t offset = static_cast<std::size_t>(hit - base);
             const std::size_t record = offset / kRecordBytes;
             const std::size_t within = offset % kRecordBytes;
@@ -136,7 +185,7 @@ private:
                 p = recordStart + kRecordBytes + fieldBegin;
                 continue;
             }
-            if (std::memcmp(hit + 1, pattern + 1, n - 1) != 0) {
+            if (std::memcmp(hit, pattern, n) != 0) {
                 p = hit + 1;
                 continue;
             }

@@ -1,0 +1,210 @@
+// Search through one million records (142 MB) for a text that one record in
+// a thousand holds, in both modes: our search against a plain reference scan
+// that decodes every record with MultiByteToWideChar and calls wcsstr, and
+// against the bare time to read the file. Run with the Chinese code page
+// (LANG=zh_CN.UTF-8 under Wine): `make bench`.
+#include "QuotationFile.h"
+#include "QuotationRecord.h"
+#include "QuotationSearch.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace veltrano;
+
+namespace {
+
+constexpr std::size_t kRecords = 1'000'000;
+constexpr int kRuns = 3;
+const wchar_t kNameMark[] = L"欧阳";       // in one name of a thousand
+const wchar_t kTextMark[] = L"浩然之气";   // in one text of a thousand
+
+std::string Ansi(const std::wstring& text)
+{
+    std::string out(text.size() * 2, '\0');
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), out.data(),
+                                      int(out.size()), nullptr, nullptr);
+    out.resize(std::size_t(std::max(n, 0)));
+    return out;
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    std::string out(text.size() * 4, '\0');
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(),
+                                      int(out.size()), nullptr, nullptr);
+    out.resize(std::size_t(std::max(n, 0)));
+    return out;
+}
+
+void PutLength(std::uint8_t* at, std::size_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = std::uint8_t(value >> (8 * i));
+}
+
+std::wstring MakeFile()
+{
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    std::wstring path = std::wstring(folder) + L"quotation_bench.dbp";
+
+    const std::wstring names[] = {L"孔子", L"孟子", L"老子", L"庄子", L"荀子", L"李白", L"杜甫",
+                                  L"王维", L"白居易", L"苏轼", L"陆游", L"司马迁", L"诸葛亮"};
+    const std::wstring common = L"天地人之不而以其为者也有于大子中上下一无可所曰道德仁义礼智信"
+                                L"山水风月花春秋日夜心生死学知言行君臣民国家事时年";
+    std::mt19937 random(142);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    std::vector<std::uint8_t> block;
+    std::size_t nameHits = 0, textHits = 0;
+    for (std::size_t i = 0; i < kRecords; ++i) {
+        std::wstring name = names[random() % std::size(names)];
+        std::wstring text;
+        const std::size_t length = 12 + random() % 40;
+        for (std::size_t k = 0; k < length; ++k)
+            text.push_back(common[random() % common.size()]);
+        if (random() % 1000 == 0) {
+            name = kNameMark + std::wstring(L"修");
+            ++nameHits;
+        }
+        if (random() % 1000 == 0) {
+            text.insert(random() % text.size(), kTextMark);
+            ++textHits;
+        }
+        std::uint8_t record[kRecordBytes];
+        std::memset(record, ' ', sizeof record);
+        const std::string n = Ansi(name), t = Ansi(text.substr(0, 59));
+        std::memcpy(record + kNameOffset, n.data(), std::min(n.size(), kNameBytes));
+        std::memcpy(record + kTextOffset, t.data(), std::min(t.size(), kTextBytes));
+        PutLength(record + kNameLengthOffset, name.size());
+        PutLength(record + kTextLengthOffset, std::min<std::size_t>(text.size(), 59));
+        block.insert(block.end(), record, record + sizeof record);
+        if (block.size() >= (1u << 22) || i + 1 == kRecords) {
+            DWORD wrote = 0;
+            WriteFile(h, block.data(), DWORD(block.size()), &wrote, nullptr);
+            block.clear();
+        }
+    }
+    CloseHandle(h);
+    std::printf("file: %zu records, %.0f MB; %zu names hold %s, %zu texts hold %s\n", kRecords,
+                kRecords * kRecordBytes / 1e6, nameHits, Utf8(kNameMark).c_str(), textHits,
+                Utf8(kTextMark).c_str());
+    return path;
+}
+
+double Seconds(const std::function<std::size_t()>& run, std::size_t& result)
+{
+    double best = 1e9;
+    for (int i = 0; i < kRuns; ++i) {
+        LARGE_INTEGER f, a, b;
+        QueryPerformanceFrequency(&f);
+        QueryPerformanceCounter(&a);
+        result = run();
+        QueryPerformanceCounter(&b);
+        best = std::min(best, double(b.QuadPart - a.QuadPart) / double(f.QuadPart));
+    }
+    return best;
+}
+
+std::size_t ReadOnly(const std::wstring& path)
+{
+    QuotationFile file;
+    file.Open(path);
+    const std::uint8_t* block = nullptr;
+    std::size_t sum = 0;
+    while (const std::size_t n = file.ReadBlock(block))
+        sum += n + block[0];  // touch the data
+    return sum;
+}
+
+// What a straightforward implementation does: decode both fields of every
+// record, cut them to their lengths, and look for the text with wcsstr.
+std::size_t Reference(const std::wstring& path, const std::wstring& text, SearchField field)
+{
+    QuotationFile file;
+    file.Open(path);
+    const std::uint8_t* block = nullptr;
+    std::size_t hits = 0;
+    wchar_t name[kNameChars + 1], quote[kTextChars + 1];
+    while (const std::size_t n = file.ReadBlock(block)) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t* r = block + i * kRecordBytes;
+            int a = MultiByteToWideChar(CP_ACP, 0, (const char*)r + kNameOffset, kNameBytes, name, kNameChars);
+            int b = MultiByteToWideChar(CP_ACP, 0, (const char*)r + kTextOffset, kTextBytes, quote, kTextChars);
+            const std::int32_t na = ReadLength(r, kNameLengthOffset);
+            const std::int32_t ta = ReadLength(r, kTextLengthOffset);
+            if (na < 0 || ta < 0)
+                continue;
+            for (int k = a; k < int(kNameChars); ++k) name[k] = L' ';
+            for (int k = b; k < int(kTextChars); ++k) quote[k] = L' ';
+            name[std::min<std::size_t>(na, kNameChars)] = 0;
+            quote[std::min<std::size_t>(ta, kTextChars)] = 0;
+            if (std::wcsstr(field == SearchField::Name ? name : quote, text.c_str()))
+                ++hits;
+        }
+    }
+    return hits;
+}
+
+std::size_t Ours(const std::wstring& path, const std::wstring& text, SearchField field,
+                 bool shortcut, std::uint64_t* pumps)
+{
+    std::size_t hits = 0;
+    SearchHooks hooks;
+    hooks.readQuery = [&] { return SearchQuery{text, field}; };
+    hooks.onHit = [&](const Quotation&) { ++hits; };
+    hooks.pump = [] {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+    };
+    SearchOptions options;
+    options.byteShortcut = shortcut;
+    const SearchStats stats = SearchFile(path, hooks, options);
+    if (pumps)
+        *pumps = stats.pumps;
+    return hits;
+}
+
+}  // namespace
+
+int main()
+{
+    std::printf("ANSI code page %u\n", GetACP());
+    const std::wstring path = MakeFile();
+    std::size_t result = 0;
+    const double read = Seconds([&] { return ReadOnly(path); }, result);
+    std::printf("\n%-52s %9s %6s\n", "", "seconds", "hits");
+    std::printf("%-52s %9.3f %6s\n", "read the file only", read, "-");
+
+    struct Mode {
+        const char* name;
+        std::wstring text;
+        SearchField field;
+    };
+    const Mode modes[] = {{"by name", kNameMark, SearchField::Name},
+                          {"by text", kTextMark, SearchField::Text}};
+    for (const Mode& m : modes) {
+        std::size_t refHits = 0, ourHits = 0, slowHits = 0;
+        std::uint64_t pumps = 0;
+        const double ref = Seconds([&] { return Reference(path, m.text, m.field); }, refHits);
+        const double slow = Seconds([&] { return Ours(path, m.text, m.field, false, nullptr); }, slowHits);
+        const double ours = Seconds([&] { return Ours(path, m.text, m.field, true, &pumps); }, ourHits);
+        std::printf("%-52s %9.3f %6zu\n", (std::string(m.name) + ": reference (MultiByteToWideChar + wcsstr)").c_str(), ref, refHits);
+        std::printf("%-52s %9.3f %6zu\n", (std::string(m.name) + ": ours, decoding every record").c_str(), slow, slowHits);
+        std::printf("%-52s %9.3f %6zu  (%llu pumps)\n", (std::string(m.name) + ": ours").c_str(), ours, ourHits,
+                    (unsigned long long)pumps);
+        if (refHits != ourHits || refHits != slowHits)
+            std::printf("  MISMATCH: the searches disagree\n");
+    }
+    DeleteFileW(path.c_str());
+    return 0;
+}

@@ -1,0 +1,17 @@
+// Numbers of Veltrano's string table.
+#pragma once
+
+#define IDS_NOTICE        101  // title of the exit question
+#define IDS_ERROR         102  // title of both error boxes
+#define IDS_ENTER_TEXT    103  // empty search text
+#define IDS_DICTIONARY    104  // Data.dbp missing
+#define IDS_FRAME_SEARCH  105
+#define IDS_FRAME_RESULTS 106
+#define IDS_CLEAR         107
+#define IDS_FIND          108
+#define IDS_EXIT          109
+#define IDS_COLUMN_NAME   110
+#define IDS_COLUMN_TEXT   111
+#define IDS_BY_NAME       112
+#define IDS_BY_TEXT       113
+#define IDS_EXIT_QUESTION 114
