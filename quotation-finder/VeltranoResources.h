@@ -1,4 +1,4 @@
-// Numbers of Veltrano's string table.
+// Numbers of Veltrano's string table and the control ids of its window.
 #pragma once
 
 #define IDS_NOTICE        101  // title of the exit question
@@ -15,3 +15,14 @@
 #define IDS_BY_NAME       112
 #define IDS_BY_TEXT       113
 #define IDS_EXIT_QUESTION 114
+
+// Controls of the search window (1 and 2 are IDOK and IDCANCEL, which the
+// dialog keys send, so the ids start above them).
+#define IDC_FRAME_SEARCH  100
+#define IDC_FRAME_RESULTS 101
+#define IDC_SEARCH_TEXT   102
+#define IDC_MODE          103
+#define IDC_RESULTS       104
+#define IDC_CLEAR         105
+#define IDC_SEARCH        106
+#define IDC_EXIT          107

@@ -15,15 +15,14 @@
 namespace {
 
 enum ControlId : int {
-    // Ids 1 and 2 are IDOK and IDCANCEL, which the dialog keys send.
-    kFrame0 = 100,
-    kFrame1,
-    kSearchBox,
-    kModeList,
-    kResultList,
-    kClearButton,
-    kSearchButton,
-    kExitButton,
+    kFrame0 = IDC_FRAME_SEARCH,
+    kFrame1 = IDC_FRAME_RESULTS,
+    kSearchBox = IDC_SEARCH_TEXT,
+    kModeList = IDC_MODE,
+    kResultList = IDC_RESULTS,
+    kClearButton = IDC_CLEAR,
+    kSearchButton = IDC_SEARCH,
+    kExitButton = IDC_EXIT,
 };
 
 std::wstring Str(UINT id) { return host::LoadResString(id).value_or(L""); }
