@@ -62,6 +62,10 @@ TEST(SingleInstance, SecondStartActivatesTheFirstAndEndsSilently) {
     EXPECT_EQ(VisibleWindowsOf(first.pid()).size(), 1u);
 
     PostClose(window);
+    // The search window asks before it closes.
+    auto question = WaitForMessageBox(first.pid());
+    ASSERT_TRUE(question);
+    PressButton(question->hwnd, IDYES);
     EXPECT_EQ(first.WaitForExit(10s), std::optional<DWORD>(0));
     first.Kill();
 }
