@@ -1,0 +1,120 @@
+// The search window inside the test program (its string table and stored
+// layout are linked in): row and sub-item keys, the list kept in file order,
+// and what happens to clicks and Enter while a search is running.
+#include "HostTestSupport.h"
+#include "QuotationTestSupport.h"
+#include "frmMain.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using veltrano::testing::MakeRecord;
+using veltrano::testing::Record;
+using veltrano::testing::TempFile;
+
+class SearchWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureHost();
+        ASSERT_EQ(GetACP(), 936u) << "run with LANG=zh_CN.UTF-8";
+    }
+    void TearDown() override
+    {
+        if (form)
+            DestroyWindow(form->hwnd());  // no exit question in a test
+    }
+    void Open(const std::vector<Record>& records)
+    {
+        data = std::make_unique<TempFile>(veltrano::testing::Concat(records));
+        form = std::make_unique<frmMain>();
+        form->UseDataFile(data->Path());
+        ASSERT_TRUE(form->Load());
+    }
+    void Type(const std::wstring& text, int mode)
+    {
+        SetWindowTextW(form->txtSearch(), text.c_str());
+        SendMessageW(form->cboType(), CB_SETCURSEL, WPARAM(mode), 0);
+    }
+    void ExpectKeysWithoutGaps()
+    {
+        auto& list = form->lvwView();
+        for (int i = 0; i < list.Count(); ++i) {
+            ASSERT_EQ(list.RowKey(i), L"Search" + std::to_wstring(i + 1));
+            ASSERT_EQ(list.SubItemKey(i), L"Item" + std::to_wstring(i + 1));
+        }
+    }
+
+    std::unique_ptr<TempFile> data;
+    std::unique_ptr<frmMain> form;
+};
+
+TEST_F(SearchWindow, RowsCarryKeysInFileOrder)
+{
+    Open({MakeRecord(L"孔子", L"仁"), MakeRecord(L"老子", L"道"), MakeRecord(L"孟子", L"义"),
+          MakeRecord(L"孔子", L"礼")});
+    auto& list = form->lvwView();
+    EXPECT_EQ(list.ColumnKey(0), L"Derivation");
+    EXPECT_EQ(list.ColumnKey(1), L"Text");
+
+    Type(L"子", 0);
+    form->Search();
+    ASSERT_EQ(list.Count(), 4);
+    ExpectKeysWithoutGaps();
+    EXPECT_EQ(list.Text(1, 0), L"老子");
+    EXPECT_EQ(list.Text(3, 1), L"礼");
+
+    // A new search starts again from Search1.
+    Type(L"孔", 0);
+    form->Search();
+    ASSERT_EQ(list.Count(), 2);
+    ExpectKeysWithoutGaps();
+    EXPECT_EQ(list.Text(1, 1), L"礼");
+    EXPECT_TRUE(IsWindowEnabled(form->cmdSearch()));
+}
+
+// Observes the window from inside the message pump of a running search.
+struct DuringSearch {
+    static inline frmMain* form = nullptr;
+    static inline int ticks = 0;
+    static inline bool buttonEnabled = false;
+    static inline bool searching = false;
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        KillTimer(nullptr, id);
+        ++ticks;
+        buttonEnabled = IsWindowEnabled(form->cmdSearch()) != FALSE;
+        searching = form->Searching();
+        // Enter in the box while the search runs, then Clear.
+        SendMessageW(form->txtSearch(), WM_CHAR, 13, 0);
+        form->Clear();
+    }
+};
+
+TEST_F(SearchWindow, EnterDuringASearchIsIgnoredAndClearRestartsTheKeys)
+{
+    // Every record matches: long enough a search to pump many times.
+    std::vector<Record> records(60000, MakeRecord(L"孔子", L"学而时习之"));
+    Open(records);
+    Type(L"孔子", 0);
+
+    DuringSearch::form = form.get();
+    DuringSearch::ticks = 0;
+    SetTimer(nullptr, 0, 1, DuringSearch::Tick);
+    form->Search();
+
+    EXPECT_EQ(DuringSearch::ticks, 1) << "the window was pumped during the search";
+    EXPECT_FALSE(DuringSearch::buttonEnabled) << "the search button is disabled meanwhile";
+    EXPECT_TRUE(DuringSearch::searching);
+    const int count = form->lvwView().Count();
+    // Cleared part-way, not restarted by Enter: fewer rows than records,
+    // numbered again from 1.
+    EXPECT_GT(count, 0);
+    EXPECT_LT(count, 60000);
+    ExpectKeysWithoutGaps();
+    EXPECT_TRUE(IsWindowEnabled(form->cmdSearch()));
+    EXPECT_FALSE(form->Searching());
+}
+
+}  // namespace
