@@ -19,34 +19,55 @@ std::int32_t ReadLength(const std::uint8_t* record, std::size_t lengthOffset)
     return static_cast<std::int32_t>(raw);
 }
 
-bool DecodeField(const std::uint8_t* bytes, std::size_t byteCount, std::int32_t length,
-                 UINT codePage, std::wstring& out)
+namespace {
+
+// Decodes `byteCount` bytes into `buffer` (room for byteCount characters),
+// pads with spaces to byteCount characters and gives the value's length.
+bool DecodeToBuffer(const std::uint8_t* bytes, std::size_t byteCount, std::int32_t length,
+                    UINT codePage, wchar_t* buffer, std::size_t& count)
 {
     // A negative count of characters describes no text at all: the record is
     // damaged, and guessing a value for it would list something that is not
     // in the file.
-    if (length < 0 || byteCount == 0 || byteCount > 1024)
+    if (length < 0 || byteCount == 0)
         return false;
 
     // Every code page gives at most one UTF-16 unit per byte (a four-byte
-    // sequence gives two), so a buffer of byteCount units always suffices.
-    wchar_t buffer[1024];
+    // sequence gives two), so byteCount units always suffice; a code page
+    // that would need more fails here and the field counts as unreadable.
     const int decoded = MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(bytes),
                                             static_cast<int>(byteCount), buffer,
                                             static_cast<int>(byteCount));
     if (decoded <= 0)
         return false;
 
-    // The field holds exactly byteCount characters: pad with spaces, and cut
-    // the (theoretical) excess of a code page that decodes to more.
+    // The field holds exactly byteCount characters: pad with spaces.
     const std::size_t fieldChars = byteCount;
-    const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(decoded), fieldChars);
-    const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(length), fieldChars);
-
-    std::wstring value(buffer, std::min(kept, wanted));
-    value.resize(wanted, L' ');
-    out = std::move(value);
+    std::fill(buffer + decoded, buffer + fieldChars, L' ');
+    count = std::min<std::size_t>(static_cast<std::size_t>(length), fieldChars);
     return true;
+}
+
+}  // namespace
+
+bool DecodeField(const std::uint8_t* bytes, std::size_t byteCount, std::int32_t length,
+                 UINT codePage, std::wstring& out)
+{
+    wchar_t buffer[kMaxFieldChars];
+    std::size_t count = 0;
+    if (byteCount > kMaxFieldChars ||
+        !DecodeToBuffer(bytes, byteCount, length, codePage, buffer, count))
+        return false;
+    out.assign(buffer, count);
+    return true;
+}
+
+bool DecodeFieldInto(const std::uint8_t* record, SearchField field, UINT codePage,
+                     wchar_t (&buffer)[kMaxFieldChars], std::size_t& count)
+{
+    const FieldLayout layout = LayoutOf(field);
+    return DecodeToBuffer(record + layout.offset, layout.bytes,
+                          ReadLength(record, layout.lengthOffset), codePage, buffer, count);
 }
 
 bool DecodeFieldOf(const std::uint8_t* record, SearchField field, UINT codePage,

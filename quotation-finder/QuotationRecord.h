@@ -58,6 +58,12 @@ bool DecodeField(const std::uint8_t* bytes, std::size_t byteCount, std::int32_t 
 bool DecodeFieldOf(const std::uint8_t* record, SearchField field, UINT codePage,
                    std::wstring& out);
 
+// The same into a caller's buffer of at least the field's size in
+// characters, without allocating: `count` receives the value's length.
+inline constexpr std::size_t kMaxFieldChars = kTextChars;
+bool DecodeFieldInto(const std::uint8_t* record, SearchField field, UINT codePage,
+                     wchar_t (&buffer)[kMaxFieldChars], std::size_t& count);
+
 // Decodes a whole record; false (and `out` untouched) when either field
 // cannot be decoded. Such a record is passed over by every reader.
 bool DecodeRecord(const std::uint8_t* record, UINT codePage, Quotation& out);

@@ -200,12 +200,13 @@ private:
     void Consider(const std::uint8_t* record)
     {
         ++stats.decoded;
-        std::wstring field;
-        if (!DecodeFieldOf(record, active_.query.field, options_.codePage, field)) {
+        wchar_t field[kMaxFieldChars];
+        std::size_t length = 0;
+        if (!DecodeFieldInto(record, active_.query.field, options_.codePage, field, length)) {
             ++stats.passedOver;
             return;
         }
-        if (!FieldContains(field, active_.query.text))
+        if (!FieldContains(std::wstring_view(field, length), active_.query.text))
             return;
         Quotation quotation;
         if (!DecodeRecord(record, options_.codePage, quotation)) {
