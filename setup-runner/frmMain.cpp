@@ -46,10 +46,7 @@ void frmMain::OnCreate() {
     lblMessage_ = CreateWindowExW(0, L"STATIC", L"*", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX,
                                   m.left, m.top, m.right - m.left, m.bottom - m.top, hwnd(), nullptr,
                                   host::Instance(), nullptr);
-    bar_.Create(hwnd(), ToPixels(kBar), font_);
-    bar_.SetMax(100);
-    bar_.SetValue(0);
-    bar_.SetText(L"*");
+    bar_.Create(hwnd(), ToPixels(kBar));
     RECT c = ToPixels(kCancel);
     cmdCancel_ = CreateWindowExW(0, L"BUTTON", L"*", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                                  c.left, c.top, c.right - c.left, c.bottom - c.top, hwnd(),

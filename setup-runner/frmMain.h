@@ -3,7 +3,7 @@
 // asks first.
 #pragma once
 #include "Form.h"
-#include "PlainProgressBar.h"
+#include "ProgressBarAdapter.h"
 #include "SetupSequence.h"
 
 #include <optional>
@@ -24,7 +24,7 @@ protected:
 private:
     HWND lblMessage_ = nullptr;
     HWND cmdCancel_ = nullptr;
-    PlainProgressBar bar_;
+    ProgressBarAdapter bar_;
     HFONT font_ = nullptr;
     bool finished_ = false;
     std::optional<SetupPlaces> places_;

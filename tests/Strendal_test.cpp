@@ -150,7 +150,7 @@ TEST_F(StrendalTest, WindowShowsTheProgressWhileTheBoxWaits) {
     ASSERT_TRUE(box.has_value());
     HWND window = WaitForWindow(p.pid(), L"Strendal", L"StrendalMain", 5s);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(TextOf(FindWindowExW(window, nullptr, L"StrendalPlainBar", nullptr)), L"Installing Gone");
+    EXPECT_EQ(TextOf(FindWindowExW(window, nullptr, L"StrendalControlHost", nullptr)), L"Installing Gone");
     EXPECT_EQ(TextOf(FindWindowExW(window, nullptr, L"Button", nullptr)), L"Cancel");
     EXPECT_EQ(TextOf(FindWindowExW(window, nullptr, L"Static", nullptr)), L"Preparing...");
     PressButton(box->hwnd, IDOK);
