@@ -480,6 +480,41 @@ TEST(ICOparserPicture, IconAndCursorPictureObjects) {
     }
 }
 
+TEST(ICOparserPicture, MonochromeIconKeepsItsPictureInTheMask) {
+    // 8 x 4, mask bitmap 8 x 8 with rows top-down: 4 AND rows, then 4 XOR
+    // rows. Top row: first pixel transparent; second row: XOR set (white).
+    uint16_t rows[8] = {};
+    rows[0] = 0x0080;  // AND, top row, first pixel
+    rows[5] = 0x00FF;  // XOR, second row, all eight pixels
+    HBITMAP mask = CreateBitmap(8, 8, 1, 1, rows);
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmMask = mask;
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(mask);
+    ASSERT_NE(icon, nullptr);
+    PICTDESC desc{};
+    desc.cbSizeofstruct = sizeof(desc);
+    desc.picType = PICTYPE_ICON;
+    desc.icon.hicon = icon;
+    IPicture* picture = nullptr;
+    ASSERT_EQ(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, reinterpret_cast<void**>(&picture)),
+              S_OK);
+    MemoryImage image;
+    clsICOparser parser;
+    const bool converted = parser.ConvertstdPicTo32bpp(picture, image);
+    picture->Release();
+    ASSERT_TRUE(converted);
+    ASSERT_EQ(image.Width(), 8);
+    ASSERT_EQ(image.Height(), 4);
+    EXPECT_EQ(image.ImageType(), ImageTypeIcon);
+    EXPECT_TRUE(image.Alpha());
+    EXPECT_EQ(PixelAt(image.BitsPointer(), 8, 0, 3), (Pixel{0, 0, 0, 0}));        // top row
+    EXPECT_EQ(PixelAt(image.BitsPointer(), 8, 1, 3), (Pixel{0, 0, 0, 255}));      // black
+    EXPECT_EQ(PixelAt(image.BitsPointer(), 8, 0, 2), (Pixel{255, 255, 255, 255}));  // white
+    EXPECT_EQ(PixelAt(image.BitsPointer(), 8, 4, 0), (Pixel{0, 0, 0, 255}));
+}
+
 TEST(ICOparserPicture, OtherPicturesAreRefused) {
     PictureFromIcon bitmap(true, PICTYPE_BITMAP);
     ASSERT_NE(bitmap.picture, nullptr);
