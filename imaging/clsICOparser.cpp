@@ -245,6 +245,7 @@ int32_t clsICOparser::ChooseEntry(std::vector<DirectoryEntry>& entries, int32_t 
 
 bool clsICOparser::DecodePNGEntry(const DirectoryEntry& entry) {
     clsPNGParser png;
+    if (maxPNGDecodedBytes_ >= 0) png.SetMaxDecodedBytes(maxPNGDecodedBytes_);
     const bool result = png.LoadStream(array_, *host_, dataOffset_ + entry.imageOffset,
                                        entry.bytesInResource);
     if (host_->BitsPointer() != nullptr) host_->SetImageType(ImageTypePNGIcon);

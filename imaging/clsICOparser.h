@@ -31,6 +31,10 @@ public:
                     int32_t desiredHeight, HostImage& image, int64_t streamOffset,
                     int64_t streamLength);
 
+    // Passed on to the PNG decoder of PNG entries (clsPNGParser's limit on
+    // decompressed image data). Fuzzers lower it to keep every run quick.
+    void SetMaxPNGDecodedBytes(int64_t bytes) { maxPNGDecodedBytes_ = bytes; }
+
 #ifdef _WIN32
     // An OLE picture object holding an icon or cursor into the image; false
     // for any other kind of picture.
@@ -66,6 +70,7 @@ private:
     HostImage* host_ = nullptr;
     int16_t type_ = 0;  // 1 icon, 2 cursor
     std::vector<DirectoryEntry> entries_;
+    int64_t maxPNGDecodedBytes_ = -1;  // -1: the PNG decoder's own default
 };
 
 // The mask step shared by icon entries and icon picture objects, on the

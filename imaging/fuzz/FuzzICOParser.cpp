@@ -19,6 +19,7 @@ void LoadAt(const std::vector<uint8_t>& bytes, int32_t size) {
     imaging::MemoryImage image;
     if (!image.InitializeDIB(2, 3)) std::abort();
     imaging::clsICOparser parser;
+    parser.SetMaxPNGDecodedBytes(int64_t{1} << 24);  // PNG entries up to 16 MiB: quick runs
     const bool taken = parser.LoadStream(bytes, size, size, image, 0, int64_t(bytes.size()));
     if (!taken) {
         if (image.Width() != 2 || image.Height() != 3) std::abort();
