@@ -235,6 +235,25 @@ TEST_F(VeltranoTest, ClearEmptiesTheList)
     EXPECT_EQ(TextOfControl(box), L"子");
 }
 
+TEST_F(VeltranoTest, AccessKeysPressTheButtons)
+{
+    Launch();
+    // Alt+F searches, Alt+C clears, from the search box.
+    SetTextOfControl(box, L"子");
+    PostMessageW(box, WM_SYSCHAR, L'f', LPARAM(1) << 29);
+    Settle();
+    EXPECT_EQ(ListViewCount(list), 3);
+    PostMessageW(box, WM_SYSCHAR, L'c', LPARAM(1) << 29);
+    Settle();
+    EXPECT_EQ(ListViewCount(list), 0);
+    // Alt+X asks the exit question.
+    PostMessageW(box, WM_SYSCHAR, L'x', LPARAM(1) << 29);
+    auto question = WaitForMessageBox(app.pid());
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->text, L"真的要退出吗?");
+    PressButton(question->hwnd, IDNO);
+}
+
 TEST_F(VeltranoTest, ClosingAsksAndNoKeepsEverything)
 {
     Launch();
