@@ -88,18 +88,28 @@ protected:
     {
         SetTextOfControl(box, text);
         SendMessageW(mode, CB_SETCURSEL, WPARAM(modeIndex), 0);
-        if (withEnter)
+        if (withEnter) {
+            // The key goes through the program's own message loop; give it
+            // time to reach the box before waiting for the search to end.
             PostEnter(box);
-        else
-            PostClick(search);
+            Sleep(300);
+        } else {
+            // A sent click returns when the click handler, and so the
+            // search, has finished.
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(search, BM_CLICK, 0, 0, SMTO_NORMAL, 30000, &ignored);
+        }
         Settle();
     }
-    // Waits until the program has handled everything sent so far.
+    // Waits until the program has handled everything sent so far and no
+    // search is running (a running search answers messages too, from its
+    // pump, but keeps the search button disabled).
     void Settle()
     {
         DWORD_PTR ignored = 0;
         SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored);
         Sleep(100);
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(search) != FALSE; }, 20s));
         SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored);
     }
     std::vector<std::vector<std::wstring>> Rows()
@@ -229,8 +239,8 @@ TEST_F(VeltranoTest, ClearEmptiesTheList)
     Launch();
     Search(L"子", 0);
     ASSERT_EQ(ListViewCount(list), 3);
-    PostClick(Child(window, IDC_CLEAR));
-    Settle();
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(Child(window, IDC_CLEAR), BM_CLICK, 0, 0, SMTO_NORMAL, 30000, &ignored);
     EXPECT_EQ(ListViewCount(list), 0);
     EXPECT_EQ(TextOfControl(box), L"子");
 }
@@ -241,9 +251,11 @@ TEST_F(VeltranoTest, AccessKeysPressTheButtons)
     // Alt+F searches, Alt+C clears, from the search box.
     SetTextOfControl(box, L"子");
     PostMessageW(box, WM_SYSCHAR, L'f', LPARAM(1) << 29);
+    Sleep(300);
     Settle();
     EXPECT_EQ(ListViewCount(list), 3);
     PostMessageW(box, WM_SYSCHAR, L'c', LPARAM(1) << 29);
+    Sleep(300);
     Settle();
     EXPECT_EQ(ListViewCount(list), 0);
     // Alt+X asks the exit question.
