@@ -75,6 +75,16 @@ HostedControl::HostedControl() : host_(std::make_unique<ControlHost>(*this)) {}
 // destroyed notice reaches it while it is whole; here only the window goes.
 HostedControl::~HostedControl() = default;
 
+HostCreateArgs CreateArgsFromStored(const StoredControl& stored, HWND parent) {
+    HostCreateArgs args;
+    args.parent = parent;
+    args.name = stored.QualifiedName();
+    const int left = TwipsToPixelsX(stored.left), top = TwipsToPixelsY(stored.top);
+    args.bounds = {left, top, left + TwipsToPixelsX(stored.width), top + TwipsToPixelsY(stored.height)};
+    args.stored = &stored.bag;
+    return args;
+}
+
 // --- HostTimer ----------------------------------------------------------------
 
 void HostTimer::SetInterval(uint32_t milliseconds) {

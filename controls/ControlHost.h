@@ -33,6 +33,7 @@
 
 #include "DrawingSurface.h"
 #include "PropertyBag.h"
+#include "StoredForm.h"
 #include "Units.h"
 
 #include <windows.h>
@@ -94,6 +95,8 @@ inline constexpr int32_t kEventClick = -600;
 using EventHandler = std::function<void(ControlHost& source, int32_t eventId, std::span<EventArg> args)>;
 
 // Base of every hosted control: the notices, all no-ops by default.
+// A derived control's destructor should call Host().Destroy(), so that the
+// destroyed notice reaches it while it is still whole.
 class HostedControl {
 public:
     HostedControl();
@@ -147,6 +150,12 @@ struct HostCreateArgs {
     bool wantsArrowKeys = false;    // arrow keys come as key notices instead of moving the dialog focus
     int controlId = 0;              // child-window identifier
 };
+
+// Create arguments for a control kept in a stored form: its name (with the
+// control-array index, "name(1)") as display name, its position and size
+// converted from twips to pixels (relative to its container, which is
+// `parent`), and its stored keys. `stored` must outlive the Create call.
+HostCreateArgs CreateArgsFromStored(const StoredControl& stored, HWND parent);
 
 // A timer of the host: interval in milliseconds, enabled flag; ticks come as
 // HostedControl::OnTimer on the window's thread. Works before the window

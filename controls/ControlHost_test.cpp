@@ -303,3 +303,26 @@ TEST(Units, ConvertBetweenPixelsTwipsAndHimetric) {
         EXPECT_EQ(TwipsToPixelsX(8), 1);
     }
 }
+
+TEST(ControlHost, CreateArgumentsFromAStoredControl) {
+    StoredControl stored;
+    stored.name = L"fmeFrame";
+    stored.index = 1;
+    stored.left = 120;
+    stored.top = 840;
+    stored.width = 4455;
+    stored.height = 1695;
+    stored.bag.Set(L"Number", int32_t{5});
+    ContainerWindow container;
+    const HostCreateArgs args = CreateArgsFromStored(stored, container.hwnd);
+    EXPECT_EQ(args.name, L"fmeFrame(1)");
+    EXPECT_EQ(args.parent, container.hwnd);
+    EXPECT_EQ(args.stored, &stored.bag);
+    EXPECT_EQ(args.bounds.left, TwipsToPixelsX(120));
+    EXPECT_EQ(args.bounds.right - args.bounds.left, TwipsToPixelsX(4455));
+    EXPECT_EQ(args.bounds.bottom - args.bounds.top, TwipsToPixelsY(1695));
+    RecordingControl control;
+    ASSERT_TRUE(control.Host().Create(args));
+    EXPECT_EQ(control.number, 5);
+    EXPECT_EQ(control.Host().Ambient().displayName, L"fmeFrame(1)");
+}

@@ -2,7 +2,7 @@
 
 #include "TextCodec.h"
 
-#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cwchar>
 
@@ -283,13 +283,15 @@ std::optional<double> ParseDecimal(std::wstring_view text) {
     return negative ? -v : v;
 }
 
+bool IsStorableFontSize(double points) { return points <= 2048 && std::llround(points * 10000) >= 1; }
+
 std::optional<FontSpec> ParseFontShort(std::wstring_view text) {
     const std::vector<std::wstring_view> parts = SplitCommas(text);
     if (parts.size() < 2 || parts[0].empty()) return std::nullopt;
     FontSpec font;
     font.name = std::wstring(parts[0]);
     const std::optional<double> size = ParseDecimal(parts[1]);
-    if (!size || *size <= 0 || *size > 2048) return std::nullopt;
+    if (!size || !IsStorableFontSize(*size)) return std::nullopt;
     font.size = *size;
     for (size_t i = 2; i < parts.size(); ++i) {
         const std::wstring_view part = parts[i];

@@ -118,5 +118,8 @@ std::optional<bool> ParseBool(std::wstring_view text);
 std::optional<FontSpec> ParseFontShort(std::wstring_view text);
 // Decimal number with '.' as separator (as in stored forms, never localised).
 std::optional<double> ParseDecimal(std::wstring_view text);
+// Font sizes a stored form can hold: up to 2048 points, and not so small that
+// the four decimals a stored form keeps would make it 0.
+bool IsStorableFontSize(double points);
 
 }  // namespace controls

@@ -109,7 +109,7 @@ bool ParseFontValue(std::wstring_view rest, FontSpec& font, std::wstring& why) {
     const std::vector<std::wstring_view> words = Words(rest.substr(pos));
     if (words.empty()) { why = L"a font needs a size in points"; return false; }
     const std::optional<double> size = ParseDecimal(words[0]);
-    if (!size || *size <= 0 || *size > 2048) { why = L"bad font size"; return false; }
+    if (!size || !IsStorableFontSize(*size)) { why = L"bad font size"; return false; }
     font.size = *size;
     for (size_t i = 1; i < words.size(); ++i) {
         const std::wstring_view w = words[i];
@@ -374,8 +374,15 @@ bool ParseStoredForm(std::string_view utf8, StoredForm& form, std::wstring* erro
         const std::wstring_view line = Trim(logical);
         if (line.empty() || line.front() == L'#') continue;
 
+        // "Form NAME" and "Control ..." open a block; "Form = ..." is a key
+        // that happens to be called Form.
+        size_t tokenEnd = 0;
+        while (tokenEnd < line.size() && !IsSpace(line[tokenEnd])) ++tokenEnd;
+        const std::wstring_view first = line.substr(0, tokenEnd);
+        const std::wstring_view afterFirst = Trim(line.substr(tokenEnd));
+        const bool header = afterFirst.empty() || afterFirst.front() != L'=';
         const std::vector<std::wstring_view> words = Words(line);
-        if (KeysEqual(words[0], L"Form")) {
+        if (header && KeysEqual(first, L"Form")) {
             if (haveForm) return fail(firstLine, L"a stored form holds one window");
             if (words.size() != 2 || line.find(L'=') != line.npos) return fail(firstLine, L"expected: Form NAME");
             form.name = std::wstring(words[1]);
@@ -383,7 +390,7 @@ bool ParseStoredForm(std::string_view utf8, StoredForm& form, std::wstring* erro
             current = &form.settings;
             continue;
         }
-        if (KeysEqual(words[0], L"Control")) {
+        if (header && KeysEqual(first, L"Control")) {
             if (!haveForm) return fail(firstLine, L"a Control line comes after the Form line");
             StoredControl control;
             if (!ParseControlHeader(words, control, why)) return fail(firstLine, why);

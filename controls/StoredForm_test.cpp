@@ -144,6 +144,8 @@ TEST(StoredForm, RefusesMalformedFormsNamingTheLine) {
         {"twice", "Form f\nControl A a at 0,0 size 1,1\nControl A A at 0,0 size 1,1\n", "line 3: control A is stored twice"},
         {"unknown container", "Form f\nControl A a at 0,0 size 1,1 in b\n", "line 2: container b must be"},
         {"no equals", "Form f\n  Max 5\n", "line 2: expected 'Key = value'"},
+        {"commas alone", "Form f\n ,, ,\n", "line 2: expected 'Key = value'"},
+        {"comma first", ",", "line 1: expected 'Key = value'"},
         {"key twice", "Form f\n a = int32 1\n A = int32 2\n", "line 3: key A is stored twice"},
         {"bad int", "Form f\n a = int32 1.5\n", "line 2: bad 32-bit integer"},
         {"int16 range", "Form f\n a = int16 40000\n", "line 2: bad 16-bit integer"},
@@ -164,6 +166,17 @@ TEST(StoredForm, RefusesMalformedFormsNamingTheLine) {
         EXPECT_FALSE(ParseStoredForm(c.text, form, &error)) << c.what;
         EXPECT_EQ(WideToUtf8(error).rfind(c.error, 0), 0u) << c.what << ": got \"" << WideToUtf8(error) << '"';
     }
+}
+
+TEST(StoredForm, KeysMayBeCalledFormOrControl) {
+    StoredForm form;
+    std::wstring error;
+    ASSERT_TRUE(ParseStoredForm("Form f\n Form = int32 1\n Control = ;\n", form, &error)) << WideToUtf8(error);
+    EXPECT_EQ(form.settings.ReadInt32(L"form", 0), 1);
+    EXPECT_EQ(form.settings.ReadText(L"Control", L""), L";");
+    StoredForm back;
+    ASSERT_TRUE(ParseStoredForm(FormatStoredForm(form), back, &error)) << WideToUtf8(error);
+    EXPECT_EQ(back.settings.Entries(), form.settings.Entries());
 }
 
 TEST(StoredForm, SkipsByteOrderMarkCommentsAndBlankLines) {
