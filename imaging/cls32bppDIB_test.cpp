@@ -299,3 +299,65 @@ TEST(LoadPicture_StdPicture, MetafileIsRefusedAndThePreviousPictureStays) {
 
 }  // namespace
 }  // namespace imaging
+
+namespace imaging {
+namespace {
+
+// Resources of this test program (cls32bppDIB_test.rc.in).
+constexpr int32_t kPictureBytes = 101;  // custom type "PICTURE": a 6 x 6 top-down bitmap
+constexpr int32_t kBitmap24 = 102;      // bitmap resource: the suite's rgb24.bmp
+constexpr int32_t kIcon = 103;          // icon resource: a 32 x 32 icon
+
+TEST(LoadPicture_Resource, CustomResourceBytesGoThroughTheParsers) {
+    cls32bppDIB image;
+    ASSERT_TRUE(image.LoadPicture_Resource(kPictureBytes, L"PICTURE", nullptr, 0, 0, 0, 0));
+    EXPECT_EQ(image.Width(), 6);
+    EXPECT_EQ(image.Height(), 6);
+    std::vector<uint8_t> kept;
+    EXPECT_FALSE(image.GetOrginalFormat(kept)) << "resources keep no source bytes";
+}
+
+TEST(LoadPicture_Resource, BitmapResourceIsConverted) {
+    const auto file = test::ReadFileBytes(test::SharedTestFileUtf8("bmp/rgb24.bmp"));
+    ASSERT_GT(file.size(), 54u);
+    cls32bppDIB image;
+    ASSERT_TRUE(image.LoadPicture_Resource(kBitmap24, 0, nullptr, 0, 0, 0, 0));
+    ASSERT_EQ(image.Width(), 127);
+    ASSERT_EQ(image.Height(), 64);
+    EXPECT_EQ(image.ImageType(), ImageTypeBitmap);
+    EXPECT_FALSE(image.Alpha());
+    // Top-left pixel of the bottom-up 24-bit file: last row, first pixel.
+    const size_t lastRow = 54 + 63 * 384;
+    const Pixel topLeft = test::PixelAt(image.BitsPointer(), 127, 64, 0, 0);
+    EXPECT_EQ(topLeft.b, file[lastRow]);
+    EXPECT_EQ(topLeft.g, file[lastRow + 1]);
+    EXPECT_EQ(topLeft.r, file[lastRow + 2]);
+}
+
+TEST(LoadPicture_Resource, IconResourceGoesToTheIconConverter) {
+    cls32bppDIB image;
+    ASSERT_TRUE(image.LoadPicture_Resource(kIcon, 1, nullptr, 0, 0, 0, 0));
+    EXPECT_EQ(image.Width(), 32);
+    EXPECT_EQ(image.Height(), 32);
+    EXPECT_TRUE(image.Alpha());
+}
+
+TEST(LoadPicture_Resource, MissingOrWrongResourceEmptiesTheImage) {
+    struct Case { const char* what; ResourceName index; ResourceName section; };
+    const Case cases[] = {
+        {"no such custom resource", 999, L"PICTURE"},
+        {"no such type", kPictureBytes, L"NOSUCHTYPE"},
+        {"no such bitmap", 999, 0},
+        {"bitmap asked as icon", kBitmap24, 1},
+        {"unknown kind", kBitmap24, 7},
+    };
+    for (const Case& c : cases) {
+        cls32bppDIB image;
+        ASSERT_TRUE(image.InitializeDIB(2, 2));
+        EXPECT_FALSE(image.LoadPicture_Resource(c.index, c.section, nullptr, 0, 0, 0, 0)) << c.what;
+        EXPECT_EQ(image.handle(), nullptr) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace imaging
