@@ -244,6 +244,24 @@ TEST(GetOrginalFormat, KeepsTheWholeSourceOnlyWhenAsked) {
     DeleteFileW(file.c_str());
 }
 
+TEST(GetOrginalFormat, PngFileReadByItsParserIsKeptWhole) {
+    // The PNG parser reads a file itself; the loader then keeps the file's bytes.
+    const std::string path = test::SharedTestFileUtf8("pngsuite/basn6a08.png");
+    const auto file = test::ReadFileBytes(path);
+    ASSERT_GT(file.size(), 57u);
+    cls32bppDIB image;
+    ASSERT_TRUE(image.LoadPicture_File(std::wstring(path.begin(), path.end()), 0, 0, true));
+    EXPECT_EQ(image.ImageType(), ImageTypePNG);
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(image.GetOrginalFormat(kept));
+    EXPECT_EQ(kept, file);
+    cls32bppDIB copy;
+    image.CopyImageTo(copy, true);
+    kept.clear();
+    ASSERT_TRUE(copy.GetOrginalFormat(kept));
+    EXPECT_EQ(kept, file);
+}
+
 TEST(LoadPicture_ByHandle, RefusesWhatIsNoPicture) {
     cls32bppDIB image;
     EXPECT_FALSE(image.LoadPicture_ByHandle(nullptr));

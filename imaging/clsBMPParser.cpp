@@ -82,10 +82,13 @@ clsBMPParser::OwnDecode clsBMPParser::Decode32(std::span<const uint8_t> bitmap,
     // Bytes left over after the pixels the header promises; below 0 the data
     // is shorter than claimed and must not be read here.
     int64_t slack = -1;
-    if (header.bitCount <= 255)
-        slack = int64_t(bitmap.size()) -
-                AlignedRowBytes(uint8_t(header.bitCount), header.width) * rows -
-                int64_t{header.pixelOffset};
+    const int64_t afterOffset = int64_t(bitmap.size()) - int64_t{header.pixelOffset};
+    if (header.bitCount <= 255 && afterOffset >= 0) {
+        // Row bytes times rows can exceed 64 bits for a hostile header;
+        // compare by division first.
+        const int64_t rowBytes = AlignedRowBytes(uint8_t(header.bitCount), header.width);
+        if (rowBytes == 0 || rows <= afterOffset / rowBytes) slack = afterOffset - rowBytes * rows;
+    }
     if (slack < 0 || header.bitCount != 32 || header.compression != kCompressionNone)
         return OwnDecode::NotOurs;
 

@@ -116,30 +116,31 @@ TEST(BMPParserOwnDecoding, ImageTypeFollowsAlpha) {
 // picture loader, which the native build does not have.
 TEST(BMPParserOwnDecoding, BrokenHeadersAreNotReadPastTheData) {
     const std::vector<uint8_t> good = MakeBitmap(4, {{{}, {}, {}, {}}, {{}, {}, {}, {}}});
+    struct Field { size_t at; uint32_t value; size_t size; };
     struct Case {
         const char* what;
-        size_t at;  // field to overwrite (0: none)
-        uint32_t value;
-        size_t size;
-        size_t keep;  // bytes of the file kept (0: all)
+        std::vector<Field> fields;  // header fields overwritten
+        size_t keep;                // bytes of the file kept (0: all)
     };
     const Case cases[] = {
-        {"one byte short", 0, 0, 0, good.size() - 1},
-        {"header only", 0, 0, 0, 54},
-        {"cut inside the header", 0, 0, 0, 20},
-        {"pixel offset past the end", 10, 0xFFFFFFF0u, 4, 0},
-        {"pixel offset one too far", 10, 55, 4, 0},
-        {"height larger than the data", 22, 3, 4, 0},
-        {"height INT32_MIN", 22, 0x80000000u, 4, 0},
-        {"width huge", 18, 0x7FFFFFFFu, 4, 0},
-        {"width 0", 18, 0, 4, 0},
-        {"width negative", 18, 0xFFFFFFFFu, 4, 0},
-        {"height 0", 22, 0, 4, 0},
-        {"bit count above 255", 28, 300, 2, 0},
+        {"one byte short", {}, good.size() - 1},
+        {"header only", {}, 54},
+        {"cut inside the header", {}, 20},
+        {"pixel offset past the end", {{10, 0xFFFFFFF0u, 4}}, 0},
+        {"pixel offset one too far", {{10, 55, 4}}, 0},
+        {"height larger than the data", {{22, 3, 4}}, 0},
+        {"height INT32_MIN", {{22, 0x80000000u, 4}}, 0},
+        {"width huge", {{18, 0x7FFFFFFFu, 4}}, 0},
+        {"width 0", {{18, 0, 4}}, 0},
+        {"width negative", {{18, 0xFFFFFFFFu, 4}}, 0},
+        {"height 0", {{22, 0, 4}}, 0},
+        {"bit count above 255", {{28, 300, 2}}, 0},
+        // Found by the fuzzer: row bytes times rows beyond 64 bits.
+        {"255 bits, huge width and height", {{28, 255, 2}, {18, 0x7FFFFFFFu, 4}, {22, 0x7FFFFFFFu, 4}}, 0},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
-        if (c.size) test::PutLE(bytes, c.at, c.value, c.size);
+        for (const Field& f : c.fields) test::PutLE(bytes, f.at, f.value, f.size);
         if (c.keep) bytes.resize(c.keep);
         MemoryImage image;
         EXPECT_FALSE(Load(bytes, image)) << c.what;
