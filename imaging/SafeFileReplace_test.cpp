@@ -14,7 +14,9 @@ protected:
     void SetUp() override {
         wchar_t temp[MAX_PATH + 1] = {};
         GetTempPathW(MAX_PATH, temp);
-        folder_ = std::wstring(temp) + L"imaging_safe_replace\\";
+        // One folder per test: CTest runs the cases as parallel processes.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder_ = std::wstring(temp) + L"imaging_safe_" + std::wstring(name.begin(), name.end()) + L"\\";
         CreateDirectoryW(folder_.c_str(), nullptr);
         ClearFolder();
         target_ = folder_ + L"picture.bmp";

@@ -298,8 +298,8 @@ public:
 
 private:
     void Run(int answer) {
-        for (int i = 0; i < 500 && !stop_; ++i) {
-            HWND box = FindWindowW(L"#32770", L"Overwrite Confirmation");
+        for (int i = 0; i < 3000 && !stop_; ++i) {
+            HWND box = OwnQuestionBox();
             if (box) {
                 wchar_t text[256] = {};
                 GetDlgItemTextW(box, 0xFFFF, text, 256);  // the message box's static text
@@ -317,6 +317,16 @@ private:
             Sleep(10);
         }
     }
+    // Only this process's box: other test programs may ask at the same time.
+    static HWND OwnQuestionBox() {
+        HWND box = nullptr;
+        while ((box = FindWindowExW(nullptr, box, L"#32770", L"Overwrite Confirmation"))) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(box, &pid);
+            if (pid == GetCurrentProcessId()) return box;
+        }
+        return nullptr;
+    }
     std::atomic<bool> stop_{false};
     std::atomic<bool> asked_{false};
     std::wstring text_;
@@ -331,7 +341,10 @@ protected:
         const uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
         std::memcpy(image_.BitsPointer(), pixels, 8);
         ASSERT_TRUE(image_.SaveToStream(expected_));
-        path_ = TempPath(L"imaging_save_test.bmp");
+        // One file per test: CTest runs the cases as parallel processes.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = std::string("imaging_save_") + info->name() + ".bmp";
+        path_ = TempPath(std::wstring(name.begin(), name.end()).c_str());
         SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(path_.c_str());
     }

@@ -52,6 +52,67 @@ clsBMPParser::HeaderFields clsBMPParser::ReadHeader(std::span<const uint8_t> bit
     return h;
 }
 
+bool clsBMPParser::BitmapFitsItsData(std::span<const uint8_t> bitmap) {
+    constexpr size_t kFileHeaderBytes = 14;
+    constexpr uint32_t kCoreHeaderBytes = 12;  // the old OS/2 header: 16-bit fields
+    constexpr uint32_t kInfoHeaderBytes = 40;
+    // The image could not be made larger than this anyway (2 GiB of pixels).
+    constexpr uint64_t kMaxPixels = uint64_t{1} << 29;
+    enum : uint32_t { kRGB = 0, kRLE8 = 1, kRLE4 = 2, kBitFields = 3 };
+
+    const size_t size = bitmap.size();
+    if (size < kFileHeaderBytes + 4 || ReadLE(bitmap, 0, 2) != kSignatureBM) return false;
+    const uint32_t infoBytes = ReadLE(bitmap, 14, 4);
+    if (infoBytes < kCoreHeaderBytes || infoBytes > size - kFileHeaderBytes) return false;
+    const bool core = infoBytes < kInfoHeaderBytes;
+    if (core && infoBytes != kCoreHeaderBytes) return false;
+
+    int64_t width, height;
+    uint32_t bits, compression = kRGB, coloursUsed = 0, imageBytes = 0;
+    if (core) {
+        width = ReadLE(bitmap, 18, 2);
+        height = ReadLE(bitmap, 20, 2);
+        bits = ReadLE(bitmap, 24, 2);
+    } else {
+        width = int32_t(ReadLE(bitmap, 18, 4));
+        height = int32_t(ReadLE(bitmap, 22, 4));
+        bits = ReadLE(bitmap, 28, 2);
+        compression = ReadLE(bitmap, 30, 4);
+        imageBytes = ReadLE(bitmap, 34, 4);
+        coloursUsed = ReadLE(bitmap, 46, 4);
+    }
+    if (height < 0) height = -height;
+    if (width <= 0 || height == 0 || uint64_t(width) * uint64_t(height) > kMaxPixels) return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+
+    // Colour table (and the three masks of BITFIELDS) right after the header.
+    uint64_t tableBytes = 0;
+    if (bits <= 8) {
+        const uint32_t maxColours = 1u << bits;
+        if (coloursUsed > maxColours) return false;
+        tableBytes = uint64_t(coloursUsed ? coloursUsed : maxColours) * (core ? 3 : 4);
+    } else if (compression == kBitFields && infoBytes == kInfoHeaderBytes) {
+        tableBytes = 12;
+    }
+    if (kFileHeaderBytes + infoBytes + tableBytes > size) return false;
+
+    const uint64_t pixelOffset = ReadLE(bitmap, 10, 4);
+    if (pixelOffset >= size) return false;
+    const uint64_t pixelBytes = size - pixelOffset;
+    switch (compression) {
+        case kRGB:
+        case kBitFields: {
+            const uint64_t rowBytes = uint64_t(AlignedRowBytes(uint8_t(bits), int32_t(width)));
+            return uint64_t(height) <= pixelBytes / rowBytes;
+        }
+        case kRLE8:
+        case kRLE4:
+            return imageBytes <= pixelBytes;
+        default:  // embedded JPEG or PNG: the loader reads its own format
+            return true;
+    }
+}
+
 clsBMPParser::AlphaAnalysis clsBMPParser::AnalyzeAlpha(uint8_t* pixels, int32_t width,
                                                        int32_t height, bool premultiply) {
     AlphaAnalysis result;  // all alpha 0: an ordinary bitmap, alpha bytes unused
@@ -129,6 +190,7 @@ bool clsBMPParser::LoadStream(std::span<const uint8_t> inStream, HostImage& imag
         case OwnDecode::Refused: return false;
         case OwnDecode::NotOurs: break;
     }
+    if (!BitmapFitsItsData(bitmap)) return false;
     return LoadThroughPictureLoader(bitmap, image, header.bitCount);
 }
 

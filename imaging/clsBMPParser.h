@@ -56,6 +56,11 @@ public:
     };
     static HeaderFields ReadHeader(std::span<const uint8_t> bitmap);
 
+    // Whether a "BM" bitmap's headers, colour table and pixel rows lie
+    // inside its data. Bitmaps that do not are never handed to the platform
+    // picture loader, which (under Wine) reads such files past their end.
+    static bool BitmapFitsItsData(std::span<const uint8_t> bitmap);
+
 private:
     enum class OwnDecode { Decoded, Refused, NotOurs };
     // `bitmap` is exactly the caller's range; the pixel data offset counts

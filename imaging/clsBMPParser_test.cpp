@@ -148,6 +148,56 @@ TEST(BMPParserOwnDecoding, BrokenHeadersAreNotReadPastTheData) {
     }
 }
 
+TEST(BitmapFitsItsData, HeadersTablesAndRowsInsideTheData) {
+    // 2 x 2 at 8 bits: 14 + 40 header, 2 colours, rows of 4 bytes.
+    std::vector<uint8_t> pal8(54 + 8 + 8, 0);
+    test::PutLE(pal8, 0, 19778, 2);
+    test::PutLE(pal8, 10, 62, 4);
+    test::PutLE(pal8, 14, 40, 4);
+    test::PutLE(pal8, 18, 2, 4);
+    test::PutLE(pal8, 22, 2, 4);
+    test::PutLE(pal8, 26, 1, 2);
+    test::PutLE(pal8, 28, 8, 2);
+    test::PutLE(pal8, 46, 2, 4);
+    const auto rgb24 = MakeBitmap(3, {{{}, {}, {}}, {{}, {}, {}}}, false, 24);
+    struct Field { size_t at; uint32_t value; size_t size; };
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>* base;
+        std::vector<Field> fields;
+        size_t keep;  // 0: all
+        bool fits;
+    };
+    const Case cases[] = {
+        {"8-bit with two colours", &pal8, {}, 0, true},
+        {"24-bit", &rgb24, {}, 0, true},
+        {"24-bit one byte short", &rgb24, {}, rgb24.size() - 1, false},
+        {"8-bit: all 256 colours claimed, table past the end", &pal8, {{46, 0, 4}}, 0, false},
+        {"8-bit: more colours than 8 bits hold", &pal8, {{46, 257, 4}}, 0, false},
+        {"info header larger than the data", &rgb24, {{14, 4000, 4}}, 0, false},
+        {"info header too small", &rgb24, {{14, 8, 4}}, 0, false},
+        {"pixel offset at the end", &rgb24, {{10, uint32_t(rgb24.size()), 4}}, 0, false},
+        {"bit count 7", &rgb24, {{28, 7, 2}}, 0, false},
+        {"more pixels than an image may hold", &rgb24, {{18, 0x40000, 4}, {22, 0x40000, 4}}, 0, false},
+        {"RLE image size past the end", &pal8, {{30, 1, 4}, {34, 100, 4}}, 0, false},
+        {"RLE inside", &pal8, {{30, 1, 4}, {34, 8, 4}}, 0, true},
+        {"bit fields masks missing", &rgb24, {{28, 16, 2}, {30, 3, 4}}, 54 + 8, false},
+        {"cut inside the file header", &rgb24, {}, 12, false},
+        {"not BM", &rgb24, {{0, 0x4141, 2}}, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = *c.base;
+        for (const Field& f : c.fields) test::PutLE(bytes, f.at, f.value, f.size);
+        if (c.keep) bytes.resize(c.keep);
+        EXPECT_EQ(clsBMPParser::BitmapFitsItsData(bytes), c.fits) << c.what;
+    }
+    for (const char* name : {"Info_A8_R8_G8_B8_Top_Down.bmp", "pal8rle.bmp", "rgb24.bmp",
+                             "rgb32.bmp", "rgba32.bmp"}) {
+        const auto file = test::ReadFileBytes(test::SharedTestFileUtf8(std::string("bmp/") + name));
+        EXPECT_TRUE(clsBMPParser::BitmapFitsItsData(file)) << name;
+    }
+}
+
 TEST(BMPParserOwnDecoding, ReadsOnlyTheCallersRange) {
     const std::vector<uint8_t> bitmap = MakeBitmap(1, {{{1, 2, 3, 255}}});
     std::vector<uint8_t> array(7 + bitmap.size() + 5, 0xEE);

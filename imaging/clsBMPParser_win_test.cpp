@@ -106,20 +106,20 @@ TEST(BMPParserPictureLoader, EightBitPaletteBitmapMadeHere) {
     EXPECT_TRUE(SameColour(PixelAt(image.BitsPointer(), 2, 2, 0, 0), Pixel{0, 0, 255, 0}));
 }
 
-TEST(BMPParserPictureLoader, TruncatedThirtyTwoBitBitmapIsReadSafely) {
+TEST(BMPParserPictureLoader, TruncatedBitmapsAreNotHandedToTheLoader) {
+    // The platform loader (under Wine) reads a short bitmap past its end;
+    // a bitmap whose rows do not fit its data is refused before it.
     std::vector<std::vector<Pixel>> rows(16, std::vector<Pixel>(16, Pixel{10, 20, 30, 255}));
-    const auto whole = test::MakeBitmap(16, rows);
-    for (size_t keep : {whole.size() - 1, whole.size() / 2, size_t(60)}) {
-        std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(keep));
-        cls32bppDIB image;
-        const bool loaded = image.LoadPicture_Stream(cut, 0, 0, 0, 0, false);
-        // Our decoder refuses it; whatever the platform loader makes of the
-        // rest, the picture is never larger than the header says.
-        if (loaded) {
-            EXPECT_LE(image.Width(), 16) << keep;
-            EXPECT_LE(image.Height(), 16) << keep;
+    for (uint16_t bits : {uint16_t(32), uint16_t(24)}) {
+        const auto whole = test::MakeBitmap(16, rows, false, bits);
+        for (size_t keep : {whole.size() - 1, whole.size() / 2, size_t(60)}) {
+            std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(keep));
+            cls32bppDIB image;
+            EXPECT_FALSE(image.LoadPicture_Stream(cut, 0, 0, 0, 0, false)) << bits << " bits, " << keep;
+            EXPECT_EQ(image.handle(), nullptr);
         }
-        RecordProperty("truncated_" + std::to_string(keep), loaded ? "loaded" : "refused");
+        cls32bppDIB image;
+        EXPECT_TRUE(image.LoadPicture_Stream(whole, 0, 0, 0, 0, false)) << bits << " bits, whole";
     }
 }
 
