@@ -79,6 +79,22 @@ TEST(PumpMessages, HandlesWhatIsPendingAndReturns) {
     EXPECT_GE(seen, 1);
 }
 
+TEST(PumpMessages, AQuitRequestDoesNotHoldBackPaintsAndTimersAndReachesTheLoop) {
+    EnsureHost();
+    static int seen = 0;
+    seen = 0;
+    PostQuitMessage(3);
+    UINT_PTR timer = SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) { ++seen; });
+    for (int i = 0; i < 5 && seen == 0; ++i) {
+        Sleep(20);
+        host::PumpMessages();
+    }
+    KillTimer(nullptr, timer);
+    EXPECT_GE(seen, 1);
+    EXPECT_EQ(host::RunMessageLoop(), 3);
+    EXPECT_EQ(host::RunMessageLoop(), 0) << "taken once";
+}
+
 TEST(Resources, StringTableCustomDataAndPictures) {
     auto text = host::LoadResString(101);
     ASSERT_TRUE(text.has_value());

@@ -88,6 +88,7 @@ TEST(Form, UnloadHandlerCanCancelAlsoFromTheCloseBox) {
 TEST(Form, MessageLoopEndsWithTheLastForm) {
     EnsureHost();
     host::PumpMessages();
+    host::RunMessageLoop();  // takes any quit request earlier cases left
     RecordingForm a, b;
     a.Show();
     b.Show();

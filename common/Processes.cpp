@@ -3,6 +3,7 @@
 #include "AppHost.h"
 #include "Form.h"
 
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -50,6 +51,14 @@ HWND VisibleWindowOf(HWND match, const std::vector<HWND>& all) {
     return nullptr;
 }
 
+// A quit request met by PumpMessages, kept for the message loop: taking it
+// out of the queue lets the pump go on with paints and timers, which the
+// queue would otherwise hold back behind it.
+std::optional<int>& PendingQuit() {
+    static std::optional<int> code;
+    return code;
+}
+
 }  // namespace
 
 int ShowMessage(const std::wstring& prompt, UINT flags, const std::wstring& title) {
@@ -93,9 +102,8 @@ void PumpMessages() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
-            // Leave it for the main loop, which ends the program.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
+            PendingQuit() = static_cast<int>(msg.wParam);
+            continue;
         }
         if (Form::PreTranslate(msg)) continue;
         TranslateMessage(&msg);
@@ -105,14 +113,15 @@ void PumpMessages() {
 
 int RunMessageLoop() {
     MSG msg;
-    while (Form::LoadedCount() > 0) {
+    for (;;) {
+        if (auto code = std::exchange(PendingQuit(), std::nullopt)) return *code;
+        if (Form::LoadedCount() == 0) return 0;
         BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1) return got == 0 ? static_cast<int>(msg.wParam) : 0;
         if (Form::PreTranslate(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    return 0;
 }
 
 void EndProgram() { ExitProcess(0); }
