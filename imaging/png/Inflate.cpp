@@ -304,8 +304,14 @@ private:
         return true;
     }
 
-    bool BuildFixedTables() {
-        if (!fixedBuilt_) {
+    // The fixed codes never change: built once per process and shared
+    // (read-only) by every call and every fixed block.
+    struct FixedTables {
+        uint32_t litLenStorage[kLitLenTableSize];
+        uint32_t distanceStorage[kDistanceTableSize];
+        DecodeTable litLen, distance;
+        bool ok = false;
+        FixedTables() {
             uint8_t lengths[kLitLenSymbols];
             std::fill(lengths, lengths + 144, 8);
             std::fill(lengths + 144, lengths + 256, 9);
@@ -313,15 +319,18 @@ private:
             std::fill(lengths + 280, lengths + 288, 8);
             uint8_t distanceLengths[kDistanceSymbols];
             std::fill(std::begin(distanceLengths), std::end(distanceLengths), 5);
-            if (!BuildTable(fixedLitLen_, tables_->fixedLitLen, lengths, kLitLenSymbols,
-                            SymbolPayloads().litLen.data(), kLitLenRootBits) ||
-                !BuildTable(fixedDistance_, tables_->fixedDistance, distanceLengths, kDistanceSymbols,
-                            SymbolPayloads().distance.data(), kDistanceRootBits))
-                return false;
-            fixedBuilt_ = true;
+            ok = BuildTable(litLen, litLenStorage, lengths, kLitLenSymbols, SymbolPayloads().litLen.data(),
+                            kLitLenRootBits) &&
+                 BuildTable(distance, distanceStorage, distanceLengths, kDistanceSymbols,
+                            SymbolPayloads().distance.data(), kDistanceRootBits);
         }
-        litLen_ = &fixedLitLen_;
-        distance_ = &fixedDistance_;
+    };
+
+    bool BuildFixedTables() {
+        static const FixedTables fixed;
+        if (!fixed.ok) return false;
+        litLen_ = &fixed.litLen;
+        distance_ = &fixed.distance;
         return true;
     }
 
@@ -427,7 +436,15 @@ private:
         for (;;) {
             // 49 bits cover a length code, its extra bits, a distance code and
             // its extra bits: 15 + 5 + 15 + 14.
-            if (bitCount < 49) refill();
+            // Branch-free top-up while 8 input bytes remain; near the end the
+            // byte-wise one (with zero bits past the end).
+            if (inEnd - in >= 8) {
+                bitBuffer |= Load64LE(in) << bitCount;
+                in += (63 - bitCount) >> 3;
+                bitCount |= 56;
+            } else if (bitCount < 49) {
+                refill();
+            }
             uint32_t e = litTable[bitBuffer & litMask];
             if (EntryKind(e) == kLiteral) {
                 // Up to three literals per refill: 3 x 15 bits < 56.
@@ -523,8 +540,6 @@ private:
     struct TableStorage {
         uint32_t litLen[kLitLenTableSize];
         uint32_t distance[kDistanceTableSize];
-        uint32_t fixedLitLen[kLitLenTableSize];
-        uint32_t fixedDistance[kDistanceTableSize];
         uint32_t codeLength[kCodeLengthTableSize];
     };
 
@@ -544,10 +559,9 @@ private:
 
     // Not zeroed: a complete code fills every entry it can reach.
     std::unique_ptr<TableStorage> tables_{new TableStorage};
-    DecodeTable fixedLitLen_, fixedDistance_, dynamicLitLen_, dynamicDistance_;
+    DecodeTable dynamicLitLen_, dynamicDistance_;
     const DecodeTable* litLen_ = nullptr;
     const DecodeTable* distance_ = nullptr;
-    bool fixedBuilt_ = false;
 };
 
 }  // namespace

@@ -329,9 +329,21 @@ uint8_t PaethPredictor(uint8_t a, uint8_t b, uint8_t c) { return Paeth(a, b, c);
 bool DecodeNonInterlaced(const PngImageState& s, std::span<uint8_t> data, HostImage& host) {
     const int64_t rowBytes = RowByteCount(s, s.width);
     if (rowBytes < 0 || int64_t(data.size()) < (rowBytes + 1) * s.height) return false;
-    UnfilterRows(data.data(), s.height, size_t(rowBytes), size_t(BytesPerPixel(s)), /*strict=*/false);
+    uint8_t* bits = host.BitsPointer();
+    if (!bits || host.Width() != s.width || host.Height() != s.height) return false;
+    // Row by row: each row is converted while it is still in the cache
+    // from unfiltering.
     const RowConverter convert(s);
-    return StorePassPixels(s, convert, data.data(), 8, s.height, size_t(rowBytes) + 1, host);
+    const size_t n = size_t(rowBytes), bpp = size_t(BytesPerPixel(s)), scan = size_t(s.width) * 4;
+    std::vector<uint8_t> zeros(n, 0);
+    const uint8_t* up = zeros.data();
+    for (int32_t y = 0; y < s.height; ++y) {
+        uint8_t* row = data.data() + size_t(y) * (n + 1);
+        UnfilterRow(row, up, n, bpp);  // an unknown filter type leaves the row as it is
+        convert.Convert(row + 1, s.width, bits + size_t(s.height - 1 - y) * scan, 4);
+        up = row + 1;
+    }
+    return true;
 }
 
 bool DecodeInterlaced(const PngImageState& s, std::span<uint8_t> data, HostImage& host) {

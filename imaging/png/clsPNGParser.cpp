@@ -214,36 +214,39 @@ void clsPNGParser::DecodeImageData(std::span<const uint8_t> idat, HostImage& hos
         outcome_ = PngOutcome::TooLarge;
         return;
     }
-    // Zeroed pages from calloc cost nothing until written: rows the stream
-    // does not reach stay zero, as the row decoder expects.
-    std::unique_ptr<uint8_t, FreeDeleter> buffer(static_cast<uint8_t*>(std::calloc(size_t(expected) + 1, 1)));
+    // Rows the stream does not reach must read as zero. Small buffers are
+    // cleared only behind what the decompressor wrote; large ones come
+    // zeroed from calloc, whose fresh pages cost nothing until written (a
+    // header may claim 2 GB for a stream of a few bytes).
+    constexpr int32_t kLazyZeroBytes = 32 << 20;
+    const bool zeroed = expected >= kLazyZeroBytes;
+    std::unique_ptr<uint8_t, FreeDeleter> buffer(
+        static_cast<uint8_t*>(zeroed ? std::calloc(size_t(expected), 1) : std::malloc(size_t(expected) + 1)));
     if (!buffer) {
         outcome_ = PngOutcome::TooLarge;
         return;
     }
     const std::span<uint8_t> output(buffer.get(), size_t(expected));
     bool inflated = false;
-    size_t zlibWritten = 0;
+    size_t produced = 0;
+    size_t written = 0;  // bytes that may differ from zero
     if (Switches().zlibEnabled && idat.size() <= ULONG_MAX) {
-        uLongf produced = uLongf(expected);
-        inflated = uncompress(output.data(), &produced, idat.data(), uLong(idat.size())) == Z_OK;
-        zlibWritten = std::min<size_t>(produced, output.size());
+        uLongf n = uLongf(expected);
+        inflated = uncompress(output.data(), &n, idat.data(), uLong(idat.size())) == Z_OK;
+        produced = written = std::min<size_t>(n, output.size());
     }
     if (!inflated) {
         const InflateResult r = Inflate(output, idat);
         inflated = r.ok;
-        if (inflated) {
-            // Rows past the end of the stream must read as zero: clear what
-            // a failed zlib attempt or our word-wise copy left there.
-            const size_t end = size_t(r.produced);
-            const size_t dirty = std::min(output.size(), std::max(zlibWritten, end + size_t(kInflateOvershoot)));
-            if (dirty > end) std::memset(output.data() + end, 0, dirty - end);
-        }
+        produced = size_t(r.produced);
+        written = std::min(output.size(), std::max(written, produced + size_t(kInflateOvershoot)));
     }
     if (!inflated) {
         outcome_ = PngOutcome::DecompressionFailed;
         return;
     }
+    const size_t clearTo = zeroed ? written : output.size();
+    if (clearTo > produced) std::memset(output.data() + produced, 0, clearTo - produced);
     png::BuildDefaultPalette(state_);
     if (!host.InitializeDIB(state_.width, state_.height)) {
         host.DestroyDIB();

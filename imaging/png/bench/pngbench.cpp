@@ -1,7 +1,8 @@
-// pngbench [--runs N] [FILE.png ...]
+// pngbench [--runs N] [--only own|PEER] [FILE.png ...]
+// pngbench --write-corpus DIR   (writes the generated images and exits)
 //
 // Measures, interleaved in one run, the median output speed (MB/s, 10^6
-// bytes per second) of
+// bytes per second of the decoding thread's CPU time) of
 //   inflate of each file's IDAT stream: ours, zlib uncompress, libdeflate;
 //   whole decode to 8-bit pixels: ours (premultiplied BGRA; own inflate, and
 //   with zlib switched on), libpng, libspng (SPNG_FMT_RGBA8), stb_image (4 ch).
@@ -16,10 +17,12 @@
 #include <png.h>
 #include <spng.h>
 #include <stb/stb_image.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +30,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +43,16 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using Clock = std::chrono::steady_clock;
+// The decoding thread's CPU time (user + system, page faults included):
+// other work on a busy machine does not inflate it the way wall time is.
+struct Clock {
+    using time_point = std::chrono::duration<double>;
+    static time_point now() {
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9);
+    }
+};
 
 struct CorpusFile {
     std::string name;
@@ -226,7 +239,12 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t n) {
     r->pos += n;
 }
 
-bool DecodeLibpng(const Bytes& file, Bytes& out) {
+// Each decoder hands back a freshly allocated picture, as an application
+// would keep it; ours allocates through the host image.
+using Picture = std::unique_ptr<uint8_t[]>;
+
+bool DecodeLibpng(const Bytes& file) {
+    Picture out;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     MemReader reader{&file, 0};
@@ -244,33 +262,32 @@ bool DecodeLibpng(const Bytes& file, Bytes& out) {
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const size_t h = png_get_image_height(png, info), stride = png_get_rowbytes(png, info);
-    out.resize(h * stride);
+    out.reset(new uint8_t[h * stride]);
     rows.resize(h);
-    for (size_t y = 0; y < h; ++y) rows[y] = out.data() + y * stride;
+    for (size_t y = 0; y < h; ++y) rows[y] = out.get() + y * stride;
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
-bool DecodeSpng(const Bytes& file, Bytes& out) {
+bool DecodeSpng(const Bytes& file) {
     spng_ctx* ctx = spng_ctx_new(0);
     if (!ctx) return false;
     size_t size = 0;
     bool ok = spng_set_png_buffer(ctx, file.data(), file.size()) == 0 &&
               spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0;
     if (ok) {
-        out.resize(size);
-        ok = spng_decode_image(ctx, out.data(), size, SPNG_FMT_RGBA8, 0) == 0;
+        Picture out(new uint8_t[size]);
+        ok = spng_decode_image(ctx, out.get(), size, SPNG_FMT_RGBA8, 0) == 0;
     }
     spng_ctx_free(ctx);
     return ok;
 }
 
-bool DecodeStb(const Bytes& file, Bytes& out) {
+bool DecodeStb(const Bytes& file) {
     int w = 0, h = 0, n = 0;
     stbi_uc* p = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &n, 4);
     if (!p) return false;
-    out.assign(p, p + size_t(w) * h * 4);
     stbi_image_free(p);
     return true;
 }
@@ -301,12 +318,26 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     int runs = 9;
+    std::string only;
     std::vector<CorpusFile> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
             continue;
+        }
+        if (arg == "--only" && i + 1 < argc) {  // profile one contender (name contains this)
+            only = argv[++i];
+            continue;
+        }
+        if (arg == "--write-corpus" && i + 1 < argc) {
+            const std::filesystem::path dir(argv[++i]);
+            std::filesystem::create_directories(dir);
+            for (const auto& f : GeneratedCorpus()) {
+                std::ofstream out(dir / (f.name + ".png"), std::ios::binary);
+                out.write(reinterpret_cast<const char*>(f.png.data()), std::streamsize(f.png.size()));
+            }
+            return 0;
         }
         std::ifstream in(arg, std::ios::binary);
         CorpusFile f;
@@ -339,6 +370,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Keep freed memory in the process instead of returning it to the system
+    // after every decode: the page faults of fresh mappings otherwise make
+    // every contender's time depend on what else the machine is doing.
+    mallopt(M_MMAP_THRESHOLD, 512 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+
     Bytes scratch;
     libdeflate_decompressor* ld = libdeflate_alloc_decompressor();
     const std::vector<Contender> contenders = {
@@ -362,11 +399,12 @@ int main(int argc, char** argv) {
          }},
         {"png own", false, [&](const CorpusFile& f) { return DecodeOwn(f.png, false); }},
         {"png own+zlib", false, [&](const CorpusFile& f) { return DecodeOwn(f.png, true); }},
-        {"png libpng", false, [&](const CorpusFile& f) { return DecodeLibpng(f.png, scratch); }},
-        {"png spng", false, [&](const CorpusFile& f) { return DecodeSpng(f.png, scratch); }},
-        {"png stb", false, [&](const CorpusFile& f) { return DecodeStb(f.png, scratch); }},
+        {"png libpng", false, [&](const CorpusFile& f) { return DecodeLibpng(f.png); }},
+        {"png spng", false, [&](const CorpusFile& f) { return DecodeSpng(f.png); }},
+        {"png stb", false, [&](const CorpusFile& f) { return DecodeStb(f.png); }},
     };
     const size_t nc = contenders.size();
+    const auto skipped = [&](size_t c) { return !only.empty() && std::string(contenders[c].name).find(only) == std::string::npos; };
 
     // Calibrate: repeat small files inside one sample so each sample takes
     // about 2 ms. Also drops contenders that cannot read a file (their time
@@ -375,9 +413,13 @@ int main(int argc, char** argv) {
     std::vector<std::vector<bool>> usable(files.size(), std::vector<bool>(nc, true));
     for (size_t fi = 0; fi < files.size(); ++fi)
         for (size_t c = 0; c < nc; ++c) {
+            if (skipped(c)) {
+                usable[fi][c] = false;
+                continue;
+            }
             const auto t0 = Clock::now();
             usable[fi][c] = contenders[c].run(files[fi]);
-            const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+            const double s = (Clock::now() - t0).count();
             repeats[fi][c] = std::clamp(int(0.002 / std::max(s, 1e-7)), 1, 20000);
         }
 
@@ -391,7 +433,7 @@ int main(int argc, char** argv) {
                 const int n = repeats[fi][c];
                 const auto t0 = Clock::now();
                 for (int i = 0; i < n; ++i) contenders[c].run(files[fi]);
-                samples[fi][c].push_back(std::chrono::duration<double>(Clock::now() - t0).count() / n);
+                samples[fi][c].push_back((Clock::now() - t0).count() / n);
             }
     libdeflate_free_decompressor(ld);
 
