@@ -36,10 +36,33 @@ inline uint8_t Paeth(int a, int b, int c) {
     return uint8_t(c);
 }
 
+// Same choice as Paeth(), written with selects instead of branches: on
+// noisy rows the branches mispredict about every other byte.
+inline int PaethSelect(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    const int bc = pb <= pc ? b : c;
+    return (pa <= pb && pa <= pc) ? a : bc;
+}
+
+template <size_t Bpp>
+void UnfilterPaethFixed(uint8_t* row, const uint8_t* up, size_t n) {
+    for (size_t i = 0; i < Bpp && i < n; ++i) row[i] = uint8_t(row[i] + up[i]);
+    for (size_t i = Bpp; i + Bpp <= n; i += Bpp)
+        for (size_t k = 0; k < Bpp; ++k)
+            row[i + k] = uint8_t(row[i + k] + PaethSelect(row[i + k - Bpp], up[i + k], up[i + k - Bpp]));
+}
+
 void UnfilterPaeth(uint8_t* row, const uint8_t* up, size_t n, size_t bpp) {
+    if (n % bpp == 0) {  // whole pixels: the common layouts get unrolled loops
+        switch (bpp) {
+            case 3: return UnfilterPaethFixed<3>(row, up, n);
+            case 4: return UnfilterPaethFixed<4>(row, up, n);
+            default: break;
+        }
+    }
     const size_t head = std::min(bpp, n);
     for (size_t i = 0; i < head; ++i) row[i] = uint8_t(row[i] + up[i]);  // left and upper-left are 0
-    for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + Paeth(row[i - bpp], up[i], up[i - bpp]));
+    for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + PaethSelect(row[i - bpp], up[i], up[i - bpp]));
 }
 
 // Reverses the filter of one row (filter byte first) in place. `up` is the
