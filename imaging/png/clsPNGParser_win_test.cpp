@@ -1,0 +1,139 @@
+// The Windows half of the PNG parser: loading from files, and the GDI+
+// platform attempt in file and stream mode.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "LibrarySwitches.h"
+#include "MemoryImage.h"
+#include "clsPNGParser.h"
+
+namespace imaging {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+fs::path Suite(const char* name) { return fs::path(PNGSUITE_DIR) / name; }
+
+Bytes ReadAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+class Services {
+public:
+    Services(bool zlib, bool gdiplus) : saved_(Switches()) {
+        Switches().zlibEnabled = zlib;
+        Switches().gdiplusEnabled = gdiplus;
+    }
+    ~Services() { Switches() = saved_; }
+
+private:
+    LibrarySwitches saved_;
+};
+
+Bytes Pixels(const MemoryImage& image) {
+    if (!image.BitsPointer()) return {};
+    return Bytes(image.BitsPointer(), image.BitsPointer() + size_t(image.Width()) * size_t(image.Height()) * 4);
+}
+
+// A scratch file in the temp folder, removed afterwards.
+class TempFile {
+public:
+    explicit TempFile(const Bytes& bytes) {
+        wchar_t dir[MAX_PATH], name[MAX_PATH];
+        GetTempPathW(MAX_PATH, dir);
+        GetTempFileNameW(dir, L"png", 0, name);
+        path_ = name;
+        std::ofstream(fs::path(path_), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                std::streamsize(bytes.size()));
+    }
+    ~TempFile() { DeleteFileW(path_.c_str()); }
+    const std::wstring& Path() const { return path_; }
+
+private:
+    std::wstring path_;
+};
+
+const char* const kFiles[] = {"basn6a08.png", "basi0g01.png", "tbrn2c08.png", "basn3p04.png", "s09i3p02.png"};
+
+TEST(PngLoadFile, SamePixelsAsTheStreamWithoutGdiPlus) {
+    if (!fs::exists(Suite("basn6a08.png"))) GTEST_SKIP() << "no PngSuite";
+    for (bool zlib : {true, false}) {
+        Services services(zlib, false);
+        for (const char* name : kFiles) {
+            const Bytes bytes = ReadAll(Suite(name));
+            MemoryImage fromFile, fromStream;
+            clsPNGParser fileParser, streamParser;
+            EXPECT_TRUE(fileParser.LoadFile(Suite(name).wstring(), fromFile)) << name;
+            EXPECT_EQ(fileParser.LastOutcome(), PngOutcome::Decoded) << name;
+            EXPECT_TRUE(streamParser.LoadStream(bytes, fromStream, 0, int64_t(bytes.size()))) << name;
+            EXPECT_EQ(Pixels(fromFile), Pixels(fromStream)) << name;
+            EXPECT_EQ(fromFile.Alpha(), fromStream.Alpha()) << name;
+            EXPECT_EQ(fromFile.ImageType(), ImageTypePNG) << name;
+        }
+    }
+}
+
+TEST(PngLoadFile, FailureAnswers) {
+    Services services(true, false);
+    MemoryImage image;
+    clsPNGParser parser;
+    EXPECT_FALSE(parser.LoadFile(L"Z:\\no\\such\\file.png", image));
+    // 100 bytes that are not PNG.
+    TempFile junk(Bytes(100, 0x42));
+    EXPECT_FALSE(parser.LoadFile(junk.Path(), image));
+    // Under 56 bytes the signature is not even tested: false without GDI+.
+    Bytes small = ReadAll(Suite("basn0g01.png"));
+    small.resize(40);
+    TempFile tiny(small);
+    EXPECT_FALSE(parser.LoadFile(tiny.Path(), image));
+    EXPECT_EQ(image.BitsPointer(), nullptr);
+    // A PNG without IEND: true, no image.
+    Bytes cut = ReadAll(Suite("basn0g01.png"));
+    cut.resize(cut.size() - 12);
+    TempFile noEnd(cut);
+    EXPECT_TRUE(parser.LoadFile(noEnd.Path(), image));
+    EXPECT_EQ(image.BitsPointer(), nullptr);
+}
+
+// GDI+ is loaded from the system folder at run time; Wine ships one.
+TEST(PngGdiPlus, PlatformAttemptLoadsFilesAndStreams) {
+    if (!fs::exists(Suite("basn6a08.png"))) GTEST_SKIP() << "no PngSuite";
+    const Bytes bytes = ReadAll(Suite("basn6a08.png"));
+    MemoryImage own;
+    {
+        Services services(false, false);
+        clsPNGParser parser;
+        ASSERT_TRUE(parser.LoadStream(bytes, own, 0, int64_t(bytes.size())));
+    }
+    Services services(true, true);
+    for (bool fileMode : {true, false}) {
+        MemoryImage image;
+        clsPNGParser parser;
+        const bool answer = fileMode ? parser.LoadFile(Suite("basn6a08.png").wstring(), image)
+                                     : parser.LoadStream(bytes, image, 0, int64_t(bytes.size()));
+        EXPECT_TRUE(answer);
+        ASSERT_EQ(parser.LastOutcome(), PngOutcome::LoadedByPlatform) << (fileMode ? "file" : "stream");
+        EXPECT_EQ(image.ImageType(), ImageTypePNG);
+        EXPECT_TRUE(image.Alpha());  // 32-bit ARGB source
+        ASSERT_EQ(image.Width(), own.Width());
+        ASSERT_EQ(image.Height(), own.Height());
+        // GDI+ premultiplies with its own rounding: allow one step.
+        const Bytes a = Pixels(image), b = Pixels(own);
+        int worst = 0;
+        for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+        EXPECT_LE(worst, 1) << (fileMode ? "file" : "stream");
+    }
+}
+
+}  // namespace
+}  // namespace imaging
