@@ -1,0 +1,79 @@
+// imgconv.exe --no-gdiplus (the Windows build, under Wine) turns every valid
+// PngSuite file into the reference pixels, through zlib and through our own
+// inflate (--no-zlib); the broken x* files that decode nowhere give exit
+// code 1. imgconv writes the image's pixel memory behind a 54-byte bitmap
+// header, so the bytes compare directly with the premultiplied bottom-up
+// reference. Skipped when the Windows build has no imgconv.exe yet.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "PngReference.h"
+
+namespace imaging {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Bytes;
+
+Bytes ReadAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+int ExitCode(const fs::path& rcFile) {
+    std::ifstream f(rcFile);
+    int rc = -1;
+    f >> rc;
+    return rc;
+}
+
+int32_t Le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
+
+TEST(ImgconvPngSuite, NoGdiPlusGivesTheReferencePixelsUnderWine) {
+    if (!fs::exists(IMGCONV_EXE)) GTEST_SKIP() << "no " << IMGCONV_EXE << " (build the Windows side first)";
+    if (!fs::exists(PNGSUITE_DIR)) GTEST_SKIP() << "no PngSuite";
+    const fs::path out = fs::path(OUT_DIR);
+    fs::remove_all(out);
+    const std::string command = std::string("\"") + SCRIPT + "\" \"" + IMGCONV_EXE + "\" \"" + PNGSUITE_DIR + "\" \"" +
+                                out.string() + "\" >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    // Files whose decoding fails on both paths (the rest of x* decodes
+    // without zlib, where no CRC is checked).
+    const std::set<std::string> neverDecoded = {"xc1n0g08", "xc9n2c08", "xcrn0g04", "xd0n2c08", "xd3n2c08",
+                                                "xd9n2c08", "xdtn0g01", "xlfn0g04", "xs1n0g01", "xs2n0g01",
+                                                "xs4n0g01", "xs7n0g01"};
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(PNGSUITE_DIR)) {
+        if (entry.path().extension() != ".png") continue;
+        const std::string name = entry.path().stem().string();
+        for (const char* path : {"zlib", "own"}) {
+            const std::string what = name + " (" + path + ")";
+            const int rc = ExitCode(out / path / (name + ".rc"));
+            const bool crcOnly = name == "xcsn0g01" || name == "xhdn0g08";
+            if (neverDecoded.count(name) || (crcOnly && std::string(path) == "zlib")) {
+                EXPECT_EQ(rc, 1) << what;
+                continue;
+            }
+            ASSERT_EQ(rc, 0) << what;
+            const test_support::Reference ref = test_support::ReferenceDecode(entry.path(), !crcOnly);
+            ASSERT_TRUE(ref.ok) << what;
+            const Bytes bmp = ReadAll(out / path / (name + ".bmp"));
+            ASSERT_EQ(bmp.size(), 54 + ref.pixels.size()) << what;
+            EXPECT_EQ(Le32(&bmp[18]), ref.width) << what;
+            EXPECT_EQ(Le32(&bmp[22]), ref.height) << what;
+            EXPECT_TRUE(std::equal(ref.pixels.begin(), ref.pixels.end(), bmp.begin() + 54)) << what;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 300);
+}
+
+}  // namespace
+}  // namespace imaging
