@@ -1,7 +1,9 @@
 // imgconv: loads any picture the image library reads and writes it as a
-// 32-bit bitmap, or prints what was read. A thin shell over cls32bppDIB.
+// 32-bit bitmap or as PNG, or prints what was read. A thin shell over
+// cls32bppDIB and clsPNGParser.
 //
 //   imgconv [options] IN OUT.bmp
+//   imgconv [options] IN OUT.png
 //   imgconv [options] --info IN
 //   options: --icon WxH  --no-gdiplus  --no-zlib  --stream
 //
@@ -16,6 +18,7 @@
 
 #include "LibrarySwitches.h"
 #include "cls32bppDIB.h"
+#include "clsPNGParser.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ constexpr int kExitNotLoaded = 1;
 constexpr int kExitUsage = 2;
 
 const wchar_t kUsage[] =
-    L"usage: imgconv [--icon WxH] [--no-gdiplus] [--no-zlib] [--stream] (IN OUT.bmp | --info IN)";
+    L"usage: imgconv [--icon WxH] [--no-gdiplus] [--no-zlib] [--stream] (IN OUT.bmp | IN OUT.png | --info IN)";
 
 void WriteLine(DWORD stdHandle, const std::wstring& text) {
     const std::wstring line = text + L"\n";
@@ -47,6 +50,7 @@ struct Options {
     bool noZlib = false;
     bool stream = false;
     bool info = false;
+    bool png = false;  // PNG output (through GDI+'s encoder) instead of a bitmap
     std::wstring input;
     std::wstring output;
 };
@@ -65,8 +69,9 @@ bool ParseSize(const std::wstring& text, int32_t& cx, int32_t& cy) {
     return number(text.substr(0, x), cx) && number(text.substr(x + 1), cy);
 }
 
-bool EndsWithBmp(const std::wstring& name) {
-    return name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".bmp") == 0;
+bool EndsWith(const std::wstring& name, const wchar_t* extension) {
+    const size_t n = std::wcslen(extension);
+    return name.size() > n && _wcsicmp(name.c_str() + name.size() - n, extension) == 0;
 }
 
 // Empty string when the arguments are fine, else what is wrong.
@@ -100,7 +105,9 @@ std::wstring ParseArguments(const std::vector<std::wstring>& args, Options& opti
     if (files.size() != 2) return L"expected an input and an output file";
     options.input = files[0];
     options.output = files[1];
-    if (!EndsWithBmp(options.output)) return L"the output must be a .bmp file";
+    options.png = EndsWith(options.output, L".png");
+    if (!options.png && !EndsWith(options.output, L".bmp"))
+        return L"the output must be a .bmp or .png file";
     return {};
 }
 
@@ -154,7 +161,10 @@ int Run(const std::vector<std::wstring>& args) {
                                          L" type=" + std::to_wstring(int(image.ImageType())));
         return kExitOk;
     }
-    if (!image.SaveToFile(options.output, false)) {
+    std::vector<uint8_t> unused;
+    const bool written = options.png ? imaging::clsPNGParser().SaveTo(options.output, unused, image)
+                                     : image.SaveToFile(options.output, false);
+    if (!written) {
         Message(L"cannot write " + options.output);
         return kExitNotLoaded;
     }
