@@ -3,6 +3,7 @@
 // first one that recognises it fills the image. Each parser has exactly one
 // Offer* function below; a parser whose header is not in the tree is
 // skipped, so the list stays valid while the parsers are being added.
+#include <algorithm>
 #include <limits>
 
 #include "GdiHandles.h"

@@ -1,12 +1,9 @@
 // cls32bppDIB: the loaders in front of the central dispatcher.
-#include <limits>
-
 #include "ComRef.h"
-#include "GdiHandles.h"
+#include "OfferToParsers.h"
 #include "clsBMPParser.h"
 #include "cls32bppDIB.h"
 #include "mdlParsers.h"
-#include "OfferToParsers.h"
 
 namespace imaging {
 
