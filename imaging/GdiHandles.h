@@ -22,6 +22,21 @@ private:
     HDC dc_;
 };
 
+// One bitmap the caller was handed (GetIconInfo's colour and mask bitmaps).
+class OwnedBitmap {
+public:
+    explicit OwnedBitmap(HBITMAP bitmap = nullptr) : bitmap_(bitmap) {}
+    ~OwnedBitmap() {
+        if (bitmap_) DeleteObject(bitmap_);
+    }
+    OwnedBitmap(const OwnedBitmap&) = delete;
+    OwnedBitmap& operator=(const OwnedBitmap&) = delete;
+    HBITMAP get() const { return bitmap_; }
+
+private:
+    HBITMAP bitmap_;
+};
+
 // One region; Release() hands it to the caller.
 class OwnedRegion {
 public:

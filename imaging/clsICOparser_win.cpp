@@ -6,39 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "GdiHandles.h"
 #include "clsICOparser.h"
 
 namespace imaging {
 namespace {
-
-class ScreenDC {
-public:
-    ScreenDC() : dc_(GetDC(nullptr)) {}
-    ~ScreenDC() {
-        if (dc_) ReleaseDC(nullptr, dc_);
-    }
-    ScreenDC(const ScreenDC&) = delete;
-    ScreenDC& operator=(const ScreenDC&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
-// The bitmaps GetIconInfo hands out belong to the caller.
-class OwnedBitmap {
-public:
-    explicit OwnedBitmap(HBITMAP h) : h_(h) {}
-    ~OwnedBitmap() {
-        if (h_) DeleteObject(h_);
-    }
-    OwnedBitmap(const OwnedBitmap&) = delete;
-    OwnedBitmap& operator=(const OwnedBitmap&) = delete;
-    HBITMAP get() const { return h_; }
-
-private:
-    HBITMAP h_;
-};
 
 // Width and height of a bitmap as GetDIBits reports them; false when it fails.
 bool BitmapSize(HDC dc, HBITMAP bitmap, int32_t& width, int32_t& height) {
