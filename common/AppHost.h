@@ -62,6 +62,11 @@ bool ActivateByTitle(const std::wstring& title);
 // the new process id, or nullopt when the program could not be started.
 std::optional<DWORD> StartProcess(const std::wstring& commandLine);
 
+// The same start, keeping the process: `program` (may be nullptr) names the
+// file to run so that the command line cannot be read as another program.
+// Returns the process handle, which the caller closes, or nullptr.
+HANDLE StartProcessHandle(const wchar_t* program, const std::wstring& commandLine, DWORD* pid = nullptr);
+
 // Handles every pending message of this thread's windows, then returns.
 void PumpMessages();
 // Runs the message loop until the last form has unloaded (or WM_QUIT).

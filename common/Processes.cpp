@@ -83,7 +83,7 @@ bool ActivateByTitle(const std::wstring& title) {
     return fallback != nullptr;
 }
 
-std::optional<DWORD> StartProcess(const std::wstring& commandLine) {
+HANDLE StartProcessHandle(const wchar_t* program, const std::wstring& commandLine, DWORD* pid) {
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
     STARTUPINFOW si{};
@@ -91,11 +91,19 @@ std::optional<DWORD> StartProcess(const std::wstring& commandLine) {
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return std::nullopt;
+    if (!CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return nullptr;
     CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return pi.dwProcessId;
+    if (pid) *pid = pi.dwProcessId;
+    return pi.hProcess;
+}
+
+std::optional<DWORD> StartProcess(const std::wstring& commandLine) {
+    DWORD pid = 0;
+    HANDLE process = StartProcessHandle(nullptr, commandLine, &pid);
+    if (!process) return std::nullopt;
+    CloseHandle(process);
+    return pid;
 }
 
 void PumpMessages() {

@@ -4,7 +4,6 @@
 #include "mdlCommon.h"
 
 #include <shellapi.h>
-#include <vector>
 
 namespace mdlSetup {
 
@@ -57,19 +56,7 @@ HANDLE StartInstaller(const std::wstring& program, const std::wstring& arguments
     }
     // The program is named on its own, so a path with spaces cannot be read
     // as another program; the command line repeats it quoted as argv[0].
-    std::wstring line = L"\"" + program + L"\" " + arguments;
-    std::vector<wchar_t> buffer(line.begin(), line.end());
-    buffer.push_back(L'\0');
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_SHOWNORMAL;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &pi))
-        return nullptr;
-    CloseHandle(pi.hThread);
-    return pi.hProcess;
+    return host::StartProcessHandle(program.c_str(), L"\"" + program + L"\" " + arguments);
 }
 
 void WaitForProcessPumping(HANDLE process) {
