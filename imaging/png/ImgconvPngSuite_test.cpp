@@ -33,6 +33,11 @@ int ExitCode(const fs::path& rcFile) {
     return rc;
 }
 
+std::string TextOf(const fs::path& p) {
+    const Bytes bytes = ReadAll(p);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 int32_t Le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
 
 TEST(ImgconvPngSuite, NoGdiPlusGivesTheReferencePixelsUnderWine) {
@@ -41,7 +46,7 @@ TEST(ImgconvPngSuite, NoGdiPlusGivesTheReferencePixelsUnderWine) {
     const fs::path out = fs::path(OUT_DIR);
     fs::remove_all(out);
     const std::string command = std::string("\"") + SCRIPT + "\" \"" + IMGCONV_EXE + "\" \"" + PNGSUITE_DIR + "\" \"" +
-                                out.string() + "\" >/dev/null 2>&1";
+                                out.string() + "\" >\"" + out.string() + ".log\" 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     // Files whose decoding fails on both paths (the rest of x* decodes
@@ -56,12 +61,13 @@ TEST(ImgconvPngSuite, NoGdiPlusGivesTheReferencePixelsUnderWine) {
         for (const char* path : {"zlib", "own"}) {
             const std::string what = name + " (" + path + ")";
             const int rc = ExitCode(out / path / (name + ".rc"));
+            const std::string said = TextOf(out / path / (name + ".err"));
             const bool crcOnly = name == "xcsn0g01" || name == "xhdn0g08";
             if (neverDecoded.count(name) || (crcOnly && std::string(path) == "zlib")) {
-                EXPECT_EQ(rc, 1) << what;
+                EXPECT_EQ(rc, 1) << what << ": " << said;
                 continue;
             }
-            ASSERT_EQ(rc, 0) << what;
+            ASSERT_EQ(rc, 0) << what << ": " << said << TextOf(out.string() + ".log");
             const test_support::Reference ref = test_support::ReferenceDecode(entry.path(), !crcOnly);
             ASSERT_TRUE(ref.ok) << what;
             const Bytes bmp = ReadAll(out / path / (name + ".bmp"));
