@@ -1,0 +1,202 @@
+// ctlAButton: mouse, keyboard, focus and access key; pointer tracking with
+// the 3-millisecond OverTimer; press painting; the two-state behaviour.
+#include "ctlAButton.h"
+
+#include <cwctype>
+
+namespace controls {
+
+namespace {
+
+constexpr int16_t kKeySpace = VK_SPACE;   // 32
+constexpr int16_t kKeyLeft = VK_LEFT;     // 37
+constexpr int16_t kKeyUp = VK_UP;         // 38
+constexpr int16_t kKeyRight = VK_RIGHT;   // 39
+constexpr int16_t kKeyDown = VK_DOWN;     // 40
+
+// Values above a byte cannot be kept in a byte field; the field keeps its value.
+void StoreByte(uint8_t& field, int16_t value) {
+    if (value >= 0 && value <= 255) field = static_cast<uint8_t>(value);
+}
+
+// The int16_t an event handler left in an argument (the original when it
+// put another kind there).
+int16_t Int16Of(const EventArg& arg, int16_t original) {
+    if (const auto* v = std::get_if<int16_t>(&arg)) return *v;
+    return original;
+}
+
+float FloatOf(const EventArg& arg, float original) {
+    if (const auto* v = std::get_if<float>(&arg)) return *v;
+    return original;
+}
+
+}  // namespace
+
+// --- Pointer test and access key ----------------------------------------------
+
+bool ctlAButton::IsMouseOver() const {
+    POINT at{};
+    if (!hWnd() || !GetCursorPos(&at)) return false;
+    // The window carries its look's region, so cut corners are not "over".
+    return WindowFromPoint(at) == hWnd();
+}
+
+void ctlAButton::SetAccessKeys() {
+    Host().SetAccessKeys(L"");
+    const std::wstring& caption = caption_;
+    const size_t length = caption.size();
+    if (length < 2) return;
+    // Zero-based positions here; the last character is at length - 1.
+    const size_t p = caption.find(L'&');
+    if (p == std::wstring::npos || p + 1 >= length) return;
+    if (caption[p + 1] != L'&') {
+        Host().SetAccessKeys(std::wstring(1, static_cast<wchar_t>(std::towlower(caption[p + 1]))));
+        return;
+    }
+    // "&&" shows one ampersand; the key is after the next single "&".
+    const size_t q = caption.find(L'&', p + 2);
+    if (q == std::wstring::npos || q + 1 >= length) return;
+    if (caption[q + 1] == L'&') return;
+    Host().SetAccessKeys(std::wstring(1, static_cast<wchar_t>(std::towlower(caption[q + 1]))));
+}
+
+// --- Events -----------------------------------------------------------------------
+
+void ctlAButton::RaiseMouseEvent(int32_t id, int16_t& button, int16_t& shift, float& x, float& y) {
+    EventArg args[4] = {button, shift, x, y};
+    Host().RaiseEvent(id, args);
+    button = Int16Of(args[0], button);
+    shift = Int16Of(args[1], shift);
+    x = FloatOf(args[2], x);
+    y = FloatOf(args[3], y);
+}
+
+void ctlAButton::RaiseKeyEvent(int32_t id, int16_t& keyCode, int16_t& shift) {
+    EventArg args[2] = {keyCode, shift};
+    Host().RaiseEvent(id, args);
+    keyCode = Int16Of(args[0], keyCode);
+    shift = Int16Of(args[1], shift);
+}
+
+// --- Mouse ------------------------------------------------------------------------
+
+void ctlAButton::HandleMouseDown(int16_t button, int16_t shift, float x, float y) {
+    RaiseMouseEvent(button_events::MouseDown, button, shift, x, y);
+    StoreByte(lastButton, button);
+    if (button != kRightButton) Redraw(kStateDown, false);
+}
+
+void ctlAButton::OnMouseDown(int16_t button, int16_t shift, float x, float y) {
+    HandleMouseDown(button, shift, x, y);
+}
+
+void ctlAButton::OnMouseUp(int16_t button, int16_t shift, float x, float y) {
+    RaiseMouseEvent(button_events::MouseUp, button, shift, x, y);
+    if (button != kRightButton) Redraw(kStateUp, false);
+}
+
+void ctlAButton::OnMouseMove(int16_t button, int16_t shift, float x, float y) {
+    RaiseMouseEvent(button_events::MouseMove, button, shift, x, y);
+    if (button > kLeftButton) return;
+    if (IsMouseOver()) {
+        if (button == 0 && !isOver) {
+            if (OverTimer) OverTimer->SetEnabled(true);
+            isOver = true;
+            Redraw(kStateUp, true);
+            Host().RaiseEvent(button_events::MouseOver);
+        } else if (button == kLeftButton) {
+            // Pressed and back inside: down, in the over colours.
+            isOver = true;
+            Redraw(kStateDown, false);
+            isOver = false;
+        }
+    } else {
+        Redraw(kStateUp, false);
+    }
+}
+
+void ctlAButton::OverTimerTick() {
+    if (IsMouseOver()) return;
+    if (OverTimer) OverTimer->SetEnabled(false);
+    isOver = false;
+    Redraw(kStateUp, true);
+    Host().RaiseEvent(button_events::MouseOut);
+}
+
+void ctlAButton::OnTimer(HostTimer& timer) {
+    if (&timer == OverTimer) OverTimerTick();
+}
+
+void ctlAButton::HandleClick() {
+    if (lastButton != kLeftButton || !enabled_) return;
+    if (checkBoxBehaviour_) value_ = !value_;
+    Redraw(kStateUp, true);
+    Host().Refresh();
+    Host().RaiseEvent(button_events::Click);
+}
+
+void ctlAButton::OnClick() { HandleClick(); }
+
+void ctlAButton::OnDblClick() {
+    if (lastButton != kLeftButton) return;
+    // The second press of a double click shows down like the first.
+    HandleMouseDown(kLeftButton, 0, 0.0f, 0.0f);
+    if (hWnd()) SetCapture(hWnd());
+}
+
+// --- Keyboard -----------------------------------------------------------------------
+
+void ctlAButton::MoveFocus(bool back) {
+    HWND self = hWnd();
+    if (!self) return;
+    HWND root = GetAncestor(self, GA_ROOT);
+    if (!root) return;
+    if (HWND next = GetNextDlgTabItem(root, self, back ? TRUE : FALSE)) SetFocus(next);
+}
+
+void ctlAButton::OnKeyDown(int16_t keyCode, int16_t shift) {
+    RaiseKeyEvent(button_events::KeyDown, keyCode, shift);
+    StoreByte(lastKeyCode, keyCode);
+    switch (keyCode) {
+    case kKeySpace: Redraw(kStateDown, false); break;
+    case kKeyLeft:
+    case kKeyUp: MoveFocus(true); break;
+    case kKeyRight:
+    case kKeyDown: MoveFocus(false); break;
+    default: break;
+    }
+}
+
+void ctlAButton::OnKeyUp(int16_t keyCode, int16_t shift) {
+    RaiseKeyEvent(button_events::KeyUp, keyCode, shift);
+    if (keyCode != kKeySpace || lastKeyCode != kKeySpace) return;
+    if (checkBoxBehaviour_) value_ = !value_;
+    Redraw(kStateUp, false);
+    Host().Refresh();
+    Host().RaiseEvent(button_events::Click);
+}
+
+void ctlAButton::OnKeyPress(int16_t keyAscii) {
+    EventArg args[1] = {keyAscii};
+    Host().RaiseEvent(button_events::KeyPress, args);
+}
+
+void ctlAButton::OnAccessKeyPress(int16_t /*keyAscii*/) {
+    lastButton = kLeftButton;
+    HandleClick();
+}
+
+// --- Focus --------------------------------------------------------------------------
+
+void ctlAButton::OnGotFocus() {
+    hasFocus = true;
+    Redraw(lastState, true);
+}
+
+void ctlAButton::OnLostFocus() {
+    hasFocus = false;
+    Redraw(lastState, true);
+}
+
+}  // namespace controls
