@@ -1,17 +1,22 @@
 // The window's progress bar (ctlProgressBar) as the setup sequence sees it.
-// The bar's text is also its window text, so tools that read window texts
-// (screen readers, test drivers) can follow the run.
+// The bar's text is also its window text, and its theme a window property
+// (frmMainIds.h), so tools that look at windows (screen readers, test
+// drivers) can follow the run.
 #pragma once
 #include "IProgressBar.h"
+#include "StoredForm.h"
 #include "ctlProgressBar.h"
 
 #include <windows.h>
 
 class ProgressBarAdapter : public IProgressBar {
 public:
-    // Creates the bar on parent (rectangle in parent pixels) with the
-    // settings the progress window stores for it.
-    bool Create(HWND parent, const RECT& bounds);
+    ProgressBarAdapter() = default;
+    ~ProgressBarAdapter() override;
+    // Creates the bar on parent from its stored control (position, size and
+    // keys); the parent's font is the bar's ambient font.
+    bool Create(HWND parent, const controls::StoredControl& stored, const controls::FontSpec& parentFont,
+                int controlId);
     HWND hwnd() const { return bar_.Host().Hwnd(); }
     progress_bar::ctlProgressBar& bar() { return bar_; }
 
@@ -21,8 +26,10 @@ public:
     void SetValue(int value) override { bar_.SetValue(value); }
     std::wstring Text() const override { return bar_.Text(); }
     void SetText(const std::wstring& text) override;
-    void SetTheme(int theme) override { bar_.SetTheme(theme); }
+    void SetTheme(int theme) override;
 
 private:
+    void Publish();
+
     progress_bar::ctlProgressBar bar_;
 };

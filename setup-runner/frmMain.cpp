@@ -1,58 +1,117 @@
 #include "frmMain.h"
 #include "AppHost.h"
+#include "DrawingSurface.h"
 #include "ProgramResources.h"
+#include "StoredFormResource.h"
+#include "Units.h"
+#include "frmMainIds.h"
 #include "mdlVariables.h"
-
-#include <cmath>
 
 using mdlVariables::Messages;
 
 namespace {
 
-constexpr int kCancelId = 1001;
+// Stored settings of a label that this window understands.
+enum LabelAlignment : int32_t { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };
+enum BackStyle : int32_t { kBackTransparent = 0, kBackOpaque = 1 };
+enum BorderStyle : int32_t { kBorderFixedSingle = 1, kBorderSizable = 2 };
 
-// Layout in twips, as the window is designed; converted to pixels at load.
-struct TwipsRect { int left, top, width, height; };
-constexpr TwipsRect kMessage{720, 360, 6015, 255};
-constexpr TwipsRect kBar{720, 720, 6015, 375};
-constexpr TwipsRect kCancel{2760, 1200, 1935, 735};
-constexpr int kClientWidth = 7455, kClientHeight = 2295;
+DWORD WindowStyleOf(const controls::PropertyBag& settings) {
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    if (settings.ReadInt32(L"BorderStyle", kBorderSizable) == kBorderSizable) style |= WS_THICKFRAME;
+    if (settings.ReadBool(L"MinButton", true)) style |= WS_MINIMIZEBOX;
+    if (settings.ReadBool(L"MaxButton", true)) style |= WS_MAXIMIZEBOX;
+    return style;
+}
 
-int PixelsX(int twips) { return static_cast<int>(std::lround(twips / host::TwipsPerPixelX())); }
-int PixelsY(int twips) { return static_cast<int>(std::lround(twips / host::TwipsPerPixelY())); }
-
-RECT ToPixels(const TwipsRect& t) {
-    int x = PixelsX(t.left), y = PixelsY(t.top);
-    return RECT{x, y, x + PixelsX(t.width), y + PixelsY(t.height)};
+DWORD LabelStyleOf(const controls::PropertyBag& bag) {
+    // The catalogue's texts are shown as written: an ampersand is a letter.
+    DWORD style = WS_CHILD | WS_VISIBLE | SS_NOPREFIX;
+    switch (bag.ReadInt32(L"Alignment", kAlignLeft)) {
+    case kAlignRight: return style | SS_RIGHT;
+    case kAlignCentre: return style | SS_CENTER;
+    default: return style | SS_LEFT;
+    }
 }
 
 }  // namespace
 
+int ThemeForRandom(double random) {
+    return 1 + static_cast<int>(9 * random);
+}
+
+frmMain::frmMain() {
+    // Without its stored form the window still runs the setup, only bare.
+    controls::LoadStoredFormResource(nullptr, L"frmMain", stored_);
+    fontSpec_ = stored_.settings.ReadFont(L"Font", controls::FontSpec{L"MS Sans Serif", 8});
+}
+
 host::Form::Layout frmMain::Describe() const {
     Layout layout;
     layout.className = L"StrendalMain";
-    layout.caption = host::Title();
-    layout.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // fixed single border
-    layout.clientWidth = PixelsX(kClientWidth);
-    layout.clientHeight = PixelsY(kClientHeight);
+    layout.caption = stored_.settings.ReadText(L"Caption", L"");
+    layout.style = WindowStyleOf(stored_.settings);
+    layout.clientWidth = controls::TwipsToPixelsX(stored_.settings.ReadInt32(L"ClientWidth", 7455));
+    layout.clientHeight = controls::TwipsToPixelsY(stored_.settings.ReadInt32(L"ClientHeight", 2295));
     layout.icon = static_cast<HICON>(LoadImageW(host::Instance(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
                                                 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     return layout;
 }
 
+RECT frmMain::PixelRectOf(const controls::StoredControl& stored) const {
+    const int x = controls::TwipsToPixelsX(stored.left), y = controls::TwipsToPixelsY(stored.top);
+    return RECT{x, y, x + controls::TwipsToPixelsX(stored.width), y + controls::TwipsToPixelsY(stored.height)};
+}
+
 void frmMain::OnCreate() {
-    font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    RECT m = ToPixels(kMessage);
-    lblMessage_ = CreateWindowExW(0, L"STATIC", L"*", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX,
-                                  m.left, m.top, m.right - m.left, m.bottom - m.top, hwnd(), nullptr,
-                                  host::Instance(), nullptr);
-    bar_.Create(hwnd(), ToPixels(kBar));
-    RECT c = ToPixels(kCancel);
-    cmdCancel_ = CreateWindowExW(0, L"BUTTON", L"*", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                 c.left, c.top, c.right - c.left, c.bottom - c.top, hwnd(),
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCancelId)), host::Instance(),
+    font_.Reset(controls::CreateFontFor(fontSpec_));
+    SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    if (const auto* label = stored_.FindControl(L"lblMessage")) CreateMessageLabel(*label);
+    if (const auto* bar = stored_.FindControl(L"pgbProcess")) bar_.Create(hwnd(), *bar, fontSpec_, IDC_PGBPROCESS);
+    if (const auto* cancel = stored_.FindControl(L"cmdCancel")) CreateCancelButton(*cancel);
+}
+
+void frmMain::CreateMessageLabel(const controls::StoredControl& stored) {
+    const RECT r = PixelRectOf(stored);
+    const std::wstring caption = stored.bag.ReadText(L"Caption", L"");
+    lblMessage_ = CreateWindowExW(0, L"STATIC", caption.c_str(), LabelStyleOf(stored.bag), r.left, r.top,
+                                  r.right - r.left, r.bottom - r.top, hwnd(),
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LBLMESSAGE)), host::Instance(),
+                                  nullptr);
+    messageTransparent_ = stored.bag.ReadInt32(L"BackStyle", kBackOpaque) == kBackTransparent;
+    // A label without a font of its own takes the window's.
+    if (lblMessage_) SendMessageW(lblMessage_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+}
+
+void frmMain::CreateCancelButton(const controls::StoredControl& stored) {
+    const RECT r = PixelRectOf(stored);
+    const std::wstring caption = stored.bag.ReadText(L"tx", L"");
+    cmdCancel_ = CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                 r.left, r.top, r.right - r.left, r.bottom - r.top, hwnd(),
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_CMDCANCEL)), host::Instance(),
                                  nullptr);
-    for (HWND w : {lblMessage_, cmdCancel_}) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    cancelFont_.Reset(controls::CreateFontFor(stored.bag.ReadFont(L"font", fontSpec_)));
+    if (cmdCancel_) SendMessageW(cmdCancel_, WM_SETFONT, reinterpret_cast<WPARAM>(cancelFont_.Get()), FALSE);
+}
+
+void frmMain::SetMessageCaption(const std::wstring& caption) {
+    if (!lblMessage_) return;
+    SetWindowTextW(lblMessage_, caption.c_str());
+    if (!messageTransparent_) return;
+    // A transparent label does not erase its old text: the window repaints
+    // what lies behind it first.
+    RECT r{};
+    GetWindowRect(lblMessage_, &r);
+    MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&r), 2);
+    RedrawWindow(hwnd(), &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void frmMain::SetCancelCaption(const std::wstring& caption) {
+    if (cmdCancel_) SetWindowTextW(cmdCancel_, caption.c_str());
+}
+
+void frmMain::RefreshCancel() {
+    if (cmdCancel_) RedrawWindow(cmdCancel_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void frmMain::OnLoad() {
@@ -62,14 +121,14 @@ void frmMain::OnLoad() {
     Hide();
     host::PumpMessages();
 
-    SetWindowTextW(lblMessage_, Messages.Loading.c_str());
+    SetMessageCaption(Messages.Loading);
     bar_.SetText(Messages.Waiting);
-    SetWindowTextW(cmdCancel_, Messages.Cancel.c_str());
-    bar_.SetTheme(1 + static_cast<int>(9 * host::NextRandom()));
+    SetCancelCaption(Messages.Cancel);
+    bar_.SetTheme(ThemeForRandom(host::NextRandom()));
 
     Show();
     host::PumpMessages();
-    RedrawWindow(cmdCancel_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RefreshCancel();
     host::PumpMessages();
 
     RunSetupSequence(bar_, places_ ? *places_ : SetupPlaces::OfThisProgram());
@@ -79,16 +138,38 @@ void frmMain::OnLoad() {
 
 void frmMain::OnUnload(bool& cancel) {
     if (finished_) host::EndProgram();
-    int answer = host::ShowMessage(Messages.ExitMessage, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, Messages.Alert);
+    const int answer =
+        host::ShowMessage(Messages.ExitMessage, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, Messages.Alert);
     // An installer already started keeps running on its own.
     if (answer == IDYES) host::EndProgram();
     cancel = true;
 }
 
 LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_COMMAND && LOWORD(wp) == kCancelId && HIWORD(wp) == BN_CLICKED) {
-        Unload();
-        return 0;
+    switch (msg) {
+    case WM_COMMAND:
+        if (LOWORD(wp) == IDC_CMDCANCEL && HIWORD(wp) == BN_CLICKED) {
+            Unload();
+            return 0;
+        }
+        break;
+    case WM_CTLCOLORSTATIC:
+        if (reinterpret_cast<HWND>(lp) == lblMessage_ && messageTransparent_) {
+            HDC dc = reinterpret_cast<HDC>(wp);
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+            return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+        }
+        break;
+    case WM_SYSCHAR: {
+        // Alt+letter with the focus on the window itself: the controls'
+        // access keys.
+        MSG m{hwnd(), msg, wp, lp, 0, {}};
+        if (controls::ControlHost::PreTranslateMessage(m)) return 0;
+        break;
+    }
+    default:
+        break;
     }
     return Form::HandleMessage(msg, wp, lp);
 }

@@ -1,15 +1,24 @@
 // The progress window of Strendal: a line of text, the progress bar and a
-// cancel button. Its load handler runs the whole setup; closing it early
-// asks first.
+// cancel button, laid out from its stored form (frmMain.form, compiled in as
+// a resource). Its load handler runs the whole setup; closing it early asks
+// first.
 #pragma once
 #include "Form.h"
+#include "GdiHandles.h"
 #include "ProgressBarAdapter.h"
 #include "SetupSequence.h"
+#include "StoredForm.h"
 
 #include <optional>
+#include <string>
+
+// The bar's theme for a random value in [0, 1): one of the fixed themes 1 to
+// 9, each equally likely; the custom theme 10 is never chosen.
+int ThemeForRandom(double random);
 
 class frmMain : public host::Form {
 public:
+    frmMain();
     // Places for the sequence (the program's own unless a test sets them).
     void UsePlaces(const SetupPlaces& places) { places_ = places; }
     IProgressBar& pgbProcess() { return bar_; }
@@ -22,10 +31,21 @@ protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
+    void CreateMessageLabel(const controls::StoredControl& stored);
+    void CreateCancelButton(const controls::StoredControl& stored);
+    void SetMessageCaption(const std::wstring& caption);
+    void SetCancelCaption(const std::wstring& caption);
+    void RefreshCancel();
+    RECT PixelRectOf(const controls::StoredControl& stored) const;
+
+    controls::StoredForm stored_;
+    controls::FontSpec fontSpec_;
+    controls::Font font_;          // the window's font, also the label's
+    controls::Font cancelFont_;
     HWND lblMessage_ = nullptr;
+    bool messageTransparent_ = false;
     HWND cmdCancel_ = nullptr;
     ProgressBarAdapter bar_;
-    HFONT font_ = nullptr;
     bool finished_ = false;
     std::optional<SetupPlaces> places_;
 };

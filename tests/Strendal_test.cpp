@@ -3,8 +3,12 @@
 // that records the command line it was started with.
 #include "Driver.h"
 #include "InfFixture.h"
+#include "frmMainIds.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
 
 using namespace driver;
 
@@ -12,11 +16,52 @@ namespace {
 
 const char kStarter[] =
     "[Starter]\r\n"
-    "Loading=Preparing...\r\nWaiting=Waiting...\r\nCancel=Cancel\r\nDialogError=Setup error\r\n"
+    "Loading=Preparing...\r\nWaiting=Waiting...\r\nCancel=&Cancel\r\nDialogError=Setup error\r\n"
     "ClassNotExist=Missing %1\r\nClassNotIgnore=Cannot ignore\r\nClassFileNotFound=No file %1\r\n"
     "Setup=Installing %1\r\nExecute=Starting %1\r\nExitMessage=Stop?\r\nAlert=Confirm\r\n";
 
 std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
+
+// The progress window and its parts, found by their control ids.
+struct ProgressWindow {
+    HWND window = nullptr, label = nullptr, bar = nullptr, cancel = nullptr;
+};
+
+ProgressWindow WaitForProgressWindow(DWORD pid, Millis timeout = 15s) {
+    ProgressWindow w;
+    w.window = WaitForWindow(pid, L"Strendal", L"StrendalMain", timeout);
+    if (w.window) {
+        w.label = GetDlgItem(w.window, IDC_LBLMESSAGE);
+        w.bar = GetDlgItem(w.window, IDC_PGBPROCESS);
+        w.cancel = GetDlgItem(w.window, IDC_CMDCANCEL);
+    }
+    return w;
+}
+
+// Twips of the window's design in pixels of this screen.
+int TwipsToPixels(int twips, int dotsPerInch) { return static_cast<int>(std::nearbyint(twips * dotsPerInch / 1440.0)); }
+
+// The question asked before the run may stop: the ExitMessage text under
+// the Alert title, Yes and No, No preselected.
+void ExpectExitQuestion(const std::optional<MessageBoxInfo>& question) {
+    ASSERT_TRUE(question.has_value()) << "the window answers during the install";
+    EXPECT_EQ(question->title, L"Confirm");
+    EXPECT_EQ(question->text, L"Stop?");
+    EXPECT_EQ(question->buttons, (std::vector<int>{IDYES, IDNO}));
+    EXPECT_EQ(DefaultButtonOf(question->hwnd), IDNO);
+}
+
+// Ways the user can ask to stop the run.
+struct StopRoute {
+    const char* what;
+    void (*ask)(const ProgressWindow& w);
+};
+const StopRoute kStopRoutes[] = {
+    {"mouse click on cmdCancel", [](const ProgressWindow& w) { PostLeftClick(w.cancel, POINT{12, 12}); }},
+    // The catalogue's Cancel text is "&Cancel".
+    {"access key Alt+C", [](const ProgressWindow& w) { PostMessageW(w.window, WM_SYSCHAR, L'c', LPARAM(1) << 29); }},
+    {"close box", [](const ProgressWindow& w) { PostClose(w.window); }},
+};
 
 class StrendalTest : public ::testing::Test {
 protected:
@@ -143,45 +188,112 @@ TEST_F(StrendalTest, ProgramFolderWithSpaces) {
     EXPECT_EQ(AppCommandLine(), L"\"" + At(L"App\\App.exe") + L"\" \"a b\" c");
 }
 
-TEST_F(StrendalTest, WindowShowsTheProgressWhileTheBoxWaits) {
+// Several starts, each held by an error box: the texts of the catalogue,
+// the designed client size, and a fixed theme picked afresh every time.
+TEST_F(StrendalTest, WindowShowsTheCatalogueTextsAndARandomFixedTheme) {
+    HDC screen = GetDC(nullptr);
+    const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    std::multiset<INT_PTR> themes;
+    for (int run = 0; run < 6; ++run) {
+        SCOPED_TRACE(run);
+        UseFolder(L"texts");
+        Install("[Setup]\r\nCount=1\r\nName1=Gone\r\nPath1=Gone.inf\r\nConditions1=gone.dll\r\n");
+        Process p = Run();
+        auto box = WaitForMessageBox(p.pid(), 15s);
+        ASSERT_TRUE(box.has_value());
+        ProgressWindow w = WaitForProgressWindow(p.pid(), 5s);
+        ASSERT_NE(w.window, nullptr);
+        EXPECT_EQ(TextOf(w.label), L"Preparing...");
+        EXPECT_EQ(TextOf(w.bar), L"Installing Gone") << "Waiting, then the item's Setup text";
+        EXPECT_EQ(TextOf(w.cancel), L"&Cancel");
+        RECT client{};
+        GetClientRect(w.window, &client);
+        EXPECT_EQ(client.right, TwipsToPixels(7455, dpiX));
+        EXPECT_EQ(client.bottom, TwipsToPixels(2295, dpiY));
+        const INT_PTR theme = reinterpret_cast<INT_PTR>(GetPropW(w.bar, STRENDAL_THEME_PROPERTY));
+        EXPECT_GE(theme, 1);
+        EXPECT_LE(theme, 9) << "the custom theme 10 is never picked";
+        themes.insert(theme);
+        PressButton(box->hwnd, IDOK);
+        ExpectCleanEnd(p);
+    }
+    // Six equal picks out of nine happen once in 59049 runs of this test;
+    // the stored theme kept every time would fail it always.
+    EXPECT_GT(std::set<INT_PTR>(themes.begin(), themes.end()).size(), 1u) << "the theme varies between starts";
+}
+
+// The label is drawn in the window's font (Fixedsys 12 pt, GB2312), centred,
+// on the window's own background: the same pixels as a label of that font
+// made here, side by side on the screen.
+TEST_F(StrendalTest, LabelIsDrawnInTheWindowsFontOnItsBackground) {
     Install("[Setup]\r\nCount=1\r\nName1=Gone\r\nPath1=Gone.inf\r\nConditions1=gone.dll\r\n");
     Process p = Run();
     auto box = WaitForMessageBox(p.pid(), 15s);
     ASSERT_TRUE(box.has_value());
-    HWND window = WaitForWindow(p.pid(), L"Strendal", L"StrendalMain", 5s);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(TextOf(FindWindowExW(window, nullptr, L"StrendalControlHost", nullptr)), L"Installing Gone");
-    EXPECT_EQ(TextOf(FindWindowExW(window, nullptr, L"Button", nullptr)), L"Cancel");
-    EXPECT_EQ(TextOf(FindWindowExW(window, nullptr, L"Static", nullptr)), L"Preparing...");
+    ProgressWindow w = WaitForProgressWindow(p.pid(), 5s);
+    ASSERT_NE(w.label, nullptr);
+    // The box sits over the window's middle; the window moves to the corner.
+    SetWindowPos(w.window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT label = ScreenRectOf(w.label);
+    const int width = label.right - label.left, height = label.bottom - label.top;
+    ASSERT_GT(width, 0);
+
+    HDC screen = GetDC(nullptr);
+    LOGFONTW lf{};
+    lf.lfHeight = -MulDiv(12, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = GB2312_CHARSET;
+    wcscpy(lf.lfFaceName, L"Fixedsys");
+    ReleaseDC(nullptr, screen);
+    HFONT fixedsys = CreateFontIndirectW(&lf);
+    // A popup with the window's background and one centred label in it, below
+    // Strendal's window and clear of the box.
+    auto reference = [&](HFONT font) {
+        HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 400, width, height,
+                                     nullptr, nullptr, nullptr, nullptr);
+        HWND text = CreateWindowExW(0, L"STATIC", L"Preparing...", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX,
+                                    0, 0, width, height, popup, nullptr, nullptr, nullptr);
+        SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        UpdateWindow(popup);
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+        Sleep(100);  // let the X server draw it
+        std::vector<uint32_t> pixels = ScreenPixels(RECT{0, 400, width, 400 + height});
+        DestroyWindow(popup);
+        return pixels;
+    };
+    const std::vector<uint32_t> expected = reference(fixedsys);
+    const std::vector<uint32_t> otherFont = reference(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    DeleteObject(fixedsys);
+    ASSERT_NE(expected, otherFont) << "the two fonts must draw differently for this test to mean anything";
+
+    std::vector<uint32_t> shown;
+    WaitUntil([&] { return (shown = ScreenPixels(ScreenRectOf(w.label))) == expected; }, 5s);
+    EXPECT_TRUE(shown == expected) << "label pixels differ from Fixedsys 12 pt GB2312, centred";
     PressButton(box->hwnd, IDOK);
     ExpectCleanEnd(p);
 }
 
-// While an installer waits for the user, Strendal's window keeps answering,
-// and stopping it asks first.
+// While an installer waits for the user, Strendal's window keeps answering;
+// No to the question lets the sequence go on once the installer has ended.
 TEST_F(StrendalTest, StoppingDuringAnInstallAsksAndNoCarriesOn) {
     InstallWithWaitingInstaller();
     Process p = Run();
-    HWND window = WaitForWindow(p.pid(), L"Strendal", L"StrendalMain", 15s);
-    ASSERT_NE(window, nullptr);
+    ProgressWindow w = WaitForProgressWindow(p.pid());
+    ASSERT_NE(w.cancel, nullptr);
     std::vector<DWORD> installer;
     ASSERT_TRUE(WaitUntil([&] { return !(installer = ChildProcessesOf(p.pid())).empty(); }, 15s));
-    HWND cancel = FindWindowExW(window, nullptr, L"Button", nullptr);
-    ASSERT_NE(cancel, nullptr);
 
-    // No: the window stays and the sequence goes on waiting.
-    ClickButton(cancel);
+    PostLeftClick(w.cancel, POINT{12, 12});
     auto question = WaitForMessageBox(p.pid(), 10s);
-    ASSERT_TRUE(question.has_value()) << "the window answers during the install";
-    EXPECT_EQ(question->title, L"Confirm");
-    EXPECT_EQ(question->text, L"Stop?");
-    EXPECT_EQ(question->buttons, (std::vector<int>{IDYES, IDNO}));
-    EXPECT_EQ(DefaultButtonOf(question->hwnd), IDNO);
+    ExpectExitQuestion(question);
+    ASSERT_TRUE(question.has_value());
     PressButton(question->hwnd, IDNO);
     ASSERT_TRUE(WaitForWindowGone(question->hwnd));
     Sleep(200);
     EXPECT_TRUE(p.IsRunning());
-    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(IsWindowVisible(w.window));
 
     // The installer ends: the sequence carries on and starts the application.
     for (DWORD child : installer) TerminateById(child);
@@ -189,28 +301,44 @@ TEST_F(StrendalTest, StoppingDuringAnInstallAsksAndNoCarriesOn) {
     EXPECT_EQ(AppCommandLine(), L"\"" + At(L"App\\App.exe") + L"\"");
 }
 
-TEST_F(StrendalTest, StoppingDuringAnInstallWithYesEndsAndLeavesTheInstaller) {
-    InstallWithWaitingInstaller();
-    Process p = Run();
-    HWND window = WaitForWindow(p.pid(), L"Strendal", L"StrendalMain", 15s);
-    ASSERT_NE(window, nullptr);
-    std::vector<DWORD> installer;
-    ASSERT_TRUE(WaitUntil([&] { return !(installer = ChildProcessesOf(p.pid())).empty(); }, 15s));
+// The cancel button (mouse or access key) and the close box ask the same
+// question: No keeps the run, Yes ends the program and leaves the installer.
+TEST_F(StrendalTest, EveryWayToStopAsksFirstAndYesEndsLeavingTheInstaller) {
+    for (const StopRoute& route : kStopRoutes) {
+        SCOPED_TRACE(route.what);
+        UseFolder(L"stop");
+        InstallWithWaitingInstaller();
+        Process p = Run();
+        ProgressWindow w = WaitForProgressWindow(p.pid());
+        ASSERT_NE(w.cancel, nullptr);
+        std::vector<DWORD> installer;
+        ASSERT_TRUE(WaitUntil([&] { return !(installer = ChildProcessesOf(p.pid())).empty(); }, 15s));
 
-    PostClose(window);  // the close box asks the same question
-    auto question = WaitForMessageBox(p.pid(), 10s);
-    ASSERT_TRUE(question.has_value());
-    EXPECT_EQ(question->text, L"Stop?");
-    PressButton(question->hwnd, IDYES);
-    EXPECT_EQ(p.WaitForExit(10s), std::optional<DWORD>(0));
-    for (DWORD child : installer) {
-        HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, child);
-        EXPECT_NE(h, nullptr);
-        if (h) {
-            EXPECT_EQ(WaitForSingleObject(h, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the installer keeps running";
-            CloseHandle(h);
+        route.ask(w);
+        auto question = WaitForMessageBox(p.pid(), 10s);
+        ExpectExitQuestion(question);
+        ASSERT_TRUE(question.has_value());
+        PressButton(question->hwnd, IDNO);
+        ASSERT_TRUE(WaitForWindowGone(question->hwnd));
+        Sleep(200);
+        EXPECT_TRUE(p.IsRunning()) << "No keeps the run";
+
+        route.ask(w);
+        question = WaitForMessageBox(p.pid(), 10s);
+        ExpectExitQuestion(question);
+        ASSERT_TRUE(question.has_value());
+        PressButton(question->hwnd, IDYES);
+        EXPECT_EQ(p.WaitForExit(10s), std::optional<DWORD>(0));
+        for (DWORD child : installer) {
+            HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, child);
+            EXPECT_NE(h, nullptr);
+            if (h) {
+                EXPECT_EQ(WaitForSingleObject(h, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the installer keeps running";
+                CloseHandle(h);
+            }
+            TerminateById(child);
         }
-        TerminateById(child);
+        EXPECT_FALSE(AppCommandLine(500ms).has_value());
+        p.Kill();
     }
-    EXPECT_FALSE(AppCommandLine(500ms).has_value());
 }

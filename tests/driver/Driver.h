@@ -121,6 +121,17 @@ void PostClose(HWND hwnd);
 // Waits until the window no longer exists.
 bool WaitForWindowGone(HWND hwnd, Millis timeout = 10s);
 
+// Pixels of a rectangle of the screen (0x00RRGGBB, rows top-down), copied
+// from the screen itself: what the user sees there, also of other programs'
+// windows (which PrintWindow cannot copy under Wine).
+std::vector<uint32_t> ScreenPixels(const RECT& screenRect);
+// A child window's rectangle in screen coordinates.
+RECT ScreenRectOf(HWND hwnd);
+
+// Posts a left click to a window at a point of its client area: button down,
+// then up, as the mouse would send them.
+void PostLeftClick(HWND hwnd, POINT clientPoint);
+
 // Waits until the condition holds, polling every few milliseconds.
 template <typename Condition>
 bool WaitUntil(Condition condition, Millis timeout) {
