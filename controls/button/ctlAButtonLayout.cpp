@@ -1,12 +1,186 @@
-// Placeholder until the painting work lands.
+// Where ctlAButton's caption and picture go, and how the picture is drawn:
+// the image at an opacity that follows the state, or PictureOver with its
+// mask colour see-through.
 #include "ctlAButton.h"
 
-namespace controls {
+#include "GdiHandles.h"
 
-void ctlAButton::GetPictureSize() {}
-void ctlAButton::CalcLayout() {}
-void ctlAButton::CalcPicturePos() {}
-void ctlAButton::DrawPicture(int32_t) {}
-void ctlAButton::DrawMaskedPicture(HDC, int32_t, int32_t, int32_t, int32_t, const ButtonPicture*, COLORREF) {}
+#include <vector>
+
+namespace controls {
+namespace {
+
+bool IsBlank(const std::wstring& text) { return text.find_first_not_of(L' ') == std::wstring::npos; }
+
+// A 24-bit bottom-up DIB header of w x h pixels.
+BITMAPINFO Header24(int32_t w, int32_t h) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+}  // namespace
+
+void ctlAButton::GetPictureSize() {
+    pictureWidth = image ? image->Width() : 0;
+    pictureHeight = image ? image->Height() : 0;
+}
+
+void ctlAButton::CalcLayout() {
+    const int32_t W = clientWidth, H = clientHeight;
+    RECT r{};
+    switch (picturePosition_) {
+        case PictureLeft: r = {pictureWidth + 1, 1, W - 2, H - 2}; break;
+        case PictureRight: r = {1, 1, W - pictureWidth - 2, H - 2}; break;
+        case PictureTop: r = {1, pictureHeight + 1, W - 2, H - 2}; break;
+        case PictureBottom: r = {1, 1, W - 2, H - pictureHeight - 2}; break;
+        case PictureBehind: r = {1, 1, W - 2, H - 2}; break;
+        default: r = pressedCaptionRect; break;
+    }
+    DrawTextW(Host().Hdc(), caption_.c_str(), static_cast<int>(caption_.size()), &r, DT_CALCRECT | DT_WORDBREAK);
+    captionRect = r;
+    captionWidth = r.right - r.left;
+    captionHeight = r.bottom - r.top;
+    int32_t dx = 0, dy = 0;
+    switch (picturePosition_) {
+        case PictureLeft:
+        case PictureTop:
+        case PictureBehind:
+            dx = (W - r.right) / 2;
+            dy = (H - r.bottom) / 2;
+            break;
+        case PictureRight:
+            dx = (W - r.right - pictureWidth - 4) / 2;
+            dy = (H - r.bottom) / 2;
+            break;
+        case PictureBottom:
+            dx = (W - r.right) / 2;
+            dy = (H - r.bottom - pictureHeight - 4) / 2;
+            break;
+        default: break;
+    }
+    OffsetRect(&captionRect, dx, dy);
+    pressedCaptionRect = captionRect;
+    OffsetRect(&pressedCaptionRect, 1, 1);
+    CalcPicturePos();
+}
+
+void ctlAButton::CalcPicturePos() {
+    const int32_t W = clientWidth, H = clientHeight;
+    if (IsBlank(caption_) || picturePosition_ == PictureBehind) {
+        pictureX = (W - pictureWidth) / 2;
+        pictureY = (H - pictureHeight) / 2;
+        return;
+    }
+    switch (picturePosition_) {
+        case PictureLeft:
+            pictureX = captionRect.left - pictureWidth - 4;
+            pictureY = (H - pictureHeight) / 2;
+            break;
+        case PictureRight:
+            pictureX = captionRect.right + 4;
+            pictureY = (H - pictureHeight) / 2;
+            break;
+        case PictureTop:
+            pictureX = (W - pictureWidth) / 2;
+            pictureY = captionRect.top - pictureHeight - 2;
+            break;
+        case PictureBottom:
+            pictureX = (W - pictureWidth) / 2;
+            pictureY = captionRect.bottom + 2;
+            break;
+        default: break;
+    }
+}
+
+void ctlAButton::DrawPicture(int32_t state) {
+    const HDC dc = Host().Hdc();
+    auto render = [&](int32_t x, int32_t y, int32_t opacity) {
+        int32_t width = 0;   // 0 x 0: the image's own size
+        if (image) image->Render(dc, x, y, width, 0, opacity);
+    };
+    const bool imageOnly = !pictureOver_ || buttonType_ == FlatSelect;
+    switch (state) {
+        case kPictureDown:
+        case kPictureDisabled:
+            if (imageOnly) {
+                render(pictureX + 1, pictureY + 1, state == kPictureDown ? 80 : 30);
+            } else {
+                const int32_t k = buttonType_ == ThinFrame ? 0 : 1;
+                DrawMaskedPicture(dc, pictureX + k, pictureY + k, pictureWidth, pictureHeight, pictureOver_.get(),
+                                  maskKeyColor);
+            }
+            break;
+        default:
+            if (isOver && buttonType_ == FlatSelect) {
+                render(pictureX + 1, pictureY + 1, 30);    // a faint copy down and right
+                render(pictureX - 1, pictureY - 1, 100);   // the picture raised up and left
+            } else {
+                render(pictureX, pictureY, isOver ? 100 : 70);
+            }
+            break;
+    }
+    if (picturePosition_ == PictureBehind) DrawCaption(lastCaptionState);
+}
+
+void ctlAButton::DrawMaskedPicture(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, const ButtonPicture* picture,
+                                   COLORREF key) {
+    if (w == 0 || h == 0 || !picture) return;
+    // The picture at w x h: a bitmap as it is, an icon drawn over the mask
+    // colour so that its see-through parts take the key.
+    MemoryDC pictureDC(dc);
+    Bitmap iconCanvas;
+    HGDIOBJ previousPicture = nullptr;
+    if (picture->Type() == ButtonPicture::kTypeBitmap) {
+        previousPicture = SelectObject(pictureDC.Get(), picture->Bitmap());
+    } else {
+        iconCanvas.Reset(CreateCompatibleBitmap(dc, w, h));
+        previousPicture = SelectObject(pictureDC.Get(), iconCanvas.Get());
+        Brush background(CreateSolidBrush(maskKeyColor));
+        DrawIconEx(pictureDC.Get(), 0, 0, picture->Icon(), 0, 0, 0, background.Get(), DI_NORMAL);
+    }
+
+    // Copies of the destination and of the picture, read back as 24-bit rows.
+    MemoryDC destinationCopyDC(dc), pictureCopyDC(dc);
+    Bitmap destinationCopy(CreateCompatibleBitmap(dc, w, h)), pictureCopy(CreateCompatibleBitmap(dc, w, h));
+    {
+        SelectGuard selectDestination(destinationCopyDC.Get(), destinationCopy.Get());
+        SelectGuard selectPicture(pictureCopyDC.Get(), pictureCopy.Get());
+        BitBlt(destinationCopyDC.Get(), 0, 0, w, h, dc, x, y, SRCCOPY);
+        BitBlt(pictureCopyDC.Get(), 0, 0, w, h, pictureDC.Get(), 0, 0, SRCCOPY);
+    }
+    if (previousPicture && previousPicture != HGDI_ERROR) SelectObject(pictureDC.Get(), previousPicture);
+
+    BITMAPINFO header = Header24(w, h);
+    const size_t rowBytes = (static_cast<size_t>(w) * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> destinationBits(rowBytes * static_cast<size_t>(h));
+    std::vector<uint8_t> pictureBits(destinationBits.size());
+    if (!GetDIBits(dc, destinationCopy.Get(), 0, static_cast<UINT>(h), destinationBits.data(), &header,
+                   DIB_RGB_COLORS))
+        return;
+    header = Header24(w, h);
+    if (!GetDIBits(dc, pictureCopy.Get(), 0, static_cast<UINT>(h), pictureBits.data(), &header, DIB_RGB_COLORS))
+        return;
+
+    for (int32_t row = 0; row < h; ++row) {
+        uint8_t* to = destinationBits.data() + rowBytes * static_cast<size_t>(row);
+        const uint8_t* from = pictureBits.data() + rowBytes * static_cast<size_t>(row);
+        for (int32_t col = 0; col < w; ++col, to += 3, from += 3) {
+            const COLORREF shown = GetNearestColor(dc, RGB(from[2], from[1], from[0]));
+            if (useMaskColor_ && shown == key) continue;   // see-through: the destination stays
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    }
+    header = Header24(w, h);
+    SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
+                      destinationBits.data(), &header, DIB_RGB_COLORS);
+}
 
 }  // namespace controls

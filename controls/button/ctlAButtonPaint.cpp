@@ -1,19 +1,294 @@
-// Placeholder until the painting work lands.
+// Painting of ctlAButton: the colour roles, the drawing primitives, the
+// caption in its eight states and the fourteen looks, each in its up, down
+// and disabled state. Every paint starts from a cleared surface; the picture
+// comes last (ctlAButtonLayout.cpp).
 #include "ctlAButton.h"
 
-namespace controls {
+#include "ButtonPainter.h"
+#include "GdiHandles.h"
 
-void ctlAButton::Redraw(uint8_t, bool) {}
-void ctlAButton::RecalcColors() {}
-COLORREF ctlAButton::ShiftColor(COLORREF colour, int32_t, bool) const { return colour; }
-COLORREF ctlAButton::MixWithWhite(COLORREF colour, int32_t) { return colour; }
-COLORREF ctlAButton::TranslateColor(uint32_t) { return 0; }
-void ctlAButton::DrawBox(int32_t, int32_t, int32_t, int32_t, COLORREF, bool) {}
-void ctlAButton::DrawLine(int32_t, int32_t, int32_t, int32_t, COLORREF) {}
-void ctlAButton::DrawEllipse(int32_t, int32_t, int32_t, int32_t, COLORREF, COLORREF) {}
-void ctlAButton::DrawBevel(COLORREF, COLORREF, COLORREF, COLORREF, int32_t, bool) {}
-void ctlAButton::DrawFocus() {}
-void ctlAButton::DrawCaption(uint32_t) {}
-void ctlAButton::DrawCaptionEffect(const RECT&) {}
+#include <olectl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace controls {
+namespace {
+
+constexpr int32_t RedOf(COLORREF c) { return static_cast<int32_t>(c & 0xFF); }
+constexpr int32_t GreenOf(COLORREF c) { return static_cast<int32_t>((c >> 8) & 0xFF); }
+constexpr int32_t BlueOf(COLORREF c) { return static_cast<int32_t>((c >> 16) & 0xFF); }
+constexpr COLORREF Pack(int32_t r, int32_t g, int32_t b) {
+    return static_cast<COLORREF>(r + 256 * g + 65536 * b);
+}
+
+COLORREF SysColour(int index) { return GetSysColor(index) & 0x00FFFFFFu; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- colours
+
+COLORREF ctlAButton::ShiftColor(COLORREF colour, int32_t amount, bool blue) const {
+    // A soft bevel halves every shade the looks derive.
+    if (softBevel_) amount /= 2;
+    int32_t r = RedOf(colour), g = GreenOf(colour), b = BlueOf(colour);
+    r += amount;
+    g += amount;
+    // The blue step scaled by the channel itself keeps bluish faces from
+    // washing out to grey on the rounded look.
+    b += blue ? amount * b / 192 : amount;
+    auto clamp = [amount](int32_t& c) {
+        if (amount > 0 && c > 255) c = 255;
+        if (amount < 0 && c < 0) c = 0;
+    };
+    clamp(r);
+    clamp(g);
+    clamp(b);
+    return Pack(r, g, b);
+}
+
+COLORREF ctlAButton::MixWithWhite(COLORREF colour, int32_t amount) {
+    auto mix = [amount](int32_t c) { return std::min(255, amount + c * (255 - amount) / 255); };
+    return Pack(mix(RedOf(colour)), mix(GreenOf(colour)), mix(BlueOf(colour)));
+}
+
+COLORREF ctlAButton::TranslateColor(uint32_t colour) {
+    COLORREF rgb = 0;
+    if (FAILED(OleTranslateColor(static_cast<OLE_COLOR>(colour), nullptr, &rgb))) return 0;
+    return rgb;
+}
+
+void ctlAButton::RecalcColors() {
+    // Rows in order: the derived ones use the face just set.
+    switch (colorScheme_) {
+        case CustomColors:
+            faceColor = TranslateColor(backColor_);
+            textColor = TranslateColor(foreColor_);
+            textOverColor = TranslateColor(foreOver_);
+            shadowColor = ShiftColor(faceColor, -64);
+            lightColor = ShiftColor(faceColor, 31);
+            highlightColor = ShiftColor(faceColor, 47);
+            darkShadowColor = ShiftColor(faceColor, -192);
+            selectionColor = ShiftColor(faceColor, -128);
+            selectionLightColor = faceColor;
+            break;
+        case ClassicPalette:
+            faceColor = 12632256;        // (192, 192, 192)
+            textColor = 0;
+            textOverColor = 0;
+            shadowColor = 8421504;       // (128, 128, 128)
+            lightColor = 14671839;       // (223, 223, 223)
+            highlightColor = 16777215;   // (255, 255, 255)
+            darkShadowColor = 0;
+            selectionColor = 8388608;    // (0, 0, 128)
+            selectionLightColor = 13741485;   // (173, 173, 209)
+            break;
+        case ContainerColors: {
+            // The colours the parent window paints with.
+            WindowDC parentDC(GetParent(hWnd()));
+            if (parentDC) {
+                const COLORREF back = GetBkColor(parentDC.Get());
+                if (back != CLR_INVALID) faceColor = back;
+                const COLORREF text = GetTextColor(parentDC.Get());
+                if (text != CLR_INVALID) textColor = text;
+            }
+            textOverColor = textColor;
+            shadowColor = ShiftColor(faceColor, -64);
+            lightColor = ShiftColor(faceColor, 31);
+            highlightColor = ShiftColor(faceColor, 47);
+            darkShadowColor = ShiftColor(faceColor, -192);
+            selectionColor = SysColour(COLOR_HIGHLIGHT);
+            selectionLightColor = MixWithWhite(selectionColor, 176);
+            break;
+        }
+        default:
+            faceColor = SysColour(COLOR_BTNFACE);
+            textColor = SysColour(COLOR_BTNTEXT);
+            textOverColor = textColor;
+            shadowColor = SysColour(COLOR_BTNSHADOW);
+            lightColor = SysColour(COLOR_3DLIGHT);
+            highlightColor = SysColour(COLOR_BTNHIGHLIGHT);
+            darkShadowColor = SysColour(COLOR_3DDKSHADOW);
+            selectionColor = SysColour(COLOR_HIGHLIGHT);
+            selectionLightColor = MixWithWhite(selectionColor, 176);
+            break;
+    }
+    maskKeyColor = TranslateColor(maskColor_);
+    lightFaceColor = ShiftColor(faceColor, 48, buttonType_ == RoundedGradient);
+}
+
+// ---------------------------------------------------------------- primitives
+
+void ctlAButton::DrawBox(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF colour, bool frameOnly) {
+    const RECT r{x, y, x + w, y + h};
+    Brush brush(CreateSolidBrush(colour));
+    if (!brush) return;
+    if (frameOnly)
+        FrameRect(Dc(), &r, brush.Get());
+    else
+        FillRect(Dc(), &r, brush.Get());
+}
+
+void ctlAButton::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour) {
+    const HDC dc = Dc();
+    Pen pen(CreatePen(PS_SOLID, 1, colour));
+    if (!pen) return;
+    SelectGuard select(dc, pen.Get());
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+}
+
+void ctlAButton::DrawEllipse(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF penColour, COLORREF brushColour) {
+    const HDC dc = Dc();
+    Brush brush(CreateSolidBrush(brushColour));
+    Pen pen(CreatePen(PS_SOLID, 2, penColour));
+    SelectGuard selectBrush(dc, brush.Get());
+    SelectGuard selectPen(dc, pen.Get());
+    Ellipse(dc, x, y, x + w, y + h);
+}
+
+void ctlAButton::DrawBevel(COLORREF c1, COLORREF c2, COLORREF c3, COLORREF c4, int32_t inset, bool oneLine) {
+    const HDC dc = Dc();
+    const int32_t a = inset, xr = clientWidth - 1 - a, yb = clientHeight - 1 - a;
+    // One pen per colour; the DC's own pen goes back before they are deleted.
+    Pen p1(CreatePen(PS_SOLID, 1, c1)), p2(CreatePen(PS_SOLID, 1, c2)), p3, p4;
+    if (!oneLine) {
+        p3.Reset(CreatePen(PS_SOLID, 1, c3));
+        p4.Reset(CreatePen(PS_SOLID, 1, c4));
+    }
+    const HGDIOBJ previous = GetCurrentObject(dc, OBJ_PEN);
+    auto use = [dc](const Pen& pen) {
+        if (pen) SelectObject(dc, pen.Get());
+    };
+    use(p1);   // outer top-left
+    MoveToEx(dc, a, yb, nullptr);
+    LineTo(dc, a, a);
+    LineTo(dc, xr, a);
+    use(p2);   // outer bottom-right
+    LineTo(dc, xr, yb);
+    LineTo(dc, a - 1, yb);
+    if (!oneLine) {
+        use(p3);   // inner top-left
+        MoveToEx(dc, a + 1, yb - 1, nullptr);
+        LineTo(dc, a + 1, a + 1);
+        LineTo(dc, xr - 1, a + 1);
+        use(p4);   // inner bottom-right
+        LineTo(dc, xr - 1, yb - 1);
+        LineTo(dc, a, yb - 1);
+    }
+    if (previous) SelectObject(dc, previous);
+}
+
+void ctlAButton::DrawFocus() {
+    if (!showFocusRect_ || !hasFocus) return;
+    SetTextColor(Dc(), textColor);
+    DrawFocusRect(Dc(), &focusRect);
+}
+
+// ---------------------------------------------------------------- caption
+
+void ButtonPainter::DrawCaptionAt(ctlAButton& button, const RECT& r) {
+    RECT box = r;
+    DrawTextW(button.Dc(), button.caption_.c_str(), static_cast<int>(button.caption_.size()), &box,
+              DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+}
+
+void ctlAButton::DrawCaption(uint32_t captionState) {
+    lastCaptionState = captionState;
+    const RECT& r0 = captionRect;
+    const RECT& r1 = pressedCaptionRect;   // one pixel right and down
+    auto draw = [this](COLORREF colour, const RECT& r) {
+        ButtonPainter::SetCaptionColour(*this, colour);
+        ButtonPainter::DrawCaptionAt(*this, r);
+    };
+    switch (captionState) {
+        case 0:   // normal
+            DrawCaptionEffect(r0);
+            draw(textColor, r0);
+            break;
+        case 1:   // over
+            DrawCaptionEffect(r0);
+            draw(textOverColor, r0);
+            break;
+        case 2:   // down
+            DrawCaptionEffect(r1);
+            draw(buttonType_ == RoundedRaised ? lightColor : textOverColor, r1);
+            break;
+        case 3:   // disabled, embossed
+            draw(highlightColor, r1);
+            draw(shadowColor, r0);
+            break;
+        case 4:   // disabled, flat
+            draw(shadowColor, r0);
+            break;
+        case 5:   // disabled, tinted (look 3)
+            draw(ShiftColor(lightFaceColor, -104, true), r0);
+            break;
+        case 6:   // disabled, light (look 14)
+            draw(highlightColor, r1);
+            draw(faceColor, r0);
+            break;
+        case 7:   // down, light (look 14)
+            draw(ShiftColor(shadowColor, -50), r1);
+            draw(highlightColor, r0);
+            break;
+        default:
+            break;
+    }
+}
+
+void ctlAButton::DrawCaptionEffect(const RECT& r) {
+    if (specialEffect_ <= 0) return;
+    COLORREF base = faceColor;
+    if (buttonType_ == RoundedGradient || buttonType_ == RoundedRaised || buttonType_ == GradientFramed)
+        base = lightFaceColor;
+    else if (lastState == kStateUp && colorScheme_ != CustomColors && buttonType_ == FlatSelect && isOver)
+        base = selectionLightColor;   // the fill of look 9 under the pointer
+    const bool sunken = specialEffect_ == EffectSunken;
+    RECT q = r;
+    OffsetRect(&q, 1, 1);
+    ButtonPainter::SetCaptionColour(*this, ShiftColor(base, sunken ? 40 : -40));
+    ButtonPainter::DrawCaptionAt(*this, q);
+    if (specialEffect_ == EffectRaised || sunken) {
+        OffsetRect(&q, -2, -2);
+        ButtonPainter::SetCaptionColour(*this, ShiftColor(base, sunken ? -40 : 40));
+        ButtonPainter::DrawCaptionAt(*this, q);
+    }
+}
+
+// ---------------------------------------------------------------- the paint
+
+void ctlAButton::Redraw(uint8_t state, bool forced) {
+    if (checkBoxBehaviour_ && value_) state = kStateDown;
+    if (!forced && state == lastState && caption_ == lastCaption) return;
+    if (!refreshAllowed || clientHeight == 0) return;
+    lastState = state;
+    lastCaption = caption_;
+    Host().Surface().Clear();
+
+    // Under the pointer the custom scheme derives every role from BackOver.
+    const bool overColours = colorScheme_ == CustomColors && isOver;
+    const uint32_t keptBackColor = backColor_;
+    if (overColours) {
+        backColor_ = backOver_;
+        RecalcColors();
+    }
+    DrawBox(0, 0, clientWidth, clientHeight, faceColor, false);
+    if (!enabled_) {
+        ButtonPainter::PaintLook(*this, ButtonPainter::kLookDisabled);
+        DrawPicture(kPictureDisabled);
+    } else if (state == kStateDown) {
+        ButtonPainter::PaintLook(*this, ButtonPainter::kLookDown);
+        DrawPicture(kPictureDown);
+    } else {
+        ButtonPainter::PaintLook(*this, ButtonPainter::kLookUp);
+        DrawPicture(kPictureUp);
+    }
+    if (overColours) {
+        backColor_ = keptBackColor;
+        RecalcColors();
+    }
+    Host().Invalidate();
+}
 
 }  // namespace controls

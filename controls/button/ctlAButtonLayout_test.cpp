@@ -1,0 +1,289 @@
+// Caption and picture layout of the push button, and how the picture is
+// drawn: its opacity and offset in each state, PictureOver with its mask
+// colour, and the caption drawn again over a picture behind it.
+#include "ButtonPaintTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace controls;
+using namespace controls::testing;
+
+namespace {
+
+// Fills the button's image with one opaque colour, then lays it out again.
+void GivePicture(PaintButton& b, int width, int height, COLORREF colour) {
+    ASSERT_TRUE(b.image->InitializeDIB(width, height));
+    uint8_t* bits = b.image->BitsPointer();
+    for (int i = 0; i < width * height; ++i) {
+        bits[i * 4 + 0] = GetBValue(colour);
+        bits[i * 4 + 1] = GetGValue(colour);
+        bits[i * 4 + 2] = GetRValue(colour);
+        bits[i * 4 + 3] = 255;
+    }
+    b.GetPictureSize();
+    b.CalcLayout();
+    b.Redraw(b.lastState, true);
+}
+
+// `over` drawn at `percent` on `under`, as a constant-alpha blend does it.
+COLORREF Blend(COLORREF over, COLORREF under, int percent) {
+    const int alpha = static_cast<int>(std::nearbyint(255.0 * percent / 100.0));
+    auto mix = [alpha](int o, int u) { return (o * alpha + u * (255 - alpha)) / 255; };
+    return RGB(mix(GetRValue(over), GetRValue(under)), mix(GetGValue(over), GetGValue(under)),
+               mix(GetBValue(over), GetBValue(under)));
+}
+
+::testing::AssertionResult Near(COLORREF got, COLORREF expected) {
+    auto close = [](int a, int b) { return std::abs(a - b) <= 2; };
+    if (close(GetRValue(got), GetRValue(expected)) && close(GetGValue(got), GetGValue(expected)) &&
+        close(GetBValue(got), GetBValue(expected)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << Describe(got) << ", expected about " << Describe(expected);
+}
+
+constexpr COLORREF kFace = RGB(192, 192, 192);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+}  // namespace
+
+// ---------------------------------------------------------------- layout
+
+TEST(ButtonLayout, EmptyOrBlankCaptionCentresThePictureWhateverItsPosition) {
+    for (const wchar_t* caption : {L"", L"   "}) {
+        for (int32_t position = PictureLeft; position <= PictureBehind; ++position) {
+            PaintedButton p(100, 40, [&](PaintButton& b) {
+                b.SetCaption(caption);
+                b.SetPicturePosition(position);
+                GivePicture(b, 21, 11, kRed);
+            });
+            EXPECT_EQ(p.button.pictureX, 39) << "position " << position;
+            EXPECT_EQ(p.button.pictureY, 14) << "position " << position;
+        }
+    }
+}
+
+TEST(ButtonLayout, CaptionAndPictureSitTogetherNearTheMiddle) {
+    // The caption is measured in a start rectangle that leaves room for the
+    // picture, then moved by half of what is left (truncating division).
+    struct Case {
+        const char* what;
+        int32_t position;
+        int width, height, pictureWidth, pictureHeight;
+        const wchar_t* caption;
+    };
+    const Case cases[] = {
+        {"no image, left: centred in columns 1 to the right edge", PictureLeft, 120, 40, 0, 0, L"OK"},
+        {"38 x 38 left of a one-line caption", PictureLeft, 120, 50, 38, 38, L"Continue"},
+        {"right", PictureRight, 120, 40, 20, 10, L"OK"},
+        {"top", PictureTop, 120, 60, 20, 10, L"OK"},
+        {"bottom", PictureBottom, 120, 60, 20, 10, L"OK"},
+        {"behind", PictureBehind, 120, 40, 20, 10, L"OK"},
+        {"caption wider than the button", PictureLeft, 31, 40, 5, 5, L"WWWWWWWWWW"},
+    };
+    for (const Case& c : cases) {
+        PaintedButton p(c.width, c.height, [&](PaintButton& b) {
+            b.SetCaption(c.caption);
+            b.SetPicturePosition(c.position);
+            if (c.pictureWidth > 0) GivePicture(b, c.pictureWidth, c.pictureHeight, kRed);
+        });
+        const PaintButton& b = p.button;
+        SCOPED_TRACE(std::string(c.what) + ": caption at " + Describe(b.captionRect));
+        const int W = c.width, H = c.height, pw = c.pictureWidth, ph = c.pictureHeight;
+        const int cw = b.captionWidth, ch = b.captionHeight;
+        ASSERT_GT(cw, 0);
+        ASSERT_GT(ch, 0);
+        int left = 1, top = 1, dx = 0, dy = 0;
+        switch (c.position) {
+            case PictureLeft: left = pw + 1; dx = (W - (left + cw)) / 2; dy = (H - (top + ch)) / 2; break;
+            case PictureRight: dx = (W - (left + cw) - pw - 4) / 2; dy = (H - (top + ch)) / 2; break;
+            case PictureTop: top = ph + 1; dx = (W - (left + cw)) / 2; dy = (H - (top + ch)) / 2; break;
+            case PictureBottom: dx = (W - (left + cw)) / 2; dy = (H - (top + ch) - ph - 4) / 2; break;
+            default: dx = (W - (left + cw)) / 2; dy = (H - (top + ch)) / 2; break;
+        }
+        EXPECT_EQ(b.captionRect.left, left + dx);
+        EXPECT_EQ(b.captionRect.top, top + dy);
+        EXPECT_EQ(b.captionRect.right, left + dx + cw);
+        EXPECT_EQ(b.captionRect.bottom, top + dy + ch);
+        EXPECT_EQ(b.pressedCaptionRect.left, b.captionRect.left + 1);
+        EXPECT_EQ(b.pressedCaptionRect.bottom, b.captionRect.bottom + 1);
+        int x = (W - pw) / 2, y = (H - ph) / 2;
+        switch (c.position) {
+            case PictureLeft: x = b.captionRect.left - pw - 4; break;
+            case PictureRight: x = b.captionRect.right + 4; break;
+            case PictureTop: y = b.captionRect.top - ph - 2; break;
+            case PictureBottom: y = b.captionRect.bottom + 2; break;
+            default: break;
+        }
+        EXPECT_EQ(b.pictureX, x);
+        EXPECT_EQ(b.pictureY, y);
+    }
+}
+
+TEST(ButtonLayout, UnknownPositionKeepsThePressedRectangleAsStartAndThePicturePlace) {
+    PaintedButton p(120, 40, [](PaintButton& b) {
+        b.SetCaption(L"OK");
+        GivePicture(b, 20, 10, kRed);
+    });
+    PaintButton& b = p.button;
+    const RECT pressed = b.pressedCaptionRect;
+    const int x = b.pictureX, y = b.pictureY;
+    b.SetPicturePosition(7);
+    EXPECT_EQ(b.captionRect.left, pressed.left);
+    EXPECT_EQ(b.captionRect.top, pressed.top);
+    EXPECT_EQ(b.pictureX, x);
+    EXPECT_EQ(b.pictureY, y);
+}
+
+TEST(ButtonLayout, LongCaptionWrapsAtWordBreaks) {
+    PaintedButton one(200, 60, [](PaintButton& b) { b.SetCaption(L"Save all"); });
+    PaintedButton two(40, 60, [](PaintButton& b) { b.SetCaption(L"Save all"); });
+    EXPECT_GE(two.button.captionHeight, 2 * one.button.captionHeight);
+    EXPECT_LE(two.button.captionWidth, 37);
+}
+
+// ---------------------------------------------------------------- the picture
+
+TEST(ButtonPicture, OpacityAndOffsetFollowTheState) {
+    enum class State { Up, Over, Down, Disabled };
+    struct Case { State state; int percent; int offset; };
+    const Case cases[] = {
+        {State::Up, 70, 0}, {State::Over, 100, 0}, {State::Down, 80, 1}, {State::Disabled, 30, 1}};
+    for (const Case& c : cases) {
+        PaintedButton p(60, 30, [&](PaintButton& b) {
+            b.SetColorScheme(ClassicPalette);
+            b.SetButtonType(10);   // face and picture only
+            GivePicture(b, 10, 10, kRed);
+            switch (c.state) {
+                case State::Up: break;
+                case State::Over: b.isOver = true; b.Redraw(kStateUp, true); break;
+                case State::Down: b.Redraw(kStateDown, true); break;
+                case State::Disabled: b.SetEnabled(false); break;
+            }
+        });
+        const int x = p.button.pictureX + c.offset, y = p.button.pictureY + c.offset;
+        SCOPED_TRACE("opacity " + std::to_string(c.percent));
+        EXPECT_TRUE(Near(p.At(x, y), Blend(kRed, kFace, c.percent)));
+        EXPECT_TRUE(Near(p.At(x + 9, y + 9), Blend(kRed, kFace, c.percent)));
+        EXPECT_EQ(p.At(x - 1, y - 1), kFace);
+        EXPECT_EQ(p.At(x + 10, y + 10), kFace);
+    }
+}
+
+TEST(ButtonPicture, FlatSelectUnderThePointerRaisesThePictureOverAFaintCopy) {
+    PaintedButton p(60, 30, [](PaintButton& b) {
+        b.SetColorScheme(ClassicPalette);
+        b.SetButtonType(FlatSelect);
+        GivePicture(b, 10, 10, kRed);
+        b.isOver = true;
+        b.Redraw(kStateUp, true);
+    });
+    const int x = p.button.pictureX, y = p.button.pictureY;
+    const COLORREF fill = RGB(173, 173, 209);
+    EXPECT_TRUE(Near(p.At(x - 1, y - 1), kRed)) << "the picture, up and left";
+    EXPECT_TRUE(Near(p.At(x + 8, y + 8), kRed));
+    EXPECT_TRUE(Near(p.At(x + 10, y + 10), Blend(kRed, fill, 30))) << "the faint copy, down and right";
+    EXPECT_EQ(p.At(x + 11, y + 11), fill);
+}
+
+TEST(ButtonPicture, PictureBehindHasTheCaptionDrawnAgainOnTop) {
+    const COLORREF text = RGB(10, 20, 30), textOver = RGB(200, 0, 0);
+    for (bool over : {false, true}) {
+        PaintedButton p(80, 30, [&](PaintButton& b) {
+            b.SetButtonType(HotTrack);
+            b.SetBackColor(RGB(100, 100, 100));
+            b.SetForeColor(text);
+            b.SetForeOver(textOver);
+            b.SetColorScheme(CustomColors);
+            b.SetCaption(L"HI");
+            b.SetPicturePosition(PictureBehind);
+            GivePicture(b, 80, 30, RGB(0, 255, 0));   // covers the whole button
+            b.isOver = over;
+            b.Redraw(kStateUp, true);
+        });
+        EXPECT_GT(p.CountOf(over ? textOver : text), 0) << "caption over the picture, over = " << over;
+    }
+}
+
+namespace {
+
+// A 10 x 10 bitmap: the left half in the mask colour, the right half blue.
+PictureRef HalfMaskedBitmap() {
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 10, 10);
+    {
+        MemoryDC dc(screen);
+        SelectGuard select(dc.Get(), bitmap);
+        Brush mask(CreateSolidBrush(RGB(192, 192, 192))), blue(CreateSolidBrush(RGB(0, 0, 255)));
+        const RECT left{0, 0, 5, 10}, right{5, 0, 10, 10};
+        FillRect(dc.Get(), &left, mask.Get());
+        FillRect(dc.Get(), &right, blue.Get());
+    }
+    ReleaseDC(nullptr, screen);
+    return ButtonPicture::FromHandle(ButtonPicture::kTypeBitmap, bitmap);
+}
+
+}  // namespace
+
+TEST(ButtonPicture, PictureOverReplacesThePictureWhenPressedOrDisabledWithItsMaskSeeThrough) {
+    const COLORREF blue = RGB(0, 0, 255), face = RGB(100, 100, 100), grey = RGB(192, 192, 192);
+    enum class State { Up, Over, Down, Disabled };
+    struct Case {
+        const char* what;
+        int32_t look;
+        State state;
+        bool useMask;
+        int offset;        // where the picture's top-left lands, from (pictureX, pictureY)
+        COLORREF maskPart; // what shows where the picture holds the mask colour
+        bool shown;
+    };
+    const Case cases[] = {
+        {"never in the up state", Classic, State::Up, true, 0, 0, false},
+        {"nor under the pointer", Classic, State::Over, true, 0, 0, false},
+        {"pressed: one pixel down and right", Classic, State::Down, true, 1, face, true},
+        {"disabled", Classic, State::Disabled, true, 1, face, true},
+        {"pressed without the mask colour", Classic, State::Down, false, 1, grey, true},
+        {"thin frame: no press offset", ThinFrame, State::Down, true, 0, RGB(52, 52, 52), true},
+        {"never on flat select", FlatSelect, State::Down, true, 0, 0, false},
+    };
+    const PictureRef picture = HalfMaskedBitmap();
+    ASSERT_TRUE(picture);
+    for (const Case& c : cases) {
+        PaintedButton p(60, 30, [&](PaintButton& b) {
+            b.SetButtonType(c.look);
+            b.SetBackColor(face);
+            b.SetColorScheme(CustomColors);
+            b.SetUseMaskColor(c.useMask);
+            b.SetPictureOver(picture);
+            GivePicture(b, 10, 10, kRed);
+            switch (c.state) {
+                case State::Up: break;
+                case State::Over: b.isOver = true; b.Redraw(kStateUp, true); break;
+                case State::Down: b.Redraw(kStateDown, true); break;
+                case State::Disabled: b.SetEnabled(false); break;
+            }
+        });
+        SCOPED_TRACE(c.what);
+        const int x = p.button.pictureX + c.offset, y = p.button.pictureY + c.offset;
+        if (!c.shown) {
+            EXPECT_EQ(p.CountOf(blue), 0);
+            continue;
+        }
+        EXPECT_EQ(p.CountOf(blue), 50);
+        EXPECT_EQ(p.At(x + 5, y), blue);
+        EXPECT_EQ(p.At(x + 9, y + 9), blue);
+        EXPECT_EQ(p.At(x + 4, y + 5), c.maskPart);
+        EXPECT_EQ(p.At(x, y), c.maskPart);
+    }
+}
+
+TEST(ButtonPicture, PictureOverNeedsAnImageForItsSize) {
+    PaintedButton p(60, 30, [](PaintButton& b) {
+        b.SetButtonType(Classic);
+        b.SetPictureOver(HalfMaskedBitmap());
+        b.Redraw(kStateDown, true);
+    });
+    EXPECT_EQ(p.CountOf(RGB(0, 0, 255)), 0);
+}
