@@ -84,14 +84,16 @@ void frmMain::CreateMessageLabel(const controls::StoredControl& stored) {
 }
 
 void frmMain::CreateCancelButton(const controls::StoredControl& stored) {
-    const RECT r = PixelRectOf(stored);
-    const std::wstring caption = stored.bag.ReadText(L"tx", L"");
-    cmdCancel_ = CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                 r.left, r.top, r.right - r.left, r.bottom - r.top, hwnd(),
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_CMDCANCEL)), host::Instance(),
-                                 nullptr);
-    cancelFont_.Reset(controls::CreateFontFor(stored.bag.ReadFont(L"font", fontSpec_)));
-    if (cmdCancel_) SendMessageW(cmdCancel_, WM_SETFONT, reinterpret_cast<WPARAM>(cancelFont_.Get()), FALSE);
+    controls::HostCreateArgs args = controls::CreateArgsFromStored(stored, hwnd());
+    args.ambient.font = fontSpec_;
+    args.canGetFocus = true;
+    args.wantsArrowKeys = true;   // the button moves the focus with them itself
+    args.controlId = IDC_CMDCANCEL;
+    cmdCancel_.Host().SetEventHandler(
+        [this](controls::ControlHost&, int32_t eventId, std::span<controls::EventArg>) {
+            if (eventId == controls::button_events::Click) Unload();
+        });
+    if (cmdCancel_.Host().Create(args)) SetCancelCaption(cmdCancel_.Caption());
 }
 
 void frmMain::SetMessageCaption(const std::wstring& caption) {
@@ -107,12 +109,13 @@ void frmMain::SetMessageCaption(const std::wstring& caption) {
 }
 
 void frmMain::SetCancelCaption(const std::wstring& caption) {
-    if (cmdCancel_) SetWindowTextW(cmdCancel_, caption.c_str());
+    cmdCancel_.SetCaption(caption);
+    // The caption is also the button window's text, for tools that read
+    // window texts (screen readers, test drivers).
+    if (HWND button = cmdCancel_.hWnd()) SetWindowTextW(button, caption.c_str());
 }
 
-void frmMain::RefreshCancel() {
-    if (cmdCancel_) RedrawWindow(cmdCancel_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-}
+void frmMain::RefreshCancel() { cmdCancel_.Refresh(); }
 
 void frmMain::OnLoad() {
     host::Randomize();
@@ -147,12 +150,6 @@ void frmMain::OnUnload(bool& cancel) {
 
 LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_COMMAND:
-        if (LOWORD(wp) == IDC_CMDCANCEL && HIWORD(wp) == BN_CLICKED) {
-            Unload();
-            return 0;
-        }
-        break;
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lp) == lblMessage_ && messageTransparent_) {
             HDC dc = reinterpret_cast<HDC>(wp);

@@ -8,6 +8,7 @@
 #include "ProgressBarAdapter.h"
 #include "SetupSequence.h"
 #include "StoredForm.h"
+#include "ctlAButton.h"
 
 #include <optional>
 #include <string>
@@ -41,11 +42,10 @@ private:
     controls::StoredForm stored_;
     controls::FontSpec fontSpec_;
     controls::Font font_;          // the window's font, also the label's
-    controls::Font cancelFont_;
     HWND lblMessage_ = nullptr;
     bool messageTransparent_ = false;
-    HWND cmdCancel_ = nullptr;
     ProgressBarAdapter bar_;
+    controls::ctlAButton cmdCancel_;
     bool finished_ = false;
     std::optional<SetupPlaces> places_;
 };
