@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 using namespace controls;
 using namespace controls::testing;
@@ -286,4 +287,33 @@ TEST(ButtonPicture, PictureOverNeedsAnImageForItsSize) {
         b.Redraw(kStateDown, true);
     });
     EXPECT_EQ(p.CountOf(RGB(0, 0, 255)), 0);
+}
+
+TEST(ButtonPicture, PictureOverIconShowsTheFaceThroughItsTransparentParts) {
+    // A 10 x 10 icon: the left half transparent, the right half blue.
+    std::vector<uint8_t> maskBits(2 * 10, 0);   // one bit a pixel, rows padded to 16 bits
+    for (int row = 0; row < 10; ++row) maskBits[row * 2] = 0xF8;   // first five pixels: see-through
+    Bitmap mask(CreateBitmap(10, 10, 1, 1, maskBits.data()));
+    std::vector<uint32_t> colourBits(100, 0);
+    for (int row = 0; row < 10; ++row)
+        for (int col = 5; col < 10; ++col) colourBits[row * 10 + col] = 0x000000FF;   // blue in B, G, R, A order
+    Bitmap colour(CreateBitmap(10, 10, 1, 32, colourBits.data()));
+    ICONINFO info{TRUE, 0, 0, mask.Get(), colour.Get()};
+    const PictureRef icon = ButtonPicture::FromHandle(ButtonPicture::kTypeIcon, CreateIconIndirect(&info));
+    ASSERT_TRUE(icon);
+
+    const COLORREF face = RGB(100, 100, 100), blue = RGB(0, 0, 255);
+    PaintedButton p(60, 30, [&](PaintButton& b) {
+        b.SetBackColor(face);
+        b.SetColorScheme(CustomColors);
+        b.SetMaskColor(RGB(255, 0, 255));   // a colour a 32-bit surface shows exactly
+        b.SetPictureOver(icon);
+        GivePicture(b, 10, 10, kRed);
+        b.Redraw(kStateDown, true);
+    });
+    const int x = p.button.pictureX + 1, y = p.button.pictureY + 1;
+    EXPECT_EQ(p.At(x + 2, y + 5), face);
+    EXPECT_EQ(p.At(x + 7, y + 5), blue);
+    EXPECT_EQ(p.CountOf(blue), 50);
+    EXPECT_EQ(p.CountOf(RGB(255, 0, 255)), 0) << "no mask colour left over";
 }
