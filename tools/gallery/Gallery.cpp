@@ -5,6 +5,15 @@
 //       disabled, with captions; the slider (or its keys: arrows, Page Up/Down,
 //       Home, End) changes the value of every bar.
 //
+//   Gallery.exe --page buttons
+//       Opens a window with the push button's fourteen looks, each up, under
+//       the pointer, pressed, disabled, focused, as the default button and
+//       with a picture.
+//
+//   Gallery.exe --button "Key=Value;..." --size WxH --out FILE.bmp [--state S]
+//       As --bar, for one push button (display name "cmdGallery") shown in
+//       state S: up (the default), down, over, disabled, focus or default.
+//
 //   Gallery.exe --bar "Key=Value;Key=Value;..." --size WxH --out FILE.bmp
 //       Restores one progress bar of W x H pixels from a property bag holding
 //       exactly the given stored keys (any letter case; colours in decimal or
@@ -15,6 +24,7 @@
 //
 // Exit codes: 0 success, 1 the bar could not be made or written, 2 usage error
 // (with a one-line message on the error output).
+#include "ButtonGallery.h"
 #include "ControlHost.h"
 #include "StoredForm.h"
 #include "SurfaceBitmap.h"
@@ -35,7 +45,9 @@ using progress_bar::ctlProgressBar;
 
 namespace {
 
-constexpr wchar_t kUsage[] = L"usage: Gallery.exe [--bar \"Key=Value;...\" --size WxH --out FILE.bmp]";
+constexpr wchar_t kUsage[] =
+    L"usage: Gallery.exe [--page buttons | --bar \"Key=Value;...\" --size WxH --out FILE.bmp | "
+    L"--button \"Key=Value;...\" --size WxH --out FILE.bmp [--state up|down|over|disabled|focus|default]]";
 
 int UsageError(const std::wstring& why) {
     std::fwprintf(stderr, L"Gallery: %ls. %ls\n", why.c_str(), kUsage);
@@ -262,13 +274,22 @@ int RunGalleryWindow() {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 1) return RunGalleryWindow();
-    std::optional<std::wstring> keys, out;
+    if (argc == 3 && std::wstring(argv[1]) == L"--page" && std::wstring(argv[2]) == L"buttons")
+        return gallery::RunButtonPage();
+    std::optional<std::wstring> keys, buttonKeys, out;
     std::optional<SIZE> size;
+    gallery::ButtonState state = gallery::ButtonState::Up;
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
         if (i + 1 >= argc) return UsageError(L"missing value after " + arg);
         const std::wstring value = argv[++i];
         if (arg == L"--bar") keys = value;
+        else if (arg == L"--button") buttonKeys = value;
+        else if (arg == L"--state") {
+            const auto parsed = gallery::ParseButtonState(value);
+            if (!parsed) return UsageError(L"--state wants up, down, over, disabled, focus or default");
+            state = *parsed;
+        }
         else if (arg == L"--out") out = value;
         else if (arg == L"--size") {
             size = ParseSize(value);
@@ -277,8 +298,9 @@ int wmain(int argc, wchar_t** argv) {
             return UsageError(L"unknown option " + arg);
         }
     }
-    if (!keys) return UsageError(L"--bar is missing");
+    if (!keys == !buttonKeys) return UsageError(L"give one of --bar and --button");
     if (!size) return UsageError(L"--size is missing");
     if (!out || out->empty()) return UsageError(L"--out is missing");
+    if (buttonKeys) return gallery::RenderOneButton(*buttonKeys, *size, *out, state);
     return RenderOneBar(*keys, *size, *out);
 }

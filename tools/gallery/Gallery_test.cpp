@@ -86,3 +86,31 @@ TEST(Gallery, KeysNotGivenTakeTheReadDefaults) {
               0u);
     DeleteFileW(L"gallery-font.bmp");
 }
+
+TEST(Gallery, WritesOneButtonInTheAskedState) {
+    // Look 1 on the fixed grey palette: the inner top-left edge is highlight
+    // when up and shadow when pressed; the frame stays dark; no caption.
+    struct Case { const wchar_t* state; std::vector<int> edge; };
+    const Case cases[] = {
+        {L"", {255, 255, 255}},
+        {L" --state up", {255, 255, 255}},
+        {L" --state down", {128, 128, 128}},
+        {L" --state disabled", {255, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        DeleteFileW(L"gallery-button.bmp");
+        ASSERT_EQ(RunGallery(L"--button \"BTYPE=1;COLTYPE=3;TX=\" --size 60x25 --out gallery-button.bmp" +
+                             std::wstring(c.state)),
+                  0u);
+        const std::vector<uint8_t> bmp = ReadFile("gallery-button.bmp");
+        ASSERT_EQ(bmp.size(), 54u + 60 * 25 * 4);
+        EXPECT_EQ(PixelOf(bmp, 1, 12), c.edge);
+        EXPECT_EQ(PixelOf(bmp, 0, 12), (std::vector<int>{0, 0, 0}));
+        EXPECT_EQ(PixelOf(bmp, 30, 12), (std::vector<int>{192, 192, 192}));
+    }
+    DeleteFileW(L"gallery-button.bmp");
+    EXPECT_EQ(RunGallery(L"--button \"BTYPE=1\" --size 60x25 --out b.bmp --state sideways"), 2u);
+    EXPECT_EQ(RunGallery(L"--button \"BTYPE=1\" --bar \"Theme=1\" --size 60x25 --out b.bmp"), 2u);
+    EXPECT_EQ(RunGallery(L"--button \"BTYPE\" --size 60x25 --out b.bmp"), 2u) << "item without '='";
+    EXPECT_EQ(GetFileAttributesW(L"b.bmp"), INVALID_FILE_ATTRIBUTES);
+}

@@ -1,0 +1,263 @@
+// The push button in Gallery.exe: one button into a bitmap (--button), and a
+// window page with every look in each state (--page buttons).
+#include "ButtonGallery.h"
+
+#include "ControlHost.h"
+#include "StoredForm.h"
+#include "SurfaceBitmap.h"
+#include "ctlAButton.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace gallery {
+namespace {
+
+// A button that can be put into a state by hand, as the pointer, the mouse
+// button, the focus or the window's default-button setting would.
+class GalleryButton : public controls::ctlAButton {
+public:
+    // What the host does when the button first shows on screen: a button
+    // restored from stored keys takes its colours from there.
+    void ShownOffScreen() { OnShow(); }
+
+    void ShowIn(ButtonState state) {
+        switch (state) {
+            case ButtonState::Up: Redraw(controls::kStateUp, true); break;
+            case ButtonState::Down: Redraw(controls::kStateDown, true); break;
+            case ButtonState::Over:
+                isOver = true;
+                Redraw(controls::kStateUp, true);
+                break;
+            case ButtonState::Disabled: SetEnabled(false); break;
+            case ButtonState::Focus:
+                hasFocus = true;
+                Redraw(controls::kStateUp, true);
+                break;
+            case ButtonState::Default: {
+                controls::AmbientProperties ambient = Host().Ambient();
+                ambient.displayAsDefault = true;
+                Host().SetAmbient(ambient);   // repaints through the ambient-changed notice
+                Redraw(controls::kStateUp, true);
+                break;
+            }
+        }
+    }
+
+    // A small round badge with soft edges as the button's picture.
+    void GiveBadge(int size, COLORREF colour) {
+        if (!image || !image->InitializeDIB(size, size)) return;
+        uint8_t* bits = image->BitsPointer();
+        const double centre = (size - 1) / 2.0, radius = size / 2.0 - 0.5;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const double d = std::hypot(x - centre, y - centre);
+                const double cover = std::clamp(radius - d + 0.5, 0.0, 1.0);
+                const double shade = 1.0 - 0.35 * (x + y) / (2.0 * size);   // lighter at the top left
+                const int alpha = static_cast<int>(std::nearbyint(255 * cover));
+                uint8_t* p = bits + (static_cast<size_t>(size - 1 - y) * size + x) * 4;   // rows bottom-up
+                p[0] = static_cast<uint8_t>(GetBValue(colour) * shade * alpha / 255);
+                p[1] = static_cast<uint8_t>(GetGValue(colour) * shade * alpha / 255);
+                p[2] = static_cast<uint8_t>(GetRValue(colour) * shade * alpha / 255);
+                p[3] = static_cast<uint8_t>(alpha);
+            }
+        image->SetAlpha(true);
+        GetPictureSize();
+        CalcLayout();
+        Redraw(lastState, true);
+    }
+};
+
+HWND CreateHiddenContainer() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"GalleryButtonContainer";
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+}  // namespace
+
+std::optional<ButtonState> ParseButtonState(std::wstring_view text) {
+    struct Name { const wchar_t* text; ButtonState state; };
+    static const Name kNames[] = {
+        {L"up", ButtonState::Up},           {L"down", ButtonState::Down},   {L"over", ButtonState::Over},
+        {L"disabled", ButtonState::Disabled}, {L"focus", ButtonState::Focus}, {L"default", ButtonState::Default},
+    };
+    for (const Name& n : kNames)
+        if (text == n.text) return n.state;
+    return std::nullopt;
+}
+
+int RenderOneButton(const std::wstring& keys, SIZE size, const std::wstring& out, ButtonState state) {
+    controls::PropertyBag bag;
+    std::wstring why;
+    if (!controls::ParseInlineBag(keys, bag, &why)) {
+        std::fwprintf(stderr, L"Gallery: --button: %ls\n", why.c_str());
+        return 2;
+    }
+    HWND container = CreateHiddenContainer();
+    if (!container) {
+        std::fwprintf(stderr, L"Gallery: cannot make a window for the button\n");
+        return 1;
+    }
+    int result = 0;
+    {
+        GalleryButton button;
+        controls::HostCreateArgs args;
+        args.parent = container;
+        args.name = L"cmdGallery";
+        args.bounds = {0, 0, size.cx, size.cy};
+        args.stored = &bag;
+        args.canGetFocus = true;
+        if (!button.Host().Create(args) || button.Host().Surface().Width() != size.cx ||
+            button.Host().Surface().Height() != size.cy) {
+            std::fwprintf(stderr, L"Gallery: cannot make a button of %ldx%ld pixels\n", size.cx, size.cy);
+            result = 1;
+        } else {
+            button.ShownOffScreen();
+            button.ShowIn(state);
+            if (!controls::SaveBitmap32(button.Host().Surface(), out)) {
+                std::fwprintf(stderr, L"Gallery: cannot write %ls\n", out.c_str());
+                result = 1;
+            }
+        }
+    }
+    DestroyWindow(container);
+    return result;
+}
+
+// --- The page of looks --------------------------------------------------------
+
+namespace {
+
+constexpr int kMargin = 12;
+constexpr int kLabelWidth = 130;
+constexpr int kButtonWidth = 112, kButtonHeight = 31;
+constexpr int kColumnStep = kButtonWidth + 12, kRowStep = kButtonHeight + 9;
+constexpr int kHeaderHeight = 28;
+
+struct Column { const wchar_t* title; ButtonState state; bool picture; };
+const Column kColumns[] = {
+    {L"up", ButtonState::Up, false},           {L"pointer over", ButtonState::Over, false},
+    {L"pressed", ButtonState::Down, false},    {L"disabled", ButtonState::Disabled, false},
+    {L"focused", ButtonState::Focus, false},   {L"default button", ButtonState::Default, false},
+    {L"with a picture", ButtonState::Up, true},
+};
+constexpr int kColumnCount = static_cast<int>(sizeof(kColumns) / sizeof(kColumns[0]));
+
+const wchar_t* const kLookNames[] = {
+    L"1  FramedBevel", L"2  Classic",    L"3  RoundedGradient", L"4  RoundedRaised", L"5  ThinFrame",
+    L"6  SoftRaised",  L"7  ThinRaised", L"8  HotTrack",        L"9  FlatSelect",    L"10 (face only)",
+    L"11 Transparent", L"12 HotClassic", L"13 Oval",            L"14 GradientFramed",
+};
+constexpr int kLooks = 14;
+
+constexpr int kClientWidth = 2 * kMargin + kLabelWidth + kColumnCount * kColumnStep - 12;
+constexpr int kClientHeight = kHeaderHeight + kLooks * kRowStep + kMargin;
+
+struct Page {
+    HWND window = nullptr;
+    std::vector<std::unique_ptr<GalleryButton>> buttons;
+    std::vector<ButtonState> states;
+};
+
+void AddLabel(HWND parent, const wchar_t* text, int x, int y, int w, int h) {
+    HWND label = CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT, x, y, w, h, parent, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+}
+
+void BuildPage(Page& page) {
+    AddLabel(page.window, L"ButtonType", kMargin, 8, kLabelWidth, 16);
+    for (int c = 0; c < kColumnCount; ++c)
+        AddLabel(page.window, kColumns[c].title, kMargin + kLabelWidth + c * kColumnStep, 8, kButtonWidth, 16);
+    for (int look = 1; look <= kLooks; ++look) {
+        const int y = kHeaderHeight + (look - 1) * kRowStep;
+        AddLabel(page.window, kLookNames[look - 1], kMargin, y + 8, kLabelWidth, 16);
+        for (int c = 0; c < kColumnCount; ++c) {
+            auto button = std::make_unique<GalleryButton>();
+            controls::HostCreateArgs args;
+            args.parent = page.window;
+            args.name = L"cmdLook" + std::to_wstring(look);
+            const int x = kMargin + kLabelWidth + c * kColumnStep;
+            args.bounds = {x, y, x + kButtonWidth, y + kButtonHeight};
+            args.ambient.font = controls::FontSpec{L"Tahoma", 8};
+            args.canGetFocus = true;
+            button->Host().Create(args);   // a new instance: the defaults of a new control
+            GalleryButton& b = *button;
+            b.SetButtonType(look);
+            b.SetCaption(look == 11 ? L"&Transparent" : L"&Continue");
+            if (look == 9) {   // the flat look's gradient face
+                b.SetGradColor1(RGB(255, 255, 255));
+                b.SetGradColor2(RGB(196, 214, 240));
+                b.SetGradientDir(3);
+            }
+            if (look == 1 || look == 6) b.SetSpecialEffect(1);
+            if (kColumns[c].picture) b.GiveBadge(16, RGB(40, 150, 60));
+            page.states.push_back(kColumns[c].state);
+            page.buttons.push_back(std::move(button));
+        }
+    }
+}
+
+// The states go on after the window is shown: showing repaints every button up.
+void ApplyStates(Page& page) {
+    for (size_t i = 0; i < page.buttons.size(); ++i) page.buttons[i]->ShowIn(page.states[i]);
+}
+
+LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CTLCOLORSTATIC:
+            SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+int RunButtonPage() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PageProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = L"ButtonGallery";
+    if (!RegisterClassW(&wc)) return 1;
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    RECT frame{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRect(&frame, style, FALSE);
+    Page page;
+    page.window = CreateWindowExW(0, wc.lpszClassName, L"Push button gallery", style, 0, 0,
+                                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
+                                  nullptr);
+    if (!page.window) return 1;
+    BuildPage(page);
+    ShowWindow(page.window, SW_SHOW);
+    UpdateWindow(page.window);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    ApplyStates(page);
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (controls::ControlHost::PreTranslateMessage(msg)) continue;
+        if (IsDialogMessageW(page.window, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+}  // namespace gallery
