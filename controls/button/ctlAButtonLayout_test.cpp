@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 using namespace controls;
@@ -316,4 +317,42 @@ TEST(ButtonPicture, PictureOverIconShowsTheFaceThroughItsTransparentParts) {
     EXPECT_EQ(p.At(x + 7, y + 5), blue);
     EXPECT_EQ(p.CountOf(blue), 50);
     EXPECT_EQ(p.CountOf(RGB(255, 0, 255)), 0) << "no mask colour left over";
+}
+
+namespace {
+
+const COLORREF kCaptionText = RGB(10, 20, 30);
+
+std::function<void(PaintButton&)> PlainCaption(const wchar_t* caption) {
+    return [caption](PaintButton& b) {
+        b.SetButtonType(HotTrack);
+        b.SetForeColor(kCaptionText);
+        b.SetColorScheme(CustomColors);
+        b.SetCaption(caption);
+    };
+}
+
+}  // namespace
+
+TEST(ButtonCaptionText, AnAmpersandUnderlinesTheNextLetterInsteadOfShowing) {
+    // Where the text without the mark has its letters, the marked text has
+    // exactly the same pixels; the underline lies below them.
+    struct Case { const wchar_t* caption; const wchar_t* shown; };
+    for (const Case& c : {Case{L"&OK", L"OK"}, Case{L"Save E&xit", L"Save Exit"}}) {
+        PaintedButton marked(200, 40, PlainCaption(c.caption)), plain(200, 40, PlainCaption(c.shown));
+        const RECT letters = plain.BoundsOf(kCaptionText);
+        ASSERT_GT(letters.right, letters.left);
+        int differing = 0;
+        for (int y = letters.top; y < letters.bottom; ++y)
+            for (int x = 0; x < 200; ++x) differing += marked.At(x, y) != plain.At(x, y);
+        EXPECT_EQ(differing, 0) << "caption " << Describe(letters);
+        EXPECT_GT(marked.BoundsOf(kCaptionText).bottom, letters.bottom) << "the underline";
+    }
+}
+
+TEST(ButtonCaptionText, ADoubledAmpersandShowsOneAndUnderlinesNothing) {
+    PaintedButton doubled(200, 40, PlainCaption(L"A&&B")), plain(200, 40, PlainCaption(L"AB"));
+    const RECT a = doubled.BoundsOf(kCaptionText), b = plain.BoundsOf(kCaptionText);
+    EXPECT_GT(a.right - a.left, b.right - b.left) << "a character more";
+    EXPECT_EQ(a.bottom, b.bottom) << "no underline";
 }

@@ -540,3 +540,27 @@ TEST(ButtonRedraw, SkipsAPaintThatWouldChangeNothingOrIsNotAllowed) {
     EXPECT_TRUE(SameColour(p.At(30, 12), smudged)) << "painting not allowed";
     EXPECT_EQ(b.lastState, kStateDown) << "a skipped paint leaves the last state";
 }
+
+TEST(ButtonLooks, TransparentShowsTheCapturedBackgroundInEveryState) {
+    const COLORREF behind = RGB(20, 140, 60);
+    MemoryDC background(nullptr);
+    Bitmap pixels(CreateBitmap(60, 25, 1, 32, nullptr));
+    SelectGuard select(background.Get(), pixels.Get());
+    const RECT all{0, 0, 60, 25};
+    Brush brush(CreateSolidBrush(behind));
+    FillRect(background.Get(), &all, brush.Get());
+
+    for (Paint how : {Paint::Up, Paint::Down, Paint::Disabled}) {
+        PaintedButton p(60, 25, [](PaintButton& b) {
+            b.SetColorScheme(ClassicPalette);
+            b.SetButtonType(Transparent);
+        });
+        EXPECT_TRUE(SameColour(p.At(30, 12), kFace)) << "nothing captured yet: the face";
+        p.button.backgroundDC = background.Get();   // as a capture on showing would have made it
+        PaintIn(p.button, how);
+        p.button.Redraw(p.button.lastState, true);
+        EXPECT_TRUE(SameColour(p.At(0, 0), behind)) << static_cast<int>(how);
+        EXPECT_TRUE(SameColour(p.At(59, 24), behind)) << static_cast<int>(how);
+        p.button.backgroundDC = nullptr;   // the button does not own this one
+    }
+}
