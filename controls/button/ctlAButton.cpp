@@ -32,26 +32,80 @@ uint32_t FromStored(int32_t stored) { return static_cast<uint32_t>(stored); }
 
 namespace {
 
-// The file bytes of a platform picture, through a memory stream.
-PictureData SavePicture(IPicture* picture) {
-    PictureData data;
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return data;
-    LONG size = 0;
-    if (SUCCEEDED(picture->SaveAsFile(stream, TRUE, &size)) && size > 0) {
-        HGLOBAL global = nullptr;
-        if (SUCCEEDED(GetHGlobalFromStream(stream, &global))) {
-            const SIZE_T available = GlobalSize(global);
-            const void* bytes = GlobalLock(global);
-            if (bytes) {
-                const SIZE_T count = std::min<SIZE_T>(available, static_cast<SIZE_T>(size));
-                const auto* first = static_cast<const uint8_t*>(bytes);
-                data.bytes.assign(first, first + count);
-                GlobalUnlock(global);
-            }
-        }
+// The bytes of a memory stream from its start to its current position.
+std::vector<uint8_t> StreamBytes(IStream* stream) {
+    std::vector<uint8_t> bytes;
+    LARGE_INTEGER zero{};
+    ULARGE_INTEGER end{};
+    HGLOBAL global = nullptr;
+    if (FAILED(stream->Seek(zero, STREAM_SEEK_CUR, &end)) || FAILED(GetHGlobalFromStream(stream, &global))) {
+        return bytes;
     }
-    stream->Release();
+    const SIZE_T count = std::min<SIZE_T>(GlobalSize(global), static_cast<SIZE_T>(end.QuadPart));
+    if (const void* memory = GlobalLock(global)) {
+        const auto* first = static_cast<const uint8_t*>(memory);
+        bytes.assign(first, first + count);
+        GlobalUnlock(global);
+    }
+    return bytes;
+}
+
+// A bitmap as a 32-bit bottom-up bitmap file (54-byte header). The
+// platform's own persisted form of a bitmap is not used: some versions write
+// a bit-field header without its masks, which no loader reads back.
+PictureData BitmapFileBytes(HBITMAP bitmap) {
+    PictureData data;
+    BITMAP info{};
+    if (!GetObjectW(bitmap, sizeof(info), &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return data;
+    const uint64_t pixelBytes = uint64_t(info.bmWidth) * uint64_t(info.bmHeight) * 4;
+    if (pixelBytes > (uint64_t{1} << 30)) return data;
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    header.bmiHeader.biWidth = info.bmWidth;
+    header.bmiHeader.biHeight = info.bmHeight;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    header.bmiHeader.biCompression = BI_RGB;
+    header.bmiHeader.biSizeImage = static_cast<DWORD>(pixelBytes);
+    std::vector<uint8_t> bytes(54 + pixelBytes, 0);
+    HDC screen = GetDC(nullptr);
+    const int rows = screen ? GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), bytes.data() + 54,
+                                        &header, DIB_RGB_COLORS)
+                            : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    if (rows != info.bmHeight) return data;
+    const uint32_t fileSize = static_cast<uint32_t>(bytes.size());
+    const uint32_t offset = 54;
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    std::memcpy(&bytes[2], &fileSize, 4);
+    std::memcpy(&bytes[10], &offset, 4);
+    std::memcpy(&bytes[14], &header.bmiHeader, sizeof(BITMAPINFOHEADER));
+    data.bytes = std::move(bytes);
+    return data;
+}
+
+// The file bytes of a platform picture. Its persisted form may carry an
+// 8-byte prefix ("lt\0\0" and the length of the file that follows), which
+// is dropped so that the stored bytes are the image file itself.
+PictureData SavePicture(IPicture* picture, int16_t type, HANDLE handle) {
+    if (type == ButtonPicture::kTypeBitmap) return BitmapFileBytes(static_cast<HBITMAP>(handle));
+    PictureData data;
+    IPersistStream* persist = nullptr;
+    if (FAILED(picture->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist)))) return data;
+    IStream* stream = nullptr;
+    if (SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) {
+        if (SUCCEEDED(persist->Save(stream, TRUE))) data.bytes = StreamBytes(stream);
+        stream->Release();
+    }
+    persist->Release();
+    std::vector<uint8_t>& bytes = data.bytes;
+    if (bytes.size() >= 8 && bytes[0] == 'l' && bytes[1] == 't' && bytes[2] == 0 && bytes[3] == 0) {
+        uint32_t length = 0;
+        std::memcpy(&length, &bytes[4], 4);
+        if (length <= bytes.size() - 8) bytes = std::vector<uint8_t>(bytes.begin() + 8, bytes.begin() + 8 + length);
+        else bytes.clear();
+    }
     return data;
 }
 
@@ -124,7 +178,7 @@ PictureRef ButtonPicture::FromHandle(int16_t type, HANDLE handle) {
     result->picture_ = picture;
     result->type_ = type;
     result->handle_ = handle;
-    result->data_ = SavePicture(picture);
+    result->data_ = SavePicture(picture, type, handle);
     return result;
 }
 
