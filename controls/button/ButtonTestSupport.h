@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace controls::button_test {
+namespace controls::testing {
 
 // The button with the members tests look at made public.
 class TestButton : public ctlAButton {
@@ -146,4 +146,4 @@ public:
     bool created = false;
 };
 
-}  // namespace controls::button_test
+}  // namespace controls::testing

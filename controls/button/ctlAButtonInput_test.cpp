@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace controls::button_test {
+namespace controls::testing {
 namespace {
 
 namespace ev = button_events;
@@ -39,7 +39,7 @@ TEST(ButtonAccessKeys, FromTheCaption) {
     for (const auto& c : cases) {
         b.button.Host().SetAccessKeys(L"z");
         b.button.SetCaption(c.caption);
-        EXPECT_EQ(b.button.Host().AccessKeys(), c.key) << "caption \"" << testing::PrintToString(c.caption) << "\"";
+        EXPECT_EQ(b.button.Host().AccessKeys(), c.key) << "caption \"" << ::testing::PrintToString(c.caption) << "\"";
     }
 }
 
@@ -65,7 +65,7 @@ TEST(ButtonMouse, OnlyTheLeftButtonClicks) {
         {WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, kMiddleButton, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "button " << c.button);
+        SCOPED_TRACE(::testing::Message() << "button " << c.button);
         ButtonOnWindow b(112, 31, nullptr, true);
         ASSERT_TRUE(b.created);
         Send(b.button.hWnd(), c.down, c.held);
@@ -204,4 +204,4 @@ TEST(ButtonFocus, FocusNoticesSetHasFocus) {
 }
 
 }  // namespace
-}  // namespace controls::button_test
+}  // namespace controls::testing

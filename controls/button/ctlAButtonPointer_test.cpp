@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace controls::button_test {
+namespace controls::testing {
 namespace {
 
 namespace ev = button_events;
@@ -136,7 +136,7 @@ TEST(ButtonFocusKeys, ArrowsMoveTheFocus) {
         {VK_LEFT, &first}, {VK_UP, &first}, {VK_RIGHT, &last}, {VK_DOWN, &last},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "key " << c.key);
+        SCOPED_TRACE(::testing::Message() << "key " << c.key);
         SetFocus(middle.hWnd());
         host::PumpMessages();
         ASSERT_EQ(GetFocus(), middle.hWnd());
@@ -150,4 +150,4 @@ TEST(ButtonFocusKeys, ArrowsMoveTheFocus) {
 }
 
 }  // namespace
-}  // namespace controls::button_test
+}  // namespace controls::testing

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace controls::button_test {
+namespace controls::testing {
 namespace {
 
 // Whether a client point of the button's window lies inside its window region.
@@ -40,7 +40,7 @@ TEST(ButtonShape, RegionPerLook) {
                 {50, 15, true}, {50, 1, true}, {2, 15, true}, {97, 15, true}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "look " << c.type);
+        SCOPED_TRACE(::testing::Message() << "look " << c.type);
         const PropertyBag stored = Bag(Keys(c.type).c_str());
         ButtonOnWindow b(100, 30, &stored);
         ASSERT_TRUE(b.created);
@@ -221,7 +221,7 @@ TEST(ButtonGradient, FillGradientRamps) {
         {GradientDiagonalUp, 4, 3, [](int x, int y) { return x + 2 - y; }, 5},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "direction " << c.direction);
+        SCOPED_TRACE(::testing::Message() << "direction " << c.direction);
         PixelCanvas canvas(c.w + 2, c.h + 2);
         TestButton::FillGradient(canvas.Dc(), 1, 1, c.w, c.h, from, to, c.direction);
         for (int y = 0; y < c.h; ++y) {
@@ -267,5 +267,50 @@ TEST(ButtonGradient, UnknownDirectionIsBlackAndEmptyBlocksDrawNothing) {
     EXPECT_EQ(canvas.At(0, 2), RGB(255, 255, 255));
 }
 
+// The mirrored directions: two ramps meeting in the middle, with the
+// halves' sizes rounded to the nearest whole number, halves to even.
+TEST(ButtonGradient, MirroredHalves) {
+    const COLORREF f = RGB(10, 20, 30);
+    const COLORREF g = RGB(210, 120, 0);
+    TestButton button;
+    {
+        // Width 100: columns 0-49 go from the first colour to the second,
+        // columns 49-99 back again.
+        PixelCanvas canvas(100, 2);
+        button.DrawGradient(canvas.Dc(), 0, 0, 100, 2, f, g, GradientHorizontalMirror, false);
+        EXPECT_EQ(canvas.At(0, 0), f);
+        EXPECT_EQ(canvas.At(25, 1), Ramp(f, g, 25, 49));
+        EXPECT_EQ(canvas.At(49, 0), g);
+        EXPECT_EQ(canvas.At(50, 0), Ramp(g, f, 1, 50));
+        EXPECT_EQ(canvas.At(99, 1), f);
+    }
+    {
+        // Height 31: rows 0-15, then rows 14-29; row 30 is left as it was.
+        PixelCanvas canvas(3, 31);
+        button.DrawGradient(canvas.Dc(), 0, 0, 3, 31, f, g, GradientVerticalMirror, false);
+        EXPECT_EQ(canvas.At(0, 0), f);
+        EXPECT_EQ(canvas.At(1, 13), Ramp(f, g, 13, 15));
+        EXPECT_EQ(canvas.At(1, 14), g);
+        EXPECT_EQ(canvas.At(1, 15), Ramp(g, f, 1, 15));
+        EXPECT_EQ(canvas.At(2, 29), f);
+        EXPECT_EQ(canvas.At(2, 30), RGB(255, 255, 255));
+    }
+}
+
+TEST(ButtonGradient, DrawGradientSwapsTranslatesAndSkipsDirectionZero) {
+    const COLORREF f = RGB(10, 20, 30);
+    const COLORREF g = RGB(210, 120, 0);
+    TestButton button;
+    PixelCanvas canvas(5, 1);
+    button.DrawGradient(canvas.Dc(), 0, 0, 5, 1, f, g, GradientNone, false);
+    EXPECT_EQ(canvas.At(0, 0), RGB(255, 255, 255));
+    button.DrawGradient(canvas.Dc(), 0, 0, 5, 1, f, g, GradientHorizontal, true);
+    EXPECT_EQ(canvas.At(0, 0), g);
+    EXPECT_EQ(canvas.At(4, 0), f);
+    // A system colour is translated before the ramp is made.
+    button.DrawGradient(canvas.Dc(), 0, 0, 5, 1, 0x80000000u | COLOR_WINDOW, g, GradientHorizontal, false);
+    EXPECT_EQ(canvas.At(0, 0), GetSysColor(COLOR_WINDOW));
+}
+
 }  // namespace
-}  // namespace controls::button_test
+}  // namespace controls::testing

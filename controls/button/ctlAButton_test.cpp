@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-namespace controls::button_test {
+namespace controls::testing {
 namespace {
 
 uint32_t ButtonFace() { return GetSysColor(COLOR_BTNFACE); }
@@ -139,7 +139,7 @@ TEST(ButtonModel, SettersSendTheirNotices) {
         {L"PICPNG", [](ctlAButton& b) { b.SetImagen(Bitmap32(3, 2)); }},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(testing::Message() << "case " << i);
+        SCOPED_TRACE(::testing::Message() << "case " << i);
         ButtonOnWindow b(112, 31);
         ASSERT_TRUE(b.created);
         b.button.Host().ClearDirty();
@@ -281,22 +281,56 @@ TEST(ButtonModel, MouseIconTakesIconsOnly) {
     EXPECT_EQ(b.button.Host().MouseIcon(), nullptr);
 }
 
+// The surface's pixels, to tell whether a paint happened.
+std::vector<uint32_t> Pixels(const ctlAButton& b) {
+    const DrawingSurface& surface = b.Host().Surface();
+    GdiFlush();
+    if (!surface.Bits()) return {};
+    return std::vector<uint32_t>(surface.Bits(), surface.Bits() + surface.Width() * surface.Height());
+}
+
 TEST(ButtonModel, DisableRefreshHoldsUntilRefreshOrShow) {
     ButtonOnWindow b(112, 31, nullptr, true);
     ASSERT_TRUE(b.created);
     UpdateWindow(b.button.hWnd());   // the first repaint is the show notice
+    b.button.SetCaption(L"Go");
     b.button.DisableRefresh();
     EXPECT_FALSE(b.button.refreshAllowed);
-    b.button.SetCaption(L"Later");
+    const std::vector<uint32_t> before = Pixels(b.button);
+    const int32_t widthBefore = b.button.captionWidth;
+    b.button.SetCaption(L"A much longer caption");
     EXPECT_FALSE(b.button.refreshAllowed);
+    EXPECT_GT(b.button.captionWidth, widthBefore) << "the layout follows the caption";
+    EXPECT_EQ(Pixels(b.button), before) << "but nothing is painted";
     b.button.Refresh();
     EXPECT_TRUE(b.button.refreshAllowed);
+    EXPECT_NE(Pixels(b.button), before);
     ShowWindow(b.button.hWnd(), SW_HIDE);
     EXPECT_FALSE(b.button.refreshAllowed);
     b.button.DisableRefresh();
     ShowWindow(b.button.hWnd(), SW_SHOW);
     UpdateWindow(b.button.hWnd());
     EXPECT_TRUE(b.button.refreshAllowed);
+}
+
+// Setters that only sometimes repaint.
+TEST(ButtonModel, ConditionalRepaints) {
+    ButtonOnWindow b(112, 31, nullptr, true);
+    ASSERT_TRUE(b.created);
+    UpdateWindow(b.button.hWnd());
+    // PictureOver only shows under the pointer.
+    std::vector<uint32_t> before = Pixels(b.button);
+    b.button.SetPictureOver(SmallBitmapPicture());
+    EXPECT_EQ(Pixels(b.button), before);
+    // value paints only a two-state button, which then stays down.
+    b.button.Setvalue(true);
+    EXPECT_EQ(b.button.lastState, kStateUp);
+    EXPECT_EQ(Pixels(b.button), before);
+    b.button.SetCheckBoxBehaviour(true);
+    EXPECT_EQ(b.button.lastState, kStateDown);
+    EXPECT_NE(Pixels(b.button), before);
+    b.button.Setvalue(false);
+    EXPECT_EQ(b.button.lastState, kStateUp);
 }
 
 // --- Stored form ---------------------------------------------------------------
@@ -351,6 +385,18 @@ TEST(ButtonStoredForm, WritesEveryKeyInOrder) {
         L"MCOL", L"MPTR", L"MICON", L"PICN", L"PICH", L"UMCOL", L"SOFT", L"PICPOS", L"NGREY", L"FX", L"CHECK",
         L"VALUE", L"PATHICON", L"PICPNG", L"GCOLOR1", L"GCOLOR2", L"GRADDIR",
     };
+    EXPECT_EQ(KeysOf(bag), expected);
+}
+
+// Defaults are not written, except the font, which is always stored.
+TEST(ButtonStoredForm, NewInstanceWritesOnlyWhatDiffers) {
+    ButtonOnWindow b(112, 31);
+    ASSERT_TRUE(b.created);
+    PropertyBag bag;
+    b.button.Host().SaveProperties(bag);
+    // The caption (the display name) and the font differ from the reading
+    // defaults; so do the black gradient colours of a new instance.
+    const std::vector<std::wstring> expected = {L"TX", L"FONT", L"GCOLOR1", L"GCOLOR2"};
     EXPECT_EQ(KeysOf(bag), expected);
 }
 
@@ -464,7 +510,7 @@ TEST(ButtonStoredForm, HandDecidesThePointer) {
         {L"HAND=true", kPointerCustom},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.keys);
+        SCOPED_TRACE(::testing::Message() << c.keys);
         const PropertyBag stored = Bag(c.keys);
         ButtonOnWindow b(112, 31, &stored);
         ASSERT_TRUE(b.created);
@@ -484,7 +530,7 @@ TEST(ButtonStoredForm, PicturesFromStoredBytes) {
         {{}, 0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bytes.size() << " bytes");
+        SCOPED_TRACE(::testing::Message() << c.bytes.size() << " bytes");
         PropertyBag stored;
         stored.Set(L"picpng", c.bytes);
         ButtonOnWindow b(112, 31, &stored);
@@ -511,4 +557,4 @@ TEST(ButtonModel, ImagenRoundTrip) {
 }
 
 }  // namespace
-}  // namespace controls::button_test
+}  // namespace controls::testing
