@@ -347,6 +347,8 @@ protected:
 
     // --- Shape, background and gradient (ctlAButtonShape.cpp).
     void ResizeButton();
+    // Makes windowRegion; the caller hands it to the window (which then owns
+    // it) or deletes it.
     void CreateButtonRegion();
     void PrepareBackground();   // look 11 on show: make the background DC, then capture
     void CaptureBackground();
@@ -446,8 +448,6 @@ private:
     void RaiseKeyEvent(int32_t id, int16_t& keyCode, int16_t& shift);
     void SetHostFont(const FontSpec& font);
     void ApplyFontChange();   // CalcLayout; Redraw (up, forced)
-
-    HCURSOR handCursor_ = nullptr;   // shared cursor from the program's resources
 
     // File-local helpers of the painting and layout files may be gathered in
     // these (defined there), with the same access as the members.

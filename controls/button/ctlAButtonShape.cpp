@@ -51,9 +51,14 @@ void ctlAButton::ResizeButton() {
         InflateRect(&focusRect, -4, -4);
     }
     CalcLayout();
+    windowRegion = nullptr;   // the last one belongs to the window
     CreateButtonRegion();
-    // The window owns the region from here on, and frees the one it replaces.
-    if (hWnd() && windowRegion) SetWindowRgn(hWnd(), windowRegion, TRUE);
+    // The window owns the region from here on, and frees the one it replaces;
+    // a region no window took is deleted here.
+    if (windowRegion && !(hWnd() && SetWindowRgn(hWnd(), windowRegion, TRUE))) {
+        DeleteObject(windowRegion);
+        windowRegion = nullptr;
+    }
     if (clientHeight != 0) Redraw(kStateUp, true);
 }
 
@@ -88,8 +93,7 @@ void ctlAButton::CreateButtonRegion() {
         region = CreateRectRgn(0, 0, W, H);
         break;
     }
-    // A region that could not be made leaves the previous one in place.
-    if (region) windowRegion = region;
+    windowRegion = region;
 }
 
 void ctlAButton::PrepareBackground() {

@@ -151,6 +151,59 @@ TEST(ButtonShape, TransparentLookCopiesTheParentsPixels) {
     EXPECT_FALSE(button.capturing);
 }
 
+// A parent painted in three areas: a blue band over the top 50 rows, red
+// left of column 100 below it, green right of it. Reading back the pixels
+// round a corner of these areas shows that the copy is taken from exactly
+// the place behind the button, also when the parent has a frame and a caption.
+COLORREF PatternAt(int x, int y) { return y < 50 ? RGB(0, 0, 255) : (x < 100 ? RGB(255, 0, 0) : RGB(0, 255, 0)); }
+
+LRESULT CALLBACK PatternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const RECT areas[] = {{0, 0, client.right, 50}, {0, 50, 100, client.bottom}, {100, 50, client.right, client.bottom}};
+        for (const RECT& area : areas) {
+            Brush brush(CreateSolidBrush(PatternAt(area.left, area.top)));
+            FillRect(dc, &area, brush.Get());
+        }
+        return 1;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(ButtonShape, CaptureTakesThePixelsBehindTheButton) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PatternProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ButtonTestPatternParent";
+    RegisterClassW(&wc);
+    for (DWORD style : {DWORD{WS_POPUP}, DWORD{WS_OVERLAPPEDWINDOW}}) {
+        SCOPED_TRACE(style == WS_POPUP ? "no frame" : "frame and caption");
+        HWND parent = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Pattern", style | WS_VISIBLE, 30, 30, 320,
+                                      240, nullptr, nullptr, wc.hInstance, nullptr);
+        ASSERT_NE(parent, nullptr);
+        UpdateWindow(parent);
+        {
+            TestButton button;
+            const PropertyBag stored = Bag(L"BTYPE=11");
+            HostCreateArgs args;
+            args.parent = parent;
+            args.bounds = {80, 40, 120, 60};   // parent client (80, 40) is button (0, 0)
+            args.stored = &stored;
+            ASSERT_TRUE(button.Host().Create(args));
+            UpdateWindow(button.hWnd());
+            host::PumpMessages();
+            ASSERT_NE(button.backgroundDC, nullptr);
+            for (POINT p : {POINT{19, 9}, POINT{20, 9}, POINT{19, 10}, POINT{20, 10}, POINT{0, 0}, POINT{39, 19}}) {
+                EXPECT_EQ(GetPixel(button.backgroundDC, p.x, p.y), PatternAt(80 + p.x, 40 + p.y))
+                    << p.x << "," << p.y;
+            }
+        }
+        DestroyWindow(parent);
+    }
+}
+
 // Other looks make no background copy.
 TEST(ButtonShape, NoBackgroundForOtherLooks) {
     ColouredParent parent;
