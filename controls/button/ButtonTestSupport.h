@@ -81,6 +81,7 @@ public:
 struct SeenEvent {
     int32_t id;
     std::vector<EventArg> args;
+    uint8_t paintedState;   // the state of the last full paint when the event came
 };
 
 // Records every event; `onEvent` (if set) runs first and may change the arguments.
@@ -88,11 +89,18 @@ struct EventLog {
     std::vector<SeenEvent> events;
     std::function<void(int32_t, std::span<EventArg>)> onEvent;
 
-    void Attach(ControlHost& host) {
-        host.SetEventHandler([this](ControlHost&, int32_t id, std::span<EventArg> args) {
+    void Attach(TestButton& button) {
+        button.Host().SetEventHandler([this, &button](ControlHost&, int32_t id, std::span<EventArg> args) {
             if (onEvent) onEvent(id, args);
-            events.push_back({id, std::vector<EventArg>(args.begin(), args.end())});
+            events.push_back({id, std::vector<EventArg>(args.begin(), args.end()), button.lastState});
         });
+    }
+    // The painted state at each event, mouse moves left out.
+    std::vector<uint8_t> StatesWithoutMoves() const {
+        std::vector<uint8_t> states;
+        for (const auto& e : events)
+            if (e.id != button_events::MouseMove) states.push_back(e.paintedState);
+        return states;
     }
     std::vector<int32_t> Ids() const {
         std::vector<int32_t> ids;
@@ -126,7 +134,7 @@ public:
     ButtonOnWindow(int width, int height, const PropertyBag* stored = nullptr, bool visible = false,
                    bool userMode = true, const std::wstring& name = L"cmdCancel")
         : container(visible) {
-        log.Attach(button.Host());
+        log.Attach(button);
         HostCreateArgs args;
         args.parent = container.hwnd;
         args.name = name;

@@ -48,6 +48,8 @@ TEST(ButtonMouse, LeftClickRaisesDownUpClick) {
     ASSERT_TRUE(b.created);
     LeftClick(b.button.hWnd());
     EXPECT_EQ(b.log.IdsWithoutMoves(), (std::vector<int32_t>{ev::MouseDown, ev::MouseUp, ev::Click}));
+    // Painted down after MouseDown, up again before MouseUp and Click.
+    EXPECT_EQ(b.log.StatesWithoutMoves(), (std::vector<uint8_t>{kStateUp, kStateDown, kStateUp}));
     ASSERT_GE(b.log.events.size(), 1u);
     const SeenEvent& down = b.log.events.front();
     ASSERT_EQ(down.args.size(), 4u);
@@ -57,12 +59,13 @@ TEST(ButtonMouse, LeftClickRaisesDownUpClick) {
     EXPECT_EQ(b.button.lastButton, kLeftButton);
 }
 
-// Only the left button clicks; right and middle raise down and up only.
+// Only the left button clicks; the middle one paints down and up, the right
+// one does not paint at all.
 TEST(ButtonMouse, OnlyTheLeftButtonClicks) {
-    const struct { UINT down, up; WPARAM held; int16_t button; bool clicks; } cases[] = {
-        {WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, kLeftButton, true},
-        {WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, kRightButton, false},
-        {WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, kMiddleButton, false},
+    const struct { UINT down, up; WPARAM held; int16_t button; bool clicks; uint8_t whilePressed; } cases[] = {
+        {WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, kLeftButton, true, kStateDown},
+        {WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, kRightButton, false, kStateUp},
+        {WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, kMiddleButton, false, kStateDown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "button " << c.button);
@@ -74,6 +77,8 @@ TEST(ButtonMouse, OnlyTheLeftButtonClicks) {
         EXPECT_EQ(b.log.Count(ev::MouseUp), 1);
         EXPECT_EQ(b.log.Count(ev::Click), c.clicks ? 1 : 0);
         EXPECT_EQ(std::get<int16_t>(b.log.events.front().args[0]), c.button);
+        EXPECT_EQ(b.log.events[1].paintedState, c.whilePressed) << "painted state when MouseUp came";
+        EXPECT_EQ(b.button.lastState, kStateUp);
     }
 }
 
@@ -99,6 +104,10 @@ TEST(ButtonMouse, DoubleClickRaisesOneClick) {
     Send(hwnd, WM_LBUTTONUP, 0);
     EXPECT_EQ(b.log.IdsWithoutMoves(),
               (std::vector<int32_t>{ev::MouseDown, ev::MouseUp, ev::Click, ev::MouseDown, ev::MouseUp}));
+    // The second press shows down again until its release.
+    EXPECT_EQ(b.log.StatesWithoutMoves(),
+              (std::vector<uint8_t>{kStateUp, kStateDown, kStateUp, kStateUp, kStateDown}));
+    EXPECT_EQ(b.button.lastState, kStateUp);
     // The second press is reported as a left press at 0, 0.
     const SeenEvent& second = b.log.events[3];
     EXPECT_EQ(std::get<int16_t>(second.args[0]), kLeftButton);
@@ -165,6 +174,7 @@ TEST(ButtonKeys, SpaceClicks) {
     Send(hwnd, WM_CHAR, L' ');
     Send(hwnd, WM_KEYUP, VK_SPACE);
     EXPECT_EQ(b.log.Ids(), (std::vector<int32_t>{ev::KeyDown, ev::KeyPress, ev::KeyUp, ev::Click}));
+    EXPECT_EQ(b.log.StatesWithoutMoves(), (std::vector<uint8_t>{kStateUp, kStateDown, kStateDown, kStateUp}));
     EXPECT_EQ(std::get<int16_t>(b.log.events[0].args[0]), VK_SPACE);
     EXPECT_EQ(std::get<int16_t>(b.log.events[1].args[0]), L' ');
     EXPECT_EQ(b.button.lastKeyCode, VK_SPACE);
@@ -173,11 +183,16 @@ TEST(ButtonKeys, SpaceClicks) {
 // A handler that zeroes KeyCode, or another key pressed after space, keeps
 // the release from clicking.
 TEST(ButtonKeys, SpaceReleaseWithoutClick) {
-    const struct { const char* name; int32_t zeroIn; std::vector<int16_t> downs; } cases[] = {
-        {"key-down handler zeroes KeyCode", ev::KeyDown, {VK_SPACE}},
-        {"key-up handler zeroes KeyCode", ev::KeyUp, {VK_SPACE}},
-        {"another key since", 0, {VK_SPACE, 'A'}},
-        {"space never went down", 0, {}},
+    const struct {
+        const char* name;
+        int32_t zeroIn;
+        std::vector<int16_t> downs;
+        uint8_t paintedAtKeyUp;
+    } cases[] = {
+        {"key-down handler zeroes KeyCode", ev::KeyDown, {VK_SPACE}, kStateUp},
+        {"key-up handler zeroes KeyCode", ev::KeyUp, {VK_SPACE}, kStateDown},
+        {"another key since", 0, {VK_SPACE, 'A'}, kStateDown},
+        {"space never went down", 0, {}, kStateUp},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +206,7 @@ TEST(ButtonKeys, SpaceReleaseWithoutClick) {
         Send(b.button.hWnd(), WM_KEYUP, VK_SPACE);
         EXPECT_EQ(b.log.Count(ev::KeyUp), 1);
         EXPECT_EQ(b.log.Count(ev::Click), 0);
+        EXPECT_EQ(b.log.events.back().paintedState, c.paintedAtKeyUp) << "painted state when KeyUp came";
     }
 }
 

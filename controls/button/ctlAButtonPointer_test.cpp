@@ -64,7 +64,7 @@ TEST(ButtonPointer, OverAndOut) {
     Stage stage;
     TestButton button;
     EventLog log;
-    log.Attach(button.Host());
+    log.Attach(button);
     ASSERT_TRUE(stage.Add(button, {100, 100, 200, 130}));
     ASSERT_TRUE(SetCursorPos(150, 115));
     ASSERT_TRUE(button.IsMouseOver());
@@ -111,7 +111,7 @@ TEST(ButtonPointer, PressedMovesLeaveIsOverFalse) {
     Stage stage;
     TestButton button;
     EventLog log;
-    log.Attach(button.Host());
+    log.Attach(button);
     ASSERT_TRUE(stage.Add(button, {100, 100, 200, 130}));
     ASSERT_TRUE(SetCursorPos(150, 115));
     SendMessageW(button.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(50, 15));
