@@ -541,6 +541,27 @@ TEST(ButtonStoredForm, PicturesFromStoredBytes) {
     }
 }
 
+// Picture objects from stored bytes that are no picture: none, and no harm.
+TEST(ButtonStoredForm, BrokenPictureBytesGiveNoPicture) {
+    std::vector<uint8_t> huge = Bitmap32(2, 2);
+    const int32_t side = 1 << 20;
+    std::memcpy(&huge[18], &side, 4);
+    std::memcpy(&huge[22], &side, 4);
+    const std::vector<uint8_t> garbage(300, 0x5A);
+    for (const auto& bytes : {huge, garbage, std::vector<uint8_t>{'B', 'M'}}) {
+        SCOPED_TRACE(::testing::Message() << bytes.size() << " bytes");
+        PropertyBag stored;
+        stored.Set(L"PICN", PictureData{bytes});
+        stored.Set(L"PICH", PictureData{bytes});
+        stored.Set(L"MICON", PictureData{bytes});
+        ButtonOnWindow b(112, 31, &stored);
+        ASSERT_TRUE(b.created);
+        EXPECT_EQ(b.button.PictureNormal(), nullptr);
+        EXPECT_EQ(b.button.PictureOver(), nullptr);
+        EXPECT_EQ(ButtonPicture::FromBytes(PictureData{bytes}), nullptr);
+    }
+}
+
 // Imagen hands out the 32-bit bitmap of the picture, and takes such bytes back.
 TEST(ButtonModel, ImagenRoundTrip) {
     ButtonOnWindow b(112, 31);
