@@ -158,6 +158,14 @@ LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
         }
         break;
+    case WM_SETFOCUS:
+        // As in a dialog: the focus goes on to the control that takes it, so
+        // Space presses Cancel from the start.
+        if (HWND button = cmdCancel_.hWnd(); button && IsWindowVisible(button) && IsWindowEnabled(button)) {
+            SetFocus(button);
+            return 0;
+        }
+        break;
     case WM_SYSCHAR: {
         // Alt+letter with the focus on the window itself: the controls'
         // access keys.

@@ -61,6 +61,13 @@ const StopRoute kStopRoutes[] = {
     // The catalogue's Cancel text is "&Cancel".
     {"access key Alt+C", [](const ProgressWindow& w) { PostMessageW(w.window, WM_SYSCHAR, L'c', LPARAM(1) << 29); }},
     {"close box", [](const ProgressWindow& w) { PostClose(w.window); }},
+    // Space on whatever holds the focus: the cancel button from the start.
+    {"Space on the focus", [](const ProgressWindow& w) {
+         GUITHREADINFO info{sizeof info};
+         if (!GetGUIThreadInfo(GetWindowThreadProcessId(w.window, nullptr), &info)) return;
+         PostMessageW(info.hwndFocus, WM_KEYDOWN, VK_SPACE, 1);
+         PostMessageW(info.hwndFocus, WM_KEYUP, VK_SPACE, 1 | (LPARAM(3) << 30));
+     }},
 };
 
 class StrendalTest : public ::testing::Test {
