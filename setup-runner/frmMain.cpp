@@ -65,7 +65,6 @@ RECT frmMain::PixelRectOf(const controls::StoredControl& stored) const {
 
 void frmMain::OnCreate() {
     font_.Reset(controls::CreateFontFor(fontSpec_));
-    SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     if (const auto* label = stored_.FindControl(L"lblMessage")) CreateMessageLabel(*label);
     if (const auto* bar = stored_.FindControl(L"pgbProcess")) bar_.Create(hwnd(), *bar, fontSpec_, IDC_PGBPROCESS);
     if (const auto* cancel = stored_.FindControl(L"cmdCancel")) CreateCancelButton(*cancel);
