@@ -1,6 +1,7 @@
 // The push button in Gallery.exe: one button into a bitmap (--button), and a
 // window page with every look in each state (--page buttons).
 #include "ButtonGallery.h"
+#include "OneControl.h"
 
 #include "ControlHost.h"
 #include "StoredForm.h"
@@ -71,15 +72,6 @@ public:
     }
 };
 
-HWND CreateHiddenContainer() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"GalleryButtonContainer";
-    RegisterClassW(&wc);
-    return CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
-}
-
 }  // namespace
 
 std::optional<ButtonState> ParseButtonState(std::wstring_view text) {
@@ -100,35 +92,16 @@ int RenderOneButton(const std::wstring& keys, SIZE size, const std::wstring& out
         std::fwprintf(stderr, L"Gallery: --button: %ls\n", why.c_str());
         return 2;
     }
-    HWND container = CreateHiddenContainer();
-    if (!container) {
-        std::fwprintf(stderr, L"Gallery: cannot make a window for the button\n");
-        return 1;
-    }
-    int result = 0;
-    {
-        GalleryButton button;
-        controls::HostCreateArgs args;
-        args.parent = container;
-        args.name = L"cmdGallery";
-        args.bounds = {0, 0, size.cx, size.cy};
-        args.stored = &bag;
-        args.canGetFocus = true;
-        if (!button.Host().Create(args) || button.Host().Surface().Width() != size.cx ||
-            button.Host().Surface().Height() != size.cy) {
-            std::fwprintf(stderr, L"Gallery: cannot make a button of %ldx%ld pixels\n", size.cx, size.cy);
-            result = 1;
-        } else {
-            button.ShownOffScreen();
-            button.ShowIn(state);
-            if (!controls::SaveBitmap32(button.Host().Surface(), out)) {
-                std::fwprintf(stderr, L"Gallery: cannot write %ls\n", out.c_str());
-                result = 1;
-            }
-        }
-    }
-    DestroyWindow(container);
-    return result;
+    GalleryButton button;
+    controls::HostCreateArgs args;
+    args.name = L"cmdGallery";
+    args.bounds = {0, 0, size.cx, size.cy};
+    args.stored = &bag;
+    args.canGetFocus = true;
+    return RenderControlToBitmap(button, args, L"button", out, [&] {
+        button.ShownOffScreen();
+        button.ShowIn(state);
+    });
 }
 
 // --- The page of looks --------------------------------------------------------

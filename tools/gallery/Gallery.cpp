@@ -25,6 +25,7 @@
 // Exit codes: 0 success, 1 the bar could not be made or written, 2 usage error
 // (with a one-line message on the error output).
 #include "ButtonGallery.h"
+#include "OneControl.h"
 #include "ControlHost.h"
 #include "StoredForm.h"
 #include "SurfaceBitmap.h"
@@ -64,44 +65,16 @@ std::optional<SIZE> ParseSize(std::wstring_view text) {
     return SIZE{*w, *h};
 }
 
-// A hidden window to be the bar's container.
-HWND CreateHiddenContainer() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"GalleryHiddenContainer";
-    RegisterClassW(&wc);
-    return CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
-}
-
 int RenderOneBar(const std::wstring& keys, SIZE size, const std::wstring& out) {
     controls::PropertyBag bag;
     std::wstring why;
     if (!controls::ParseInlineBag(keys, bag, &why)) return UsageError(L"--bar: " + why);
-    HWND container = CreateHiddenContainer();
-    if (!container) {
-        std::fwprintf(stderr, L"Gallery: cannot make a window for the bar\n");
-        return 1;
-    }
-    int result = 0;
-    {
-        ctlProgressBar bar;
-        controls::HostCreateArgs args;
-        args.parent = container;
-        args.name = L"pgbGallery";
-        args.bounds = {0, 0, size.cx, size.cy};
-        args.stored = &bag;
-        if (!bar.Host().Create(args) || bar.Host().Surface().Width() != size.cx ||
-            bar.Host().Surface().Height() != size.cy) {
-            std::fwprintf(stderr, L"Gallery: cannot make a bar of %ldx%ld pixels\n", size.cx, size.cy);
-            result = 1;
-        } else if (!controls::SaveBitmap32(bar.Host().Surface(), out)) {
-            std::fwprintf(stderr, L"Gallery: cannot write %ls\n", out.c_str());
-            result = 1;
-        }
-    }
-    DestroyWindow(container);
-    return result;
+    ctlProgressBar bar;
+    controls::HostCreateArgs args;
+    args.name = L"pgbGallery";
+    args.bounds = {0, 0, size.cx, size.cy};
+    args.stored = &bag;
+    return gallery::RenderControlToBitmap(bar, args, L"bar", out);
 }
 
 // --- The gallery window ------------------------------------------------------

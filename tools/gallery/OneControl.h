@@ -1,0 +1,20 @@
+// One control of the gallery painted into a bitmap: the common part of the
+// --bar and --button modes.
+#pragma once
+
+#include "ControlHost.h"
+
+#include <functional>
+#include <string>
+
+namespace gallery {
+
+// Makes `control` on a hidden window of its own from `args` (its parent is
+// set here; its bounds give the size in pixels), lets `prepare` put it into
+// the state to show, writes its drawing surface to `out` as a 32-bit bitmap
+// and destroys it again. 0 on success; 1, with a one-line message naming
+// `what`, when the control cannot be made at that size or written.
+int RenderControlToBitmap(controls::HostedControl& control, controls::HostCreateArgs args, const wchar_t* what,
+                          const std::wstring& out, const std::function<void()>& prepare = {});
+
+}  // namespace gallery
