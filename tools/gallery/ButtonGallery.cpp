@@ -2,6 +2,7 @@
 // window page with every look in each state (--page buttons).
 #include "ButtonGallery.h"
 #include "OneControl.h"
+#include "PageWindow.h"
 
 #include "ControlHost.h"
 #include "StoredForm.h"
@@ -199,38 +200,20 @@ LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 int RunButtonPage() {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = PageProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = L"ButtonGallery";
-    if (!RegisterClassW(&wc)) return 1;
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRect(&frame, style, FALSE);
     Page page;
-    page.window = CreateWindowExW(0, wc.lpszClassName, L"Push button gallery", style, 0, 0,
-                                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
-                                  nullptr);
+    page.window = CreatePageWindow(PageProc, L"ButtonGallery", L"Push button gallery", kClientWidth, kClientHeight);
     if (!page.window) return 1;
     BuildPage(page);
     ShowWindow(page.window, SW_SHOW);
     UpdateWindow(page.window);
+    // The states are put on once the buttons have shown themselves.
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     ApplyStates(page);
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (controls::ControlHost::PreTranslateMessage(msg)) continue;
-        if (IsDialogMessageW(page.window, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return static_cast<int>(msg.wParam);
+    return RunPageMessages(page.window);
 }
 
 }  // namespace gallery

@@ -26,6 +26,7 @@
 // (with a one-line message on the error output).
 #include "ButtonGallery.h"
 #include "OneControl.h"
+#include "PageWindow.h"
 #include "ControlHost.h"
 #include "StoredForm.h"
 #include "SurfaceBitmap.h"
@@ -212,35 +213,17 @@ LRESULT CALLBACK GalleryProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 int RunGalleryWindow() {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES};
     InitCommonControlsEx(&icc);
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = GalleryProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = L"ProgressBarGallery";
-    if (!RegisterClassW(&wc)) return 1;
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRect(&frame, style, FALSE);
     Gallery gallery;
     g_gallery = &gallery;
-    gallery.window = CreateWindowExW(0, wc.lpszClassName, L"Progress bar gallery", style, 0, 0,
-                                     frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
-                                     nullptr);
+    gallery.window =
+        gallery::CreatePageWindow(GalleryProc, L"ProgressBarGallery", L"Progress bar gallery", kClientWidth, kClientHeight);
     if (!gallery.window) return 1;
     BuildGallery(gallery);
     ShowWindow(gallery.window, SW_SHOW);
     UpdateWindow(gallery.window);
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (controls::ControlHost::PreTranslateMessage(msg)) continue;
-        if (IsDialogMessageW(gallery.window, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    const int code = gallery::RunPageMessages(gallery.window);
     g_gallery = nullptr;
-    return static_cast<int>(msg.wParam);
+    return code;
 }
 
 }  // namespace
