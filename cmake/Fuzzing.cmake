@@ -13,25 +13,12 @@
 #   point: saved crashers replay anywhere, also under Wine. CTest runs the
 #   replayer over the seeds and the CRASHERS folder (test <name>_replay).
 #
-# Seed and crasher folders may be missing (the shared test data lives beside
-# the repository, at ../shared); the replay test then skips them.
+# Seeds are the test images in the repository (testdata/); a seed or crasher
+# folder that is missing fails the configure step rather than silently
+# replaying nothing.
 
-# The shared test data sits beside the repository (../shared). A git worktree
-# elsewhere finds it beside the main checkout instead.
-if(NOT DEFINED PROJECT_SHARED_DIR)
-    set(PROJECT_SHARED_DIR "${PROJECT_SOURCE_DIR}/../shared")
-    if(NOT EXISTS "${PROJECT_SHARED_DIR}/testdata")
-        execute_process(COMMAND git rev-parse --path-format=absolute --git-common-dir
-                        WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE _git_common
-                        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-        if(_git_common)
-            get_filename_component(_main_checkout "${_git_common}/.." ABSOLUTE)
-            set(PROJECT_SHARED_DIR "${_main_checkout}/../shared")
-        endif()
-    endif()
-    get_filename_component(PROJECT_SHARED_DIR "${PROJECT_SHARED_DIR}" ABSOLUTE)
-endif()
-set(PROJECT_SHARED_DIR "${PROJECT_SHARED_DIR}" CACHE PATH "The shared/ folder beside the repository (test data)")
+# The public test images the tests, fuzz seeds and benchmarks use.
+set(PROJECT_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/testdata")
 
 set(PROJECT_FUZZ_LIST "${CMAKE_BINARY_DIR}/fuzzers.list")
 file(WRITE "${PROJECT_FUZZ_LIST}" "")
@@ -61,7 +48,14 @@ function(project_add_fuzzer)
         add_executable(${ARG_NAME}_replay ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/cmake/fuzz/ReplayMain.cpp")
         target_link_libraries(${ARG_NAME}_replay PRIVATE ${ARG_LIBS})
         set(inputs "")
-        foreach(dir IN LISTS ARG_SEEDS ARG_CRASHERS)
+        foreach(dir IN LISTS ARG_SEEDS)
+            if(NOT EXISTS "${dir}")
+                message(FATAL_ERROR "${ARG_NAME}: seed folder ${dir} is missing")
+            endif()
+            list(APPEND inputs "${dir}")
+        endforeach()
+        # A crasher folder exists once a fuzzer has found something.
+        foreach(dir IN LISTS ARG_CRASHERS)
             if(EXISTS "${dir}")
                 list(APPEND inputs "${dir}")
             endif()

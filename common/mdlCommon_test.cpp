@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include "TestEnvironment.h"
 
 using mdlCommon::FileExists;
 using mdlCommon::FillPlaceholders;
@@ -161,6 +162,6 @@ TEST_F(ReadIniValueTest, FolderNamedWithCharactersOutsideTheCodePage) {
     ASSERT_TRUE(driver::WriteBytes(path, "[S]\r\nK=v\r\n"));
     wchar_t shortName[MAX_PATH];
     if (GetShortPathNameW(path.c_str(), shortName, MAX_PATH) == 0)
-        GTEST_SKIP() << "no short names on this file system";
+        SKIP_UNLESS_CI("no short names on this file system");
     EXPECT_EQ(ReadIniValue(L"S", L"K", L"<Null>", path), L"v");
 }

@@ -59,10 +59,10 @@ inline Pixel PixelAt(const uint8_t* bits, int32_t width, int32_t height, int32_t
     return Pixel{p[0], p[1], p[2], p[3]};
 }
 
-// The shared test images sit beside the repository (../shared/testdata).
-// Under Wine a Linux path is reached through drive Z:.
-inline std::string SharedTestFileUtf8(const std::string& relative) {
-    std::string path = std::string(IMAGING_SHARED_DIR) + "/testdata/" + relative;
+// The repository's test images (testdata/). Under Wine a Linux path is
+// reached through drive Z:.
+inline std::string TestDataFileUtf8(const std::string& relative) {
+    std::string path = std::string(PROJECT_TESTDATA_DIR) + "/" + relative;
 #ifdef _WIN32
     if (!path.empty() && path[0] == '/') {
         path = "Z:" + path;

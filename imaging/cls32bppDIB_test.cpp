@@ -246,7 +246,7 @@ TEST(GetOrginalFormat, KeepsTheWholeSourceOnlyWhenAsked) {
 
 TEST(GetOrginalFormat, PngFileReadByItsParserIsKeptWhole) {
     // The PNG parser reads a file itself; the loader then keeps the file's bytes.
-    const std::string path = test::SharedTestFileUtf8("pngsuite/basn6a08.png");
+    const std::string path = test::TestDataFileUtf8("pngsuite/basn6a08.png");
     const auto file = test::ReadFileBytes(path);
     ASSERT_GT(file.size(), 57u);
     cls32bppDIB image;
@@ -336,7 +336,7 @@ TEST(LoadPicture_Resource, CustomResourceBytesGoThroughTheParsers) {
 }
 
 TEST(LoadPicture_Resource, BitmapResourceIsConverted) {
-    const auto file = test::ReadFileBytes(test::SharedTestFileUtf8("bmp/rgb24.bmp"));
+    const auto file = test::ReadFileBytes(test::TestDataFileUtf8("bmp/rgb24.bmp"));
     ASSERT_GT(file.size(), 54u);
     cls32bppDIB image;
     ASSERT_TRUE(image.LoadPicture_Resource(kBitmap24, 0, nullptr, 0, 0, 0, 0));

@@ -193,7 +193,7 @@ TEST(BitmapFitsItsData, HeadersTablesAndRowsInsideTheData) {
     }
     for (const char* name : {"Info_A8_R8_G8_B8_Top_Down.bmp", "pal8rle.bmp", "rgb24.bmp",
                              "rgb32.bmp", "rgba32.bmp"}) {
-        const auto file = test::ReadFileBytes(test::SharedTestFileUtf8(std::string("bmp/") + name));
+        const auto file = test::ReadFileBytes(test::TestDataFileUtf8(std::string("bmp/") + name));
         EXPECT_TRUE(clsBMPParser::BitmapFitsItsData(file)) << name;
     }
 }
@@ -217,7 +217,7 @@ TEST(BMPParserOwnDecoding, ReadsOnlyTheCallersRange) {
 }
 
 TEST(BMPParserSharedFiles, TopDownFileLoadsUpright) {
-    const auto bytes = test::ReadFileBytes(test::SharedTestFileUtf8("bmp/Info_A8_R8_G8_B8_Top_Down.bmp"));
+    const auto bytes = test::ReadFileBytes(test::TestDataFileUtf8("bmp/Info_A8_R8_G8_B8_Top_Down.bmp"));
     ASSERT_EQ(bytes.size(), 200u);
     MemoryImage image;
     ASSERT_TRUE(Load(bytes, image));
@@ -235,7 +235,7 @@ TEST(BMPParserSharedFiles, TopDownFileLoadsUpright) {
 }
 
 TEST(BMPParserSharedFiles, Rgb32WithoutAlphaIsAnOrdinaryBitmap) {
-    const auto bytes = test::ReadFileBytes(test::SharedTestFileUtf8("bmp/rgb32.bmp"));
+    const auto bytes = test::ReadFileBytes(test::TestDataFileUtf8("bmp/rgb32.bmp"));
     ASSERT_GT(bytes.size(), 54u);
     MemoryImage image;
     ASSERT_TRUE(Load(bytes, image));

@@ -28,7 +28,7 @@ Pixel Pixel24(const std::vector<uint8_t>& file, int32_t width, int32_t height, i
 bool SameColour(Pixel a, Pixel b) { return a.b == b.b && a.g == b.g && a.r == b.r; }
 
 TEST(BMPParserPictureLoader, TwentyFourBitFileIsAnOrdinaryBitmap) {
-    const std::string path = test::SharedTestFileUtf8("bmp/rgb24.bmp");
+    const std::string path = test::TestDataFileUtf8("bmp/rgb24.bmp");
     const auto file = test::ReadFileBytes(path);
     ASSERT_GT(file.size(), 54u);
     cls32bppDIB image;
@@ -49,9 +49,9 @@ TEST(BMPParserPictureLoader, EightBitRunLengthFileShowsItsPalettePicture) {
     // The suite's 8-bit RLE bitmap is a dithered version of its 24-bit one:
     // every pixel must be a palette colour, and the picture must be close
     // to the 24-bit one on average.
-    const std::string path = test::SharedTestFileUtf8("bmp/pal8rle.bmp");
+    const std::string path = test::TestDataFileUtf8("bmp/pal8rle.bmp");
     const auto file = test::ReadFileBytes(path);
-    const auto file24 = test::ReadFileBytes(test::SharedTestFileUtf8("bmp/rgb24.bmp"));
+    const auto file24 = test::ReadFileBytes(test::TestDataFileUtf8("bmp/rgb24.bmp"));
     ASSERT_GT(file.size(), 54u + 252u * 4u);
     cls32bppDIB image;
     ASSERT_TRUE(image.LoadPicture_File(std::wstring(path.begin(), path.end()), 0, 0, false));

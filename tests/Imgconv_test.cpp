@@ -58,7 +58,7 @@ Outcome RunImgconv(const driver::TempFolder& folder, const std::wstring& argumen
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
 std::wstring SharedBitmap(const char* name) {
-    const std::string path = imaging::test::SharedTestFileUtf8(std::string("bmp/") + name);
+    const std::string path = imaging::test::TestDataFileUtf8(std::string("bmp/") + name);
     return std::wstring(path.begin(), path.end());
 }
 

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include "TestEnvironment.h"
 
 using namespace progress_bar;
 using namespace progress_bar::testing;
@@ -241,7 +242,7 @@ bool DrawsWithoutSmoothing(const BarOnWindow& b) {
 
 TEST(ProgressBarCaption, NineAlignmentsPlaceTheTextByItsSize) {
     const auto reference = Captioned(L"TextEffect=1;TextAlignment=1");
-    if (!DrawsWithoutSmoothing(*reference)) GTEST_SKIP() << "the caption font is smoothed on this system";
+    if (!DrawsWithoutSmoothing(*reference)) SKIP_UNLESS_CI("the caption font is smoothed on this system");
     const Box atOrigin = BoxOf(*reference, kBlack).Shifted(-1, 0);   // alignment 1 prints at (1, 0)
     ASSERT_FALSE(atOrigin.Empty());
     const controls::DrawingSurface& s = reference->bar.Host().Surface();
@@ -270,7 +271,7 @@ TEST(ProgressBarCaption, NineAlignmentsPlaceTheTextByItsSize) {
 
 TEST(ProgressBarCaption, EffectsAddCopiesInTheirColoursAndOffsets) {
     const auto plain = Captioned(L"TextEffect=1");
-    if (!DrawsWithoutSmoothing(*plain)) GTEST_SKIP() << "the caption font is smoothed on this system";
+    if (!DrawsWithoutSmoothing(*plain)) SKIP_UNLESS_CI("the caption font is smoothed on this system");
     const Box text = BoxOf(*plain, kBlack);
     ASSERT_FALSE(text.Empty());
     EXPECT_TRUE(BoxOf(*plain, kRed).Empty());

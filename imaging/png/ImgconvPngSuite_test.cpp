@@ -14,6 +14,7 @@
 #include <string>
 
 #include "PngReference.h"
+#include "TestEnvironment.h"
 
 namespace imaging {
 namespace {
@@ -41,8 +42,8 @@ std::string TextOf(const fs::path& p) {
 int32_t Le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
 
 TEST(ImgconvPngSuite, NoGdiPlusGivesTheReferencePixelsUnderWine) {
-    if (!fs::exists(IMGCONV_EXE)) GTEST_SKIP() << "no " << IMGCONV_EXE << " (build the Windows side first)";
-    if (!fs::exists(PNGSUITE_DIR)) GTEST_SKIP() << "no PngSuite";
+    if (!fs::exists(IMGCONV_EXE)) SKIP_UNLESS_CI("no " << IMGCONV_EXE << " (build the Windows side first)");
+    ASSERT_TRUE(fs::exists(PNGSUITE_DIR)) << "no PngSuite at " << PNGSUITE_DIR;
     const fs::path out = fs::path(OUT_DIR);
     fs::remove_all(out);
     const std::string command = std::string("\"") + SCRIPT + "\" \"" + IMGCONV_EXE + "\" \"" + PNGSUITE_DIR + "\" \"" +

@@ -120,7 +120,7 @@ void ExpectSameAsReference(const Decoded& d, const Reference& ref, const std::st
 
 TEST(PngSuite, EveryValidFileDecodesAlikeThroughZlibAndOurInflate) {
     const auto files = SuiteFiles();
-    if (files.empty()) GTEST_SKIP() << "no PngSuite at " << SuiteDir();
+    ASSERT_FALSE(files.empty()) << "no PngSuite at " << SuiteDir();
     int valid = 0;
     for (const fs::path& path : files) {
         const std::string name = path.stem().string();
@@ -147,7 +147,7 @@ TEST(PngSuite, EveryValidFileDecodesAlikeThroughZlibAndOurInflate) {
 
 TEST(PngSuite, BrokenFilesEndAsTheFailureTableSays) {
     const auto files = SuiteFiles();
-    if (files.empty()) GTEST_SKIP() << "no PngSuite at " << SuiteDir();
+    ASSERT_FALSE(files.empty()) << "no PngSuite at " << SuiteDir();
     std::map<std::string, const Broken*> table;
     for (const Broken& b : kBroken) table[b.name] = &b;
     int seen = 0;

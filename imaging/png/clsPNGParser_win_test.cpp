@@ -66,7 +66,7 @@ private:
 const char* const kFiles[] = {"basn6a08.png", "basi0g01.png", "tbrn2c08.png", "basn3p04.png", "s09i3p02.png"};
 
 TEST(PngLoadFile, SamePixelsAsTheStreamWithoutGdiPlus) {
-    if (!fs::exists(Suite("basn6a08.png"))) GTEST_SKIP() << "no PngSuite";
+    ASSERT_TRUE(fs::exists(Suite("basn6a08.png"))) << "no PngSuite at " << PNGSUITE_DIR;
     for (bool zlib : {true, false}) {
         Services services(zlib, false);
         for (const char* name : kFiles) {
@@ -107,7 +107,7 @@ TEST(PngLoadFile, FailureAnswers) {
 
 // GDI+ is loaded from the system folder at run time; Wine ships one.
 TEST(PngGdiPlus, PlatformAttemptLoadsFilesAndStreams) {
-    if (!fs::exists(Suite("basn6a08.png"))) GTEST_SKIP() << "no PngSuite";
+    ASSERT_TRUE(fs::exists(Suite("basn6a08.png"))) << "no PngSuite at " << PNGSUITE_DIR;
     const Bytes bytes = ReadAll(Suite("basn6a08.png"));
     MemoryImage own;
     {

@@ -1,6 +1,6 @@
 #pragma once
 // Small icon, cursor and GIF files made field by field for the tests, and
-// access to the shared test images beside the repository (../shared/testdata).
+// access to the repository's test images (testdata/).
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -12,7 +12,7 @@ namespace imaging::testing {
 
 using Bytes = std::vector<uint8_t>;
 
-// ../shared/testdata as the build saw it (see imaging/CMakeLists.txt).
+// testdata/ as the build saw it (see imaging/CMakeLists.txt).
 std::filesystem::path TestDataDir();
 // The file's bytes; empty when it cannot be read.
 Bytes ReadFileBytes(const std::filesystem::path& path);
