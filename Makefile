@@ -9,7 +9,7 @@ FUZZ_SHORT_SECONDS ?= 15
 export WINEPREFIX := $(CURDIR)/build/wine
 XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: all deps build build-win build-native build-fuzz test test-win test-native test-fuzz run bench fuzz clean
+.PHONY: all deps build build-win build-native build-fuzz test test-win test-native test-fuzz run bench fuzz dist clean
 
 all: build
 
@@ -56,6 +56,11 @@ test-win:
 
 run: build
 	scripts/run-demo
+
+# The release for Windows users: build/dist/Strendal-Veltrano-<version>-win64.zip
+# (stripped programs) and its -debug.zip beside it.
+dist: deps build-win
+	scripts/make-dist $(WIN_DIR) build/dist
 
 # Benchmarks: one independent command per line.
 bench: build

@@ -29,11 +29,30 @@ bool RegisterFormClass(const std::wstring& name, HICON icon, HBRUSH background, 
     return RegisterClassExW(&wc) != 0;
 }
 
+// The DPI of the monitor a window is on, as the window sees it; 0 where the
+// system cannot tell (before Windows 10 1607), where the screen's DPI holds.
+int DpiOfWindow(HWND hwnd) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    return getDpiForWindow && hwnd ? static_cast<int>(getDpiForWindow(hwnd)) : 0;
+}
+
+// Outer rectangle of a client rectangle: frame and caption at the given DPI
+// where the system can size them for it.
+void AdjustForDpi(RECT& r, DWORD style, DWORD exStyle, int dpi) {
+    using AdjustFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi = reinterpret_cast<AdjustFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    if (adjustForDpi && dpi > 0 && adjustForDpi(&r, style, FALSE, exStyle, static_cast<UINT>(dpi))) return;
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+}
+
 // Outer rectangle for a client area of the given size, centred on the
 // primary screen's work area.
-RECT CentredWindowRect(const Form* /*form*/, DWORD style, DWORD exStyle, int width, int height) {
+RECT CentredWindowRect(const Form* /*form*/, DWORD style, DWORD exStyle, int width, int height, int dpi) {
     RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    AdjustForDpi(r, style, exStyle, dpi);
     RECT work{};
     if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
         work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -61,7 +80,8 @@ bool Form::Load() {
     Layout layout = Describe();
     dialogKeys_ = layout.dialogKeys;
     if (!RegisterFormClass(layout.className, layout.icon, layout.background, WindowProc)) return false;
-    RECT r = CentredWindowRect(this, layout.style, layout.exStyle, layout.clientWidth, layout.clientHeight);
+    RECT r = CentredWindowRect(this, layout.style, layout.exStyle, layout.clientWidth, layout.clientHeight,
+                               layout.dpi);
     HWND created = CreateWindowExW(layout.exStyle, layout.className.c_str(), layout.caption.c_str(),
                                    layout.style & ~WS_VISIBLE, r.left, r.top, r.right - r.left,
                                    r.bottom - r.top, HostWindow(), nullptr, Instance(), this);
@@ -71,6 +91,15 @@ bool Form::Load() {
     }
     hwnd_ = created;
     LoadedForms().push_back(this);
+    // The layout was made at the system's DPI; a window that comes up on a
+    // monitor of another DPI is laid out for that one before its controls exist.
+    if (const int dpi = DpiOfWindow(created); layout.dpi > 0 && dpi > 0 && dpi != layout.dpi) {
+        ApplyDpi(dpi, POINT{r.left, r.top});
+        const Layout again = Describe();
+        const RECT centred = CentredWindowRect(this, again.style, again.exStyle, again.clientWidth,
+                                               again.clientHeight, dpi);
+        SetWindowPos(created, nullptr, centred.left, centred.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     OnCreate();
     OnLoad();
     return true;
@@ -129,9 +158,34 @@ bool Form::PreTranslate(MSG& msg) {
 
 int Form::LoadedCount() { return static_cast<int>(LoadedForms().size()); }
 
+void Form::ApplyDpi(int dpi, POINT topLeft) {
+    OnDpiChanged(dpi);
+    if (!hwnd_) return;
+    const Layout layout = Describe();
+    RECT r{0, 0, layout.clientWidth, layout.clientHeight};
+    AdjustForDpi(r, layout.style, layout.exStyle, dpi);
+    SetWindowPos(hwnd_, nullptr, topLeft.x, topLeft.y, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_CLOSE) {
         Unload();
+        return 0;
+    }
+    if (msg == WM_DPICHANGED) {
+        // The system suggests a place and a size scaled from the old ones; the
+        // place is kept, the size comes from the layout at the new DPI.
+        const auto* suggested = reinterpret_cast<const RECT*>(lp);
+        POINT topLeft{0, 0};
+        if (suggested) {
+            topLeft = POINT{suggested->left, suggested->top};
+        } else {
+            RECT now{};
+            GetWindowRect(hwnd_, &now);
+            topLeft = POINT{now.left, now.top};
+        }
+        ApplyDpi(HIWORD(wp), topLeft);
         return 0;
     }
     return DefWindowProcW(hwnd_, msg, wp, lp);

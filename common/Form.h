@@ -49,6 +49,7 @@ protected:
         HICON icon = nullptr;     // not owned; shared icons from LoadIcon/LoadImage(LR_SHARED)
         HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         bool dialogKeys = true;   // Tab/Shift+Tab move between child controls
+        int dpi = 0;              // the DPI the sizes above are for; 0: not DPI aware
     };
     virtual Layout Describe() const = 0;
     // Creates the child controls; runs before the load handler.
@@ -58,11 +59,19 @@ protected:
     virtual void OnUnload(bool& cancel) { (void)cancel; }
     // After the window is gone.
     virtual void OnUnloaded() {}
+    // The window is on a monitor of another DPI than its layout was made for:
+    // at creation (before OnCreate) or when it is moved (WM_DPICHANGED).
+    // The form lays out its controls for `dpi`; then Describe() is asked
+    // again and the window takes its client size, keeping its place.
+    virtual void OnDpiChanged(int dpi) { (void)dpi; }
     // Messages not handled here go to DefWindowProc.
     virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    // OnDpiChanged, then the window's outer size for Describe()'s client
+    // size at `dpi`, its top-left corner at `topLeft`.
+    void ApplyDpi(int dpi, POINT topLeft);
     HWND hwnd_ = nullptr;
     bool dialogKeys_ = true;
     bool unloading_ = false;

@@ -245,6 +245,10 @@ public:
     // The host font; it is also the surface's drawing font.
     const FontSpec& Font() const { return surface_.Font(); }
     void SetFont(const FontSpec& font) { surface_.SetFont(font); }
+    // The layout DPI changed (SetLayoutDpi): the host font is made again for
+    // it. The container then moves and sizes the window, which lays the
+    // control out and repaints it at the new size.
+    void DpiChanged() { surface_.SetFont(FontSpec(surface_.Font())); }
 
     // --- Timers: made on demand, live as long as the host.
     HostTimer& CreateTimer();

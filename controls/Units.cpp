@@ -22,16 +22,26 @@ double PerInch(Unit unit, int dpi) {
     return dpi;
 }
 
+int layoutDpi = 0;   // 0: the screen's
+
 }  // namespace
 
 int ScreenDpiX() {
     static const int dpi = ReadScreenDpi(LOGPIXELSX);
-    return dpi;
+    return layoutDpi > 0 ? layoutDpi : dpi;
 }
 
 int ScreenDpiY() {
     static const int dpi = ReadScreenDpi(LOGPIXELSY);
-    return dpi;
+    return layoutDpi > 0 ? layoutDpi : dpi;
+}
+
+void SetLayoutDpi(int dpi) { layoutDpi = dpi > 0 ? dpi : 0; }
+
+int ScaleFixedPixels(int pixelsAt96) {
+    if (pixelsAt96 <= 0) return pixelsAt96;
+    const int scaled = static_cast<int>(std::nearbyint(pixelsAt96 * ScreenDpiY() / 96.0));
+    return scaled > 0 ? scaled : 1;
 }
 
 double ConvertX(double value, Unit from, Unit to) {

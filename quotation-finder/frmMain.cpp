@@ -27,6 +27,13 @@ enum ControlId : int {
 
 std::wstring Str(UINT id) { return host::LoadResString(id).value_or(L""); }
 
+std::wstring ClassOfChild(HWND hwnd)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    return name;
+}
+
 std::wstring WindowText(HWND hwnd)
 {
     const int length = GetWindowTextLengthW(hwnd);
@@ -106,6 +113,7 @@ host::Form::Layout frmMain::Describe() const
     layout.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     layout.clientWidth = controls::TwipsToPixelsX(stored_.settings.ReadInt32(L"ClientWidth", 4680));
     layout.clientHeight = controls::TwipsToPixelsY(stored_.settings.ReadInt32(L"ClientHeight", 3120));
+    layout.dpi = controls::ScreenDpiY();
     layout.icon = static_cast<HICON>(LoadImageW(host::Instance(), MAKEINTRESOURCEW(IDI_PROGRAM),
                                                 IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     return layout;
@@ -136,7 +144,7 @@ HWND frmMain::CreateStoredControl(const controls::StoredControl& control)
         return nullptr;
     RECT r = PixelRectOf(control);
     if (kind->windowClass == std::wstring_view(L"COMBOBOX"))
-        r.bottom += kDropDownExtraPixels;
+        r.bottom += controls::ScaleFixedPixels(kDropDownExtraPixels);
     const std::wstring caption = control.bag.ReadText(L"Caption", L"");
     HWND hwnd = CreateWindowExW(kind->exStyle, kind->windowClass, caption.c_str(),
                                 WS_CHILD | WS_VISIBLE | kind->style, r.left, r.top, r.right - r.left,
@@ -159,20 +167,7 @@ void frmMain::OnCreate()
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
 
-    controls::FontSpec spec{L"宋体", 9.0};
-    spec.charset = GB2312_CHARSET;
-    spec = stored_.settings.ReadFont(L"Font", spec);
-    LOGFONTW lf{};
-    HDC screen = GetDC(nullptr);
-    lf.lfHeight = -MulDiv(int(spec.size * 100 + 0.5), GetDeviceCaps(screen, LOGPIXELSY), 7200);
-    ReleaseDC(nullptr, screen);
-    lf.lfWeight = spec.EffectiveWeight();
-    lf.lfItalic = spec.italic;
-    lf.lfUnderline = spec.underline;
-    lf.lfStrikeOut = spec.strikethrough;
-    lf.lfCharSet = BYTE(spec.charset);
-    lstrcpynW(lf.lfFaceName, spec.name.c_str(), LF_FACESIZE);
-    font_ = CreateFontIndirectW(&lf);
+    font_ = CreateWindowFont();
 
     // Created in the order of their tab index, so Tab follows it.
     std::vector<const controls::StoredControl*> order;
@@ -201,6 +196,57 @@ void frmMain::OnCreate()
             SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (txtSearch_)
         SetWindowSubclass(txtSearch_, SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+HFONT frmMain::CreateWindowFont() const
+{
+    controls::FontSpec spec{L"宋体", 9.0};
+    spec.charset = GB2312_CHARSET;
+    spec = stored_.settings.ReadFont(L"Font", spec);
+    LOGFONTW lf{};
+    lf.lfHeight = -MulDiv(int(spec.size * 100 + 0.5), controls::ScreenDpiY(), 7200);
+    lf.lfWeight = spec.EffectiveWeight();
+    lf.lfItalic = spec.italic;
+    lf.lfUnderline = spec.underline;
+    lf.lfStrikeOut = spec.strikethrough;
+    lf.lfCharSet = BYTE(spec.charset);
+    lstrcpynW(lf.lfFaceName, spec.name.c_str(), LF_FACESIZE);
+    return CreateFontIndirectW(&lf);
+}
+
+void frmMain::OnDpiChanged(int dpi)
+{
+    const int oldDpi = controls::ScreenDpiY();
+    controls::SetLayoutDpi(dpi);
+    // Before OnCreate there is nothing to move yet.
+    if (!font_)
+        return;
+    HFONT next = CreateWindowFont();
+    for (const controls::StoredControl& c : stored_.controls) {
+        HWND child = GetDlgItem(hwnd(), IdOf(c));
+        if (!child)
+            continue;
+        RECT r = PixelRectOf(c);
+        if (ClassOfChild(child) == L"ComboBox")
+            r.bottom += controls::ScaleFixedPixels(kDropDownExtraPixels);
+        SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (next)
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(next), FALSE);
+    }
+    if (next) {
+        DeleteObject(font_);
+        font_ = next;
+    }
+    // The columns keep their share of the list.
+    if (HWND list = list_.hwnd()) {
+        for (int column = 0; column < 2; ++column) {
+            const int width = int(SendMessageW(list, LVM_GETCOLUMNWIDTH, WPARAM(column), 0));
+            if (width > 0)
+                SendMessageW(list, LVM_SETCOLUMNWIDTH, WPARAM(column), MAKELPARAM(MulDiv(width, dpi, oldDpi), 0));
+        }
+    }
+    InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 void frmMain::OnLoad()

@@ -36,11 +36,14 @@ protected:
     void OnCreate() override;
     void OnLoad() override;
     void OnUnload(bool& cancel) override;
+    void OnDpiChanged(int dpi) override;
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     HWND CreateStoredControl(const controls::StoredControl& control);
     RECT PixelRectOf(const controls::StoredControl& control) const;
+    // The window's font at the layout DPI.
+    HFONT CreateWindowFont() const;
     void FlushHits();
     std::wstring DataFile() const;
 

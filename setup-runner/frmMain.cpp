@@ -53,6 +53,7 @@ host::Form::Layout frmMain::Describe() const {
     layout.style = WindowStyleOf(stored_.settings);
     layout.clientWidth = controls::TwipsToPixelsX(stored_.settings.ReadInt32(L"ClientWidth", 7455));
     layout.clientHeight = controls::TwipsToPixelsY(stored_.settings.ReadInt32(L"ClientHeight", 2295));
+    layout.dpi = controls::ScreenDpiY();
     layout.icon = static_cast<HICON>(LoadImageW(host::Instance(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
                                                 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     return layout;
@@ -68,6 +69,35 @@ void frmMain::OnCreate() {
     if (const auto* label = stored_.FindControl(L"lblMessage")) CreateMessageLabel(*label);
     if (const auto* bar = stored_.FindControl(L"pgbProcess")) bar_.Create(hwnd(), *bar, fontSpec_, IDC_PGBPROCESS);
     if (const auto* cancel = stored_.FindControl(L"cmdCancel")) CreateCancelButton(*cancel);
+}
+
+void frmMain::OnDpiChanged(int dpi) {
+    controls::SetLayoutDpi(dpi);
+    // Before OnCreate there is nothing to move yet.
+    auto place = [this](HWND child, const wchar_t* name) {
+        const controls::StoredControl* stored = stored_.FindControl(name);
+        if (!child || !stored) return;
+        const RECT r = PixelRectOf(*stored);
+        SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    if (lblMessage_) {
+        controls::Font next(controls::CreateFontFor(fontSpec_));
+        if (next) {
+            SendMessageW(lblMessage_, WM_SETFONT, reinterpret_cast<WPARAM>(next.Get()), FALSE);
+            font_ = std::move(next);
+        }
+        place(lblMessage_, L"lblMessage");
+    }
+    if (bar_.hwnd()) {
+        bar_.bar().Host().DpiChanged();
+        place(bar_.hwnd(), L"pgbProcess");
+    }
+    if (cmdCancel_.hWnd()) {
+        cmdCancel_.Host().DpiChanged();
+        place(cmdCancel_.hWnd(), L"cmdCancel");
+    }
+    InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 void frmMain::CreateMessageLabel(const controls::StoredControl& stored) {

@@ -29,6 +29,7 @@ protected:
     void OnCreate() override;
     void OnLoad() override;
     void OnUnload(bool& cancel) override;
+    void OnDpiChanged(int dpi) override;
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "ctlAButton.h"
 
 #include "GdiHandles.h"
+#include "Units.h"
 
 #include <vector>
 
@@ -33,6 +34,8 @@ void ctlAButton::GetPictureSize() {
 
 void ctlAButton::CalcLayout() {
     const int32_t W = clientWidth, H = clientHeight;
+    // The gap between picture and caption is 4 pixels at 96 DPI.
+    const int32_t gap = ScaleFixedPixels(4);
     RECT r{};
     switch (picturePosition_) {
         case PictureLeft: r = {pictureWidth + 1, 1, W - 2, H - 2}; break;
@@ -55,12 +58,12 @@ void ctlAButton::CalcLayout() {
             dy = (H - r.bottom) / 2;
             break;
         case PictureRight:
-            dx = (W - r.right - pictureWidth - 4) / 2;
+            dx = (W - r.right - pictureWidth - gap) / 2;
             dy = (H - r.bottom) / 2;
             break;
         case PictureBottom:
             dx = (W - r.right) / 2;
-            dy = (H - r.bottom - pictureHeight - 4) / 2;
+            dy = (H - r.bottom - pictureHeight - gap) / 2;
             break;
         default: break;
     }
@@ -72,6 +75,8 @@ void ctlAButton::CalcLayout() {
 
 void ctlAButton::CalcPicturePos() {
     const int32_t W = clientWidth, H = clientHeight;
+    // 4 pixels beside the caption, 2 above or below it, at 96 DPI.
+    const int32_t beside = ScaleFixedPixels(4), above = ScaleFixedPixels(2);
     if (IsBlank(caption_) || picturePosition_ == PictureBehind) {
         pictureX = (W - pictureWidth) / 2;
         pictureY = (H - pictureHeight) / 2;
@@ -79,20 +84,20 @@ void ctlAButton::CalcPicturePos() {
     }
     switch (picturePosition_) {
         case PictureLeft:
-            pictureX = captionRect.left - pictureWidth - 4;
+            pictureX = captionRect.left - pictureWidth - beside;
             pictureY = (H - pictureHeight) / 2;
             break;
         case PictureRight:
-            pictureX = captionRect.right + 4;
+            pictureX = captionRect.right + beside;
             pictureY = (H - pictureHeight) / 2;
             break;
         case PictureTop:
             pictureX = (W - pictureWidth) / 2;
-            pictureY = captionRect.top - pictureHeight - 2;
+            pictureY = captionRect.top - pictureHeight - above;
             break;
         case PictureBottom:
             pictureX = (W - pictureWidth) / 2;
-            pictureY = captionRect.bottom + 2;
+            pictureY = captionRect.bottom + above;
             break;
         default: break;
     }

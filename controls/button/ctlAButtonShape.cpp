@@ -42,13 +42,18 @@ void ctlAButton::ResizeButton() {
         clientHeight = client.bottom;
         clientWidth = client.right;
     }
+    // The insets are 96-DPI pixels, wider on a denser screen like the frames
+    // they keep clear of.
     if (buttonType_ >= ThinRaised && buttonType_ <= Oval) {
-        InflateRect(&focusRect, -3, -3);
+        const int inset = ScaleFixedPixels(3);
+        InflateRect(&focusRect, -inset, -inset);
     } else if (buttonType_ == GradientFramed) {
-        InflateRect(&focusRect, -5, -5);
+        const int inset = ScaleFixedPixels(5);
+        InflateRect(&focusRect, -inset, -inset);
         OffsetRect(&focusRect, 1, 1);
     } else {
-        InflateRect(&focusRect, -4, -4);
+        const int inset = ScaleFixedPixels(4);
+        InflateRect(&focusRect, -inset, -inset);
     }
     CalcLayout();
     windowRegion = nullptr;   // the last one belongs to the window

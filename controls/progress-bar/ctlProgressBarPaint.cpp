@@ -1,6 +1,7 @@
 // Painting of ctlProgressBar: the window outline, track, fill, frame and
 // caption, all drawn from scratch into the host's drawing surface.
 #include "ctlProgressBar.h"
+#include "Units.h"
 
 #include "GdiHandles.h"
 
@@ -80,7 +81,8 @@ void ctlProgressBar::PaintBar() {
     controls::DrawingSurface& surface = host.Surface();
     const int32_t W = Nearest(host.ScaleWidth());
     const int32_t H = Nearest(host.ScaleHeight());
-    const int32_t R = roundedValue_;
+    // The corners are as round on a denser screen: RoundedValue is in 96-DPI pixels.
+    const int32_t R = controls::ScaleFixedPixels(roundedValue_);
 
     // 1. The window's outline; the window owns the region once it is handed over.
     if (HWND hwnd = host.Hwnd()) {
