@@ -166,6 +166,15 @@ void Form::ApplyDpi(int dpi, POINT topLeft) {
     AdjustForDpi(r, layout.style, layout.exStyle, dpi);
     SetWindowPos(hwnd_, nullptr, topLeft.x, topLeft.y, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame the system draws may be sized for another DPI than the one
+    // asked for (a system that scales no frames): the client size decides.
+    RECT client{};
+    if (GetClientRect(hwnd_, &client) &&
+        (client.right != layout.clientWidth || client.bottom != layout.clientHeight)) {
+        SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left + layout.clientWidth - client.right,
+                     r.bottom - r.top + layout.clientHeight - client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {

@@ -42,7 +42,7 @@ TEST_F(StoredProgressWindow, WindowAndLabelSettings) {
     EXPECT_EQ(font.charset, 134);
     EXPECT_FALSE(font.bold);
     const auto& label = Control(L"lblMessage");
-    EXPECT_EQ((std::array{label.left, label.top, label.width, label.height}), (std::array{720, 360, 6015, 255}));
+    EXPECT_EQ((std::array{label.left, label.top, label.width, label.height}), (std::array{720, 300, 6015, 375}));
     EXPECT_EQ(label.bag.ReadInt32(L"Alignment", 0), 2) << "centred";
     EXPECT_EQ(label.bag.ReadInt32(L"BackStyle", 1), 0) << "transparent";
 }

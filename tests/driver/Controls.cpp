@@ -142,6 +142,14 @@ std::vector<ListViewRow> ListViewRows(HWND listView)
     return rows;
 }
 
+LRESULT SendDpiChanged(HWND window, int dpi, const RECT& suggested)
+{
+    RemoteBuffer remote(window, sizeof(RECT));
+    if (!remote || !remote.Write(0, &suggested, sizeof suggested))
+        return -1;
+    return SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote.at(0)));
+}
+
 void PostClick(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
 void PostEnter(HWND hwnd)

@@ -29,6 +29,11 @@ int ListViewCount(HWND listView);
 std::vector<std::wstring> ListViewHeaders(HWND listView);
 std::vector<ListViewRow> ListViewRows(HWND listView);
 
+// Sends WM_DPICHANGED as the system does when a window moves to a monitor
+// of another DPI: the new DPI, and the suggested window rectangle in a
+// buffer inside the window's process (the system does not carry it over).
+LRESULT SendDpiChanged(HWND window, int dpi, const RECT& suggested);
+
 // Posts a click to a button, as the mouse would; returns at once.
 void PostClick(HWND button);
 // Posts Enter to a window as the keyboard would: key down and key up; the
