@@ -61,12 +61,22 @@ bool Inside(const RECT& inner, const RECT& outer) {
            inner.bottom <= outer.bottom;
 }
 
-// The bounding box of the pixels of one colour; empty when there are none.
-RECT InkBox(const std::vector<uint32_t>& pixels, int width, const RECT& within, uint32_t ink) {
+// What counts as a caption's ink: pure black (text drawn without smoothing),
+// or dark in every channel (Chinese glyphs come with grey edges, and their
+// dark core is the same on any light background).
+enum class Ink { Black, Dark };
+
+bool IsInk(uint32_t pixel, Ink ink) {
+    if (ink == Ink::Black) return pixel == 0;
+    return (pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60;
+}
+
+// The bounding box of the ink; empty when there is none.
+RECT InkBox(const std::vector<uint32_t>& pixels, int width, const RECT& within, Ink ink) {
     RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (int y = within.top; y < within.bottom; ++y)
         for (int x = within.left; x < within.right; ++x)
-            if (pixels[static_cast<size_t>(y) * width + x] == ink) {
+            if (IsInk(pixels[static_cast<size_t>(y) * width + x], ink)) {
                 box.left = std::min<LONG>(box.left, x);
                 box.top = std::min<LONG>(box.top, y);
                 box.right = std::max<LONG>(box.right, x + 1);
@@ -90,7 +100,7 @@ HFONT MakeFont(const wchar_t* face, double points, int weight, BYTE charset, int
 
 // Width and height of the ink of a text drawn in black on white in the font,
 // with "&" marking the access key as the programs draw it.
-SIZE InkOfText(HFONT font, const std::wstring& text) {
+SIZE InkOfText(HFONT font, const std::wstring& text, Ink kind) {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     ReleaseDC(nullptr, screen);
@@ -117,7 +127,7 @@ SIZE InkOfText(HFONT font, const std::wstring& text) {
     SelectObject(dc, oldFont);
     DeleteObject(bitmap);
     DeleteDC(dc);
-    const RECT box = InkBox(pixels, width, all, 0);
+    const RECT box = InkBox(pixels, width, all, kind);
     return SIZE{box.right - box.left, box.bottom - box.top};
 }
 
@@ -240,11 +250,11 @@ protected:
             EXPECT_TRUE(Inside(r, client)) << Show(r) << " outside the client area " << Show(client);
 
             HFONT font = MakeFont(L"Fixedsys", 12, part.weight, GB2312_CHARSET, dpi);
-            const SIZE ink = InkOfText(font, part.caption);
+            const SIZE ink = InkOfText(font, part.caption, Ink::Black);
             DeleteObject(font);
             // Black is the captions' colour; the bar's shadow is white, the
             // frames and the picture are other colours.
-            const RECT shown = InkBox(shot.pixels, shot.width, r, 0x000000);
+            const RECT shown = InkBox(shot.pixels, shot.width, r, Ink::Black);
             EXPECT_EQ(shown.right - shown.left, ink.cx) << "caption ink " << Show(shown) << " in " << Show(r);
             EXPECT_EQ(shown.bottom - shown.top, ink.cy) << "caption ink " << Show(shown) << " in " << Show(r);
             // Not cut by an edge: a row or column of background all round.
@@ -370,10 +380,12 @@ protected:
                 area.left += edge;
                 area.bottom = area.top + TwipsToPixels(240, dpi);
             }
-            const SIZE ink = InkOfText(font, part.caption);
-            const RECT shown = InkBox(shot.pixels, shot.width, area, 0x000000);
-            EXPECT_EQ(shown.right - shown.left, ink.cx) << "caption ink " << Show(shown) << " in " << Show(area);
-            EXPECT_EQ(shown.bottom - shown.top, ink.cy) << "caption ink " << Show(shown) << " in " << Show(area);
+            // The grey edges differ by a shade with the background: one
+            // pixel either way is the same text.
+            const SIZE ink = InkOfText(font, part.caption, Ink::Dark);
+            const RECT shown = InkBox(shot.pixels, shot.width, area, Ink::Dark);
+            EXPECT_NEAR(shown.right - shown.left, ink.cx, 1) << "caption ink " << Show(shown) << " in " << Show(area);
+            EXPECT_NEAR(shown.bottom - shown.top, ink.cy, 1) << "caption ink " << Show(shown) << " in " << Show(area);
             EXPECT_GT(shown.left, area.left);
             EXPECT_GT(shown.top, area.top);
             EXPECT_LT(shown.right, area.right);
