@@ -304,6 +304,34 @@ TEST(Units, ConvertBetweenPixelsTwipsAndHimetric) {
     }
 }
 
+// A window moved to a monitor of another DPI lays out at that DPI: twips
+// and the controls' fixed 96-DPI insets in its pixels; 0 goes back to the
+// screen's.
+TEST(Units, LayoutDpiScalesTwipsAndFixedInsets) {
+    struct Case { int dpi; int twips7455; int inset1, inset3, inset4, inset5; };
+    const Case cases[] = {
+        {96, 497, 1, 3, 4, 5},
+        {120, 621, 1, 4, 5, 6},    // 1.25: 3.75 -> 4, 6.25 -> 6
+        {144, 746, 2, 4, 6, 8},    // 1.5: halves to even (745.5 -> 746, 4.5 -> 4, 7.5 -> 8)
+        {192, 994, 2, 6, 8, 10},
+    };
+    const int screen = ScreenDpiY();
+    for (const Case& c : cases) {
+        SetLayoutDpi(c.dpi);
+        SCOPED_TRACE(c.dpi);
+        EXPECT_EQ(ScreenDpiX(), c.dpi);
+        EXPECT_EQ(ScreenDpiY(), c.dpi);
+        EXPECT_EQ(TwipsToPixelsX(7455), c.twips7455);
+        EXPECT_EQ(ScaleFixedPixels(1), c.inset1);
+        EXPECT_EQ(ScaleFixedPixels(3), c.inset3);
+        EXPECT_EQ(ScaleFixedPixels(4), c.inset4);
+        EXPECT_EQ(ScaleFixedPixels(5), c.inset5);
+        EXPECT_EQ(ScaleFixedPixels(0), 0);
+    }
+    SetLayoutDpi(0);
+    EXPECT_EQ(ScreenDpiY(), screen);
+}
+
 TEST(ControlHost, CreateArgumentsFromAStoredControl) {
     StoredControl stored;
     stored.name = L"fmeFrame";

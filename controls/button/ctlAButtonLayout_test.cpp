@@ -124,6 +124,44 @@ TEST(ButtonLayout, CaptionAndPictureSitTogetherNearTheMiddle) {
     }
 }
 
+// On a denser screen the fixed gaps and insets grow with the DPI: the gap
+// between picture and caption, and the focus rectangle's inset by look.
+TEST(ButtonLayout, GapsAndFocusInsetsScaleWithTheLayoutDpi) {
+    struct Case { int dpi; int beside, above, inset2, inset8, inset14; };
+    const Case cases[] = {
+        {96, 4, 2, 4, 3, 5},
+        {144, 6, 3, 6, 4, 8},
+        {192, 8, 4, 8, 6, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        SetLayoutDpi(c.dpi);
+        for (int32_t position : {PictureLeft, PictureRight, PictureTop, PictureBottom}) {
+            PaintedButton p(200, 120, [&](PaintButton& b) {
+                b.SetCaption(L"OK");
+                b.SetPicturePosition(position);
+                GivePicture(b, 20, 10, kRed);
+            });
+            const PaintButton& b = p.button;
+            switch (position) {
+                case PictureLeft: EXPECT_EQ(b.captionRect.left - (b.pictureX + 20), c.beside); break;
+                case PictureRight: EXPECT_EQ(b.pictureX - b.captionRect.right, c.beside); break;
+                case PictureTop: EXPECT_EQ(b.captionRect.top - (b.pictureY + 10), c.above); break;
+                default: EXPECT_EQ(b.pictureY - b.captionRect.bottom, c.above); break;
+            }
+        }
+        struct Look { int32_t type; int inset; };
+        for (const Look& look : {Look{2, c.inset2}, Look{8, c.inset8}, Look{14, c.inset14}}) {
+            PaintedButton p(100, 40, [&](PaintButton& b) { b.SetButtonType(look.type); });
+            SCOPED_TRACE(look.type);
+            const int offset = look.type == 14 ? 1 : 0;   // the gradient frame's rectangle sits one pixel in
+            EXPECT_EQ(p.button.focusRect.left, look.inset + offset);
+            EXPECT_EQ(p.button.focusRect.bottom, 40 - look.inset + offset);
+        }
+    }
+    SetLayoutDpi(0);
+}
+
 TEST(ButtonLayout, UnknownPositionKeepsThePressedRectangleAsStartAndThePicturePlace) {
     PaintedButton p(120, 40, [](PaintButton& b) {
         b.SetCaption(L"OK");
