@@ -16,6 +16,7 @@
 #include "Controls.h"
 #include "VeltranoResources.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -138,16 +139,37 @@ struct Shot {
     std::vector<uint32_t> pixels;
 };
 
+// Whether nothing of another window lies over the client area (a grid of points).
+bool Uncovered(HWND window, const RECT& screen) {
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j) {
+            const POINT at{screen.left + (screen.right - screen.left - 1) * i / 8,
+                           screen.top + (screen.bottom - screen.top - 1) * j / 8};
+            HWND under = WindowFromPoint(at);
+            if (!under || GetAncestor(under, GA_ROOT) != window) return false;
+        }
+    return true;
+}
+
+// The picture once the window is uncovered and two looks 150 ms apart agree
+// (other tests' windows may still be closing, the window still repainting).
 Shot ShootClient(HWND window) {
     Shot s;
-    RECT client{};
-    GetClientRect(window, &client);
-    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    s.screen = client;
-    s.width = client.right - client.left;
-    s.height = client.bottom - client.top;
-    s.pixels = ScreenPixels(client);
-    return s;
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        RECT client{};
+        GetClientRect(window, &client);
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        s.screen = client;
+        s.width = client.right - client.left;
+        s.height = client.bottom - client.top;
+        s.pixels = ScreenPixels(client);
+        Sleep(150);
+        if ((Uncovered(window, client) && ScreenPixels(client) == s.pixels) ||
+            std::chrono::steady_clock::now() > until)
+            return s;
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 }
 
 // Writes the picture as a 24-bit bitmap where PROJECT_SCREENSHOT_DIR says.
