@@ -153,10 +153,11 @@ bool Uncovered(HWND window, const RECT& screen) {
 
 // The picture once the window is uncovered and two looks 150 ms apart agree
 // (other tests' windows may still be closing, the window still repainting).
+// A window that stays covered is moved on, corner by corner.
 Shot ShootClient(HWND window) {
     Shot s;
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    for (;;) {
+    const auto until = std::chrono::steady_clock::now() + 16s;
+    for (int attempt = 0;; ++attempt) {
         RECT client{};
         GetClientRect(window, &client);
         MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
@@ -168,7 +169,18 @@ Shot ShootClient(HWND window) {
         if ((Uncovered(window, client) && ScreenPixels(client) == s.pixels) ||
             std::chrono::steady_clock::now() > until)
             return s;
-        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+        POINT to{0, 0};
+        if (attempt > 0 && attempt % 10 == 0) {
+            const RECT outer = ScreenRectOf(window);
+            const int right = GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left);
+            const int bottom = GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top);
+            const POINT corners[] = {{right, 0}, {0, bottom}, {right / 2, bottom / 2}, {0, 0}};
+            to = corners[(attempt / 10 - 1) % 4];
+            flags &= ~SWP_NOMOVE;
+        }
+        SetWindowPos(window, HWND_TOP, to.x, to.y, 0, 0, flags);
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     }
 }
 
