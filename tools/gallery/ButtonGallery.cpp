@@ -26,6 +26,15 @@ public:
     // restored from stored keys takes its colours from there.
     void ShownOffScreen() { OnShow(); }
 
+    // The transparent look copies the parent's pixels from the screen when
+    // it shows; off screen there are none, so the parent paints its part
+    // into the copy instead.
+    void TakeParentPicture() {
+        if (buttonType_ != controls::Transparent || !backgroundDC) return;
+        PrintParentInto(hWnd(), backgroundDC);
+        Redraw(lastState, true);
+    }
+
     void ShowIn(ButtonState state) {
         switch (state) {
             case ButtonState::Up: Redraw(controls::kStateUp, true); break;
@@ -101,6 +110,7 @@ int RenderOneButton(const std::wstring& keys, SIZE size, const std::wstring& out
     args.canGetFocus = true;
     return RenderControlToBitmap(button, args, L"button", out, [&] {
         button.ShownOffScreen();
+        button.TakeParentPicture();
         button.ShowIn(state);
     });
 }
