@@ -45,17 +45,22 @@ public:
                 break;
             case ButtonState::Disabled: SetEnabled(false); break;
             case ButtonState::Focus:
+                // A focused push button also shows as the default button, as
+                // the host makes it when the focus comes.
                 hasFocus = true;
-                Redraw(controls::kStateUp, true);
+                ShowAsDefault();
                 break;
-            case ButtonState::Default: {
-                controls::AmbientProperties ambient = Host().Ambient();
-                ambient.displayAsDefault = true;
-                Host().SetAmbient(ambient);   // repaints through the ambient-changed notice
-                Redraw(controls::kStateUp, true);
+            case ButtonState::Default:
+                ShowAsDefault();
                 break;
-            }
         }
+    }
+
+    void ShowAsDefault() {
+        controls::AmbientProperties ambient = Host().Ambient();
+        ambient.displayAsDefault = true;
+        Host().SetAmbient(ambient);   // repaints through the ambient-changed notice
+        Redraw(controls::kStateUp, true);
     }
 
     // A small round badge with soft edges as the button's picture.
