@@ -269,6 +269,12 @@ TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
         EXPECT_GT(ChangedPixels(before, driver::ScreenPixels(screen)), 0) << "no visible focus mark";
         EXPECT_GE(winEvents.Count(EVENT_OBJECT_FOCUS, button.hWnd()), 1) << "the focus WinEvent";
 
+        // A new caption is announced.
+        winEvents.Clear();
+        button.SetCaption(L"&Continue");
+        stage.Settle();
+        EXPECT_EQ(winEvents.Count(EVENT_OBJECT_NAMECHANGE, button.hWnd()), 1);
+
         // The accessibility client.
         {
             Accessible a(button.hWnd());
@@ -289,9 +295,11 @@ TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
         const POINT off{screen.left + c.dragOff.x, screen.top + c.dragOff.y};
         MoveMouseTo(middle);
         stage.Settle();
+        winEvents.Clear();
         LeftButton(true);
         stage.Settle();
         EXPECT_EQ(button.lastState, kStateDown);
+        EXPECT_GE(winEvents.Count(EVENT_OBJECT_STATECHANGE, button.hWnd()), 1) << "the press is announced";
         EXPECT_NE(Accessible(button.hWnd()).State() & STATE_SYSTEM_PRESSED, 0) << "pressed, to the client too";
         MoveMouseTo(off);
         stage.Settle();
