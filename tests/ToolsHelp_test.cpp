@@ -10,8 +10,8 @@ namespace {
 
 struct Outcome {
     DWORD exitCode = 0xFFFFFFFF;
-    std::string output;   // standard output
-    std::string errors;   // standard error
+    std::string output;  // standard output
+    std::string errors;  // standard error
 };
 
 HANDLE InheritableFile(const std::wstring& path) {
@@ -31,9 +31,9 @@ Outcome RunTool(const driver::TempFolder& folder, const std::wstring& tool, cons
     start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     std::wstring commandLine = L"\"" + driver::BinFolder() + L"\\" + tool + L"\" " + arguments;
     PROCESS_INFORMATION process{};
-    const BOOL started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-                         CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                        &start, &process);
+    const BOOL started =
+        out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process);
     CloseHandle(out);
     CloseHandle(err);
     Outcome outcome;
@@ -52,8 +52,8 @@ TEST(ToolsHelp, HelpPrintsTheUsageAndExitsWithZero) {
     const wchar_t* const tools[] = {L"Gallery.exe", L"imgconv.exe", L"dbp.exe"};
     for (const wchar_t* tool : tools) {
         for (const wchar_t* ask : {L"--help", L"-h"}) {
-            SCOPED_TRACE(::testing::Message() << std::string(tool, tool + wcslen(tool)) << " "
-                                              << std::string(ask, ask + wcslen(ask)));
+            SCOPED_TRACE(::testing::Message()
+                         << std::string(tool, tool + wcslen(tool)) << " " << std::string(ask, ask + wcslen(ask)));
             const Outcome run = RunTool(folder, tool, ask);
             EXPECT_EQ(run.exitCode, 0u);
             EXPECT_NE(run.output.find("usage"), std::string::npos) << run.output;

@@ -22,14 +22,12 @@ std::wstring WindowText(HWND hwnd) {
 }
 
 TEST(ButtonAccess, CaptionWithoutPrefixes) {
-    const struct { const wchar_t* caption; const wchar_t* name; } cases[] = {
-        {L"&Cancel", L"Cancel"},
-        {L"Save && E&xit", L"Save & Exit"},
-        {L"A&&B", L"A&B"},
-        {L"&", L""},
-        {L"Trailing&", L"Trailing"},
-        {L"No prefix", L"No prefix"},
-        {L"", L""},
+    const struct {
+        const wchar_t* caption;
+        const wchar_t* name;
+    } cases[] = {
+        {L"&Cancel", L"Cancel"},     {L"Save && E&xit", L"Save & Exit"}, {L"A&&B", L"A&B"}, {L"&", L""},
+        {L"Trailing&", L"Trailing"}, {L"No prefix", L"No prefix"},       {L"", L""},
     };
     for (const auto& c : cases) EXPECT_EQ(CaptionWithoutPrefixes(c.caption), c.name) << c.caption;
 }
@@ -82,7 +80,7 @@ TEST(ButtonAccess, BmClickClicks) {
 // The dialog manager's requests, as the window passes them on: the default
 // button's id, and WM_COMMAND for Enter and Esc.
 TEST(ButtonAccess, DialogMessagesReachTheDefaultAndCancelButtons) {
-    Container window(true);   // keys reach only buttons that show
+    Container window(true);  // keys reach only buttons that show
     TestButton ok, cancel;
     EventLog okLog, cancelLog;
     okLog.Attach(ok);
@@ -102,10 +100,16 @@ TEST(ButtonAccess, DialogMessagesReachTheDefaultAndCancelButtons) {
     ASSERT_TRUE(ControlHost::HandleDialogMessage(window.hwnd, DM_GETDEFID, 0, 0, result));
     EXPECT_EQ(result, MAKELRESULT(31, DC_HASDEFID));
 
-    struct Case { const char* what; WPARAM wParam; LPARAM lParam; bool handled; int okClicks, cancelClicks; };
+    struct Case {
+        const char* what;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool handled;
+        int okClicks, cancelClicks;
+    };
     const Case cases[] = {
-        {"BN_CLICKED from the default button", MAKEWPARAM(31, BN_CLICKED), reinterpret_cast<LPARAM>(ok.hWnd()), true,
-         1, 0},
+        {"BN_CLICKED from the default button", MAKEWPARAM(31, BN_CLICKED), reinterpret_cast<LPARAM>(ok.hWnd()), true, 1,
+         0},
         {"IDCANCEL (Esc)", IDCANCEL, 0, true, 1, 1},
         {"IDOK with no button named (Enter)", IDOK, 0, true, 2, 1},
         {"another control's notice", MAKEWPARAM(40, EN_CHANGE), reinterpret_cast<LPARAM>(window.hwnd), false, 2, 1},
@@ -161,12 +165,21 @@ TEST(ButtonAccess, AccessibleObjectDescribesTheButton) {
         EXPECT_EQ(text(&IAccessible::get_accDefaultAction), L"Press");
 
         // The container's window is hidden: the button is invisible, not focused.
-        EXPECT_EQ(state() & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_FOCUSABLE), STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_FOCUSABLE);
-        struct Step { const char* what; std::function<void()> change; long on, off; };
+        EXPECT_EQ(state() & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_FOCUSABLE),
+                  STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_FOCUSABLE);
+        struct Step {
+            const char* what;
+            std::function<void()> change;
+            long on, off;
+        };
         const Step steps[] = {
             {"pressed", [&] { b.button.Redraw(kStateDown, true); }, STATE_SYSTEM_PRESSED, STATE_SYSTEM_CHECKED},
             {"released", [&] { b.button.Redraw(kStateUp, true); }, 0, STATE_SYSTEM_PRESSED},
-            {"two-state, on", [&] { b.button.SetCheckBoxBehaviour(true); b.button.Setvalue(true); },
+            {"two-state, on",
+             [&] {
+                 b.button.SetCheckBoxBehaviour(true);
+                 b.button.Setvalue(true);
+             },
              STATE_SYSTEM_CHECKED, STATE_SYSTEM_PRESSED},
             {"two-state, off", [&] { b.button.Setvalue(false); }, 0, STATE_SYSTEM_CHECKED},
             {"shown as default", [&] { b.button.Host().SetDefault(true); }, STATE_SYSTEM_DEFAULT, 0},

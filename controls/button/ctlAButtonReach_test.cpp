@@ -34,8 +34,8 @@ public:
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.lpszClassName = L"ButtonReachStage";
         RegisterClassW(&wc);
-        hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                               420, 200, nullptr, nullptr, wc.hInstance, nullptr);
+        hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 420,
+                               200, nullptr, nullptr, wc.hInstance, nullptr);
         SetForegroundWindow(hwnd);
         Settle();
     }
@@ -201,7 +201,12 @@ public:
     void Clear() { seen_.clear(); }
 
 private:
-    struct Seen_ { DWORD event; HWND hwnd; LONG object; LONG child; };
+    struct Seen_ {
+        DWORD event;
+        HWND hwnd;
+        LONG object;
+        LONG child;
+    };
     static WinEventLog*& Current() {
         static WinEventLog* current = nullptr;
         return current;
@@ -225,7 +230,7 @@ int ChangedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b
 struct LookCase {
     const char* what;
     int32_t look;
-    POINT dragOff;   // client point off the button's visible shape
+    POINT dragOff;  // client point off the button's visible shape
 };
 const LookCase kLooks[] = {
     {"1 FramedBevel: its cut corner pixel", FramedBevel, {0, 0}},
@@ -251,7 +256,7 @@ TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
         const std::wstring keys = L"BTYPE=" + std::to_wstring(c.look) + L";TX=\"&Continue\"";
         ASSERT_TRUE(stage.Add(first, {10, 40, 122, 71}, L"BTYPE=2;TX=First", 10, true));
         ASSERT_TRUE(stage.Add(button, {150, 40, 262, 71}, keys.c_str(), 11));
-        MoveMouseTo({300, 170});   // away from both buttons
+        MoveMouseTo({300, 170});  // away from both buttons
         SetFocus(first.hWnd());
         stage.Settle();
         ASSERT_EQ(GetFocus(), first.hWnd());
@@ -348,7 +353,12 @@ TEST(ButtonReach, EnterAndEscAsInADialog) {
     ASSERT_TRUE(stage.Add(cancel, {130, 50, 242, 81}, L"BTYPE=8;TX=Cancel", 22, false, true));
     ASSERT_TRUE(stage.Add(other, {250, 50, 362, 81}, L"BTYPE=13;TX=Other", 23));
 
-    struct Case { const char* what; HWND focus; WORD key; const EventLog* pressed; };
+    struct Case {
+        const char* what;
+        HWND focus;
+        WORD key;
+        const EventLog* pressed;
+    };
     const Case cases[] = {
         {"Enter in the edit box: the default button", edit, VK_RETURN, &okLog},
         {"Esc in the edit box: the cancel button", edit, VK_ESCAPE, &cancelLog},
