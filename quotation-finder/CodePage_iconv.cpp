@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +132,19 @@ Step Probe(iconv_t cd, const std::uint8_t* bytes, std::size_t count)
     return errno == EINVAL ? Step::Incomplete : Step::Invalid;
 }
 
+// Whether a character decodes at `in`: false where the converter stopped in
+// front of bytes it refuses.
+bool DecodesHere(iconv_t cd, const char* in, std::size_t inLeft)
+{
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* from = const_cast<char*>(in);
+    wchar_t one;
+    char* to = reinterpret_cast<char*>(&one);
+    std::size_t outLeft = sizeof one;
+    iconv(cd, &from, &inLeft, &to, &outLeft);
+    return outLeft == 0;
+}
+
 }  // namespace
 
 CodePage SystemAnsiCodePage()
@@ -194,15 +208,20 @@ std::size_t DecodeText(CodePage codePage, const std::uint8_t* bytes, std::size_t
         if (errno != EILSEQ && errno != EINVAL)
             return 0;  // E2BIG: the result does not fit
         // A byte that starts no valid character (or one cut off by the end)
-        // becomes U+FFFD, and decoding starts afresh at the next byte.
+        // becomes U+FFFD, and decoding starts afresh at the next byte. Some
+        // converters have already passed over the bytes they refuse (glibc's
+        // CP949 over an unassigned pair): those bytes become the U+FFFD, and
+        // decoding goes on where the converter stands.
         if (outLeft < sizeof(wchar_t))
             return 0;
         const wchar_t replacement = 0xFFFD;
         std::memcpy(to, &replacement, sizeof replacement);
         to += sizeof replacement;
         outLeft -= sizeof replacement;
-        ++in;
-        --inLeft;
+        if (inLeft > 0 && !DecodesHere(cd, in, inLeft)) {
+            ++in;
+            --inLeft;
+        }
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     // Stateful code pages may hold back a character until the end.

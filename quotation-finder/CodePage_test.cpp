@@ -104,6 +104,9 @@ TEST(CodePage, InvalidBytesStillDecode)
     EXPECT_EQ(Decoded("\x81 "), std::wstring(L"\uFFFD "));
     EXPECT_EQ(lone[1], L'\uFFFD');
     EXPECT_EQ(cut[1], L'\uFFFD');
+    // glibc's CP949 passes over an unassigned pair before it refuses it: the
+    // pair is one replacement, and the byte after it is kept.
+    EXPECT_EQ(Decoded("A\xA2\xE8" "B", 949), std::wstring(L"A\uFFFDB"));
 #endif
 }
 
