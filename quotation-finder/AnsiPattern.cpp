@@ -36,7 +36,8 @@ void AnsiPattern::MarkAmbiguous(wchar_t c)
 void AnsiPattern::Note(const std::uint8_t* sequence, int length)
 {
     wchar_t out[4];
-    const int count = static_cast<int>(DecodeText(codePage_, sequence, static_cast<std::size_t>(length), out, 4));
+    const int count =
+        static_cast<int>(DecodeText(codePage_, sequence, static_cast<std::size_t>(length), out, 4));
     if (count <= 0)
         return;
 

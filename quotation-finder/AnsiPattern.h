@@ -27,7 +27,6 @@ public:
     // that every decoded occurrence of it comes from.
     bool Encode(std::wstring_view text, std::string& bytes) const;
 
-
 private:
     enum : std::uint8_t { kNeverProduced = 0, kClean = 1, kAmbiguous = 2 };
     // The tables cover the 65536 values of a UTF-16 unit. Where wchar_t holds

@@ -68,7 +68,7 @@ std::string IconvName(CodePage codePage)
 // last: opening one costs far more than decoding a record.
 class Converter {
 public:
-    Converter(bool toWide) : toWide_(toWide) {}
+    explicit Converter(bool toWide) : toWide_(toWide) {}
     ~Converter() { Close(); }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
