@@ -275,6 +275,14 @@ inline void Copy8(uint8_t* dst, const uint8_t* src) {
     std::memcpy(&w, src, 8);
     std::memcpy(dst, &w, 8);
 }
+// One 16-byte load and store (a vector register where there is one).
+inline void Copy16(uint8_t* dst, const uint8_t* src) {
+    struct Block {
+        uint8_t b[16];
+    } w;
+    std::memcpy(&w, src, 16);
+    std::memcpy(dst, &w, 16);
+}
 
 // A decode that consumes more than this many zero bytes past the end of the
 // input fails: a cut stream gets the few bits it may be missing, but a
@@ -630,8 +638,7 @@ private:
                 uint8_t* const end = out + length;
                 if (distance >= 16) {
                     do {
-                        Copy8(out, src);
-                        Copy8(out + 8, src + 8);
+                        Copy16(out, src);
                         src += 16;
                         out += 16;
                     } while (out < end);
@@ -648,12 +655,16 @@ private:
                         out += 8;
                     } while (out < end);
                 } else {
-                    // Short period: write the first period byte by byte,
-                    // then whole words whose source lies a multiple of the
-                    // period behind (at least 8 bytes).
-                    const uint32_t period = distance * ((8 + distance - 1) / distance);
-                    for (uint32_t k = 0; k < period; ++k) out[k] = src[k];
-                    for (uint32_t k = period; k < length; k += 8) Copy8(out + k, out + k - period);
+                    // Period 2 to 7: the first 8 bytes one by one, which
+                    // makes one word of the repeating pattern; that word
+                    // then goes out at every whole number of periods that
+                    // fits in 8 bytes.
+                    for (uint32_t k = 0; k < 8; ++k) out[k] = src[k];
+                    uint64_t w;
+                    std::memcpy(&w, out, 8);
+                    static constexpr uint8_t kWholePeriods[8] = {0, 0, 8, 6, 8, 5, 6, 7};  // 8 - 8 % d
+                    const uint32_t step = kWholePeriods[distance];
+                    for (uint8_t* p = out + step; p < end; p += step) std::memcpy(p, &w, 8);
                 }
                 out = end;
             }
