@@ -76,11 +76,10 @@ constexpr int kMaxDistanceExtra = 14;
 static_assert(kMaxCodeLength + kMaxDistanceExtra < 64 && kMaxCodeLength + kMaxLengthExtra < 64,
               "code plus extra bits fit the entry's 6-bit count");
 
-// Root table index bits. The literal/length root grows by one bit for the
-// tables that pack two literals into one entry: more pairs fit, and the
-// larger table only pays off on large blocks.
+// Root table index bits. (An 11- or 12-bit literal/length root fits more
+// literal pairs but measured slower: the table outgrows the first-level
+// cache next to the output.)
 constexpr int kLitLenRootBits = 10;
-constexpr int kPackedLitLenRootBits = 11;
 constexpr int kDistanceRootBits = 8;
 // The code-length code never exceeds its root: no subtables.
 constexpr int kCodeLengthRootBits = kMaxCodeLengthCodeLength;
@@ -91,8 +90,7 @@ constexpr int kCodeLengthRootBits = kMaxCodeLengthCodeLength;
 constexpr int TableBound(int rootBits, int symbols) {
     return (1 << rootBits) + symbols * (1 << (kMaxCodeLength - rootBits));
 }
-constexpr int kLitLenTableSize =
-    std::max(TableBound(kLitLenRootBits, kLitLenSymbols), TableBound(kPackedLitLenRootBits, kLitLenSymbols));
+constexpr int kLitLenTableSize = TableBound(kLitLenRootBits, kLitLenSymbols);
 constexpr int kDistanceTableSize = TableBound(kDistanceRootBits, kDistanceSymbols);
 constexpr int kCodeLengthTableSize = 1 << kCodeLengthRootBits;
 static_assert(kLitLenTableSize == 1024 + 288 * 32, "10-bit root: 288 subtables of at most 32 entries");
@@ -510,7 +508,7 @@ private:
         }
         const bool pack = outEnd_ - out_ >= kPackedTableMinOutput;
         if (!BuildTable(dynamicLitLen_, tables_->litLen, lengths, hlit + 257, SymbolPayloads().litLen.data(),
-                        pack ? kPackedLitLenRootBits : kLitLenRootBits) ||
+                        kLitLenRootBits) ||
             !BuildTable(dynamicDistance_, tables_->distance, lengths + hlit + 257, hdist + 1,
                         SymbolPayloads().distance.data(), kDistanceRootBits))
             return false;
