@@ -78,9 +78,11 @@ static_assert(kMaxCodeLength + kMaxDistanceExtra < 64 && kMaxCodeLength + kMaxLe
 
 // Root table index bits. (An 11- or 12-bit literal/length root fits more
 // literal pairs but measured slower: the table outgrows the first-level
-// cache next to the output.)
+// cache next to the output.) Distance codes of text and long images run to
+// 9 or 10 bits: a 10-bit root spares them the subtable step, and a short
+// code fills only 2^(its longest code) entries anyway.
 constexpr int kLitLenRootBits = 10;
-constexpr int kDistanceRootBits = 8;
+constexpr int kDistanceRootBits = 10;
 // The code-length code never exceeds its root: no subtables.
 constexpr int kCodeLengthRootBits = kMaxCodeLengthCodeLength;
 
@@ -94,7 +96,7 @@ constexpr int kLitLenTableSize = TableBound(kLitLenRootBits, kLitLenSymbols);
 constexpr int kDistanceTableSize = TableBound(kDistanceRootBits, kDistanceSymbols);
 constexpr int kCodeLengthTableSize = 1 << kCodeLengthRootBits;
 static_assert(kLitLenTableSize == 1024 + 288 * 32, "10-bit root: 288 subtables of at most 32 entries");
-static_assert(kDistanceTableSize == 256 + 32 * 128, "8-bit root: 32 subtables of at most 128 entries");
+static_assert(kDistanceTableSize == 1024 + 32 * 32, "10-bit root: 32 subtables of at most 32 entries");
 static_assert(kCodeLengthTableSize == 128, "code-length codes are at most 7 bits: root only");
 // The subtable offset lives in the entry's 16-bit value field.
 static_assert(kLitLenTableSize <= 0xFFFF && kDistanceTableSize <= 0xFFFF, "subtable offsets fit 16 bits");
