@@ -10,6 +10,11 @@
 #else
 #define INFLATE_HAS_BMI2_PATH 0
 #endif
+#if defined(__GNUC__) || defined(__clang__)
+#define INFLATE_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define INFLATE_ALWAYS_INLINE inline
+#endif
 
 namespace imaging {
 namespace {
@@ -547,7 +552,8 @@ private:
     // The hot loop keeps the reader and the output position in locals: byte
     // stores through the output pointer could otherwise alias the members
     // and force a reload after every literal.
-    [[gnu::always_inline]] inline bool HuffmanBlockBody() {
+    // Inlined into both copies, so that each is compiled for its processor.
+    INFLATE_ALWAYS_INLINE bool HuffmanBlockBody() {
         const DecodeTable& lit = *litLen_;
         const DecodeTable& dist = *distance_;
         const uint32_t* const litTable = lit.entries;
