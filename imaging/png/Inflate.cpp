@@ -72,7 +72,7 @@ constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 
 constexpr uint16_t kDistanceBase[32] = {1,    2,    3,    4,    5,    7,     9,     13,    17,    25,   33,
                                         49,   65,   97,   129,  193,  257,   385,   513,   769,   1025, 1537,
                                         2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769, 49153};
-constexpr uint8_t kDistanceExtra[32] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,  6,
+constexpr uint8_t kDistanceExtra[32] = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,
                                         7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
 constexpr uint8_t kCodeLengthOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                           11, 4,  12, 3, 13, 2, 14, 1, 15};
@@ -262,8 +262,8 @@ void PackLiteralPairs(DecodeTable& table) {
         const unsigned n1 = EntryBits(first);
         const uint32_t second = entries[index >> n1];
         if (!(second & kLiteral) || EntryBits(second) > root - n1) continue;
-        entries[index] = (first & 0x00FF0000u) | (second & 0x00FF0000u) << 8 | kLiteral | kPair |
-                         (n1 + EntryBits(second));
+        entries[index] =
+            (first & 0x00FF0000u) | (second & 0x00FF0000u) << 8 | kLiteral | kPair | (n1 + EntryBits(second));
     }
 }
 
@@ -749,8 +749,8 @@ private:
     const int64_t inputLength_;
     BitReader reader_;
 
-    int64_t lazyPosition_ = 0;    // input position fixed by the start or a stored block
-    int64_t lookAheadBits_ = 0;   // furthest bit a symbol decode looked at
+    int64_t lazyPosition_ = 0;   // input position fixed by the start or a stored block
+    int64_t lookAheadBits_ = 0;  // furthest bit a symbol decode looked at
 
     // Not zeroed: a complete code fills every entry it can reach.
     std::unique_ptr<TableStorage> tables_{new TableStorage};
