@@ -1,7 +1,8 @@
 // Veltrano.exe end to end on files of several hundred thousand hits: the
 // window keeps answering while it searches and clears, and an emptied search
-// box does not change the search. Run on their own, since a busy machine
-// delays every answer and these tests time them.
+// box does not change the search; and the tips that follow the pointer. Run
+// on their own: a busy machine delays every answer and these tests time them,
+// and the pointer is the whole screen's.
 #include "VeltranoFixture.h"
 
 #include <atomic>
@@ -122,6 +123,36 @@ TEST_F(VeltranoTest, EmptyingTheBoxDuringASearchKeepsItsQuery)
     ASSERT_TRUE(emptiedWhileSearching) << "the search ended before the box was emptied";
     EXPECT_EQ(ListViewCount(list), int(kRecords / 2));
     EXPECT_EQ(ListViewCell(list, int(kRecords / 2) - 1, 0), L"孔子");
+}
+
+TEST_F(VeltranoTest, ThePointerOnACutOffCellShowsItsWholeTextInATip)
+{
+    const std::wstring longText = L"天下皆知美之为美，斯恶已；皆知善之为善，斯不善已。故有无相生，难易相成。";
+    ASSERT_TRUE(WriteBytes(dir / L"Data.dbp", DataFile({{L"老子", longText}, {L"孔子", L"仁"}})));
+    Launch(/*withData=*/false);
+    Search(L"子", 0);
+    ASSERT_EQ(ListViewCount(list), 2);
+    SetForegroundWindow(window);
+
+    auto tipOver = [&](int row, int column) {
+        const RECT cell = ListViewCellRect(list, row, column);
+        POINT at{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+        ClientToScreen(list, &at);
+        SetCursorPos(at.x - 3, at.y);
+        Sleep(50);
+        SetCursorPos(at.x, at.y);
+        std::wstring shown;
+        WaitUntil([&] {
+            for (HWND w : VisibleWindowsOf(app.pid()))
+                if (ClassOf(w) == L"tooltips_class32")
+                    shown = TextOfControl(w);
+            return !shown.empty();
+        }, 3s);
+        return shown;
+    };
+    EXPECT_EQ(tipOver(0, 1), longText);
+    EXPECT_EQ(tipOver(1, 1), L"") << "a cell that shows its whole text has no tip";
+    SetCursorPos(0, 0);
 }
 
 }  // namespace
