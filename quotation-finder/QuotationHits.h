@@ -15,7 +15,7 @@ namespace veltrano {
 
 class QuotationHits {
 public:
-    explicit QuotationHits(UINT codePage = CP_ACP) : codePage_(codePage) {}
+    explicit QuotationHits(CodePage codePage = kAnsiCodePage) : codePage_(codePage) {}
 
     void Append(const std::uint8_t* record);
     void Clear();
@@ -33,7 +33,7 @@ private:
     static constexpr std::size_t kChunkRecords = 4096;
     std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
     std::size_t count_ = 0;
-    UINT codePage_;
+    CodePage codePage_;
 };
 
 }  // namespace veltrano
