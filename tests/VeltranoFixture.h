@@ -17,7 +17,6 @@ namespace veltrano_e2e {
 
 using namespace driver;
 
-
 struct Quote {
     std::wstring name, text;
 };
@@ -31,19 +30,17 @@ inline const Quote kQuotes[] = {
     {L"孔子", L"己所不欲，勿施于人。"},
 };
 
-inline std::string Ansi(const std::wstring& text)
-{
+inline std::string Ansi(const std::wstring& text) {
     std::string out(text.size() * 2, '\0');
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), out.data(),
-                                      int(out.size()), nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), out.data(), int(out.size()), nullptr, nullptr);
     out.resize(std::size_t(n > 0 ? n : 0));
     return out;
 }
 
 // 142-byte records: name (15 bytes), its length in characters, text (119
 // bytes), its length; space filler.
-inline std::string Record(const Quote& q)
-{
+inline std::string Record(const Quote& q) {
     std::string record(142, ' ');
     const std::string name = Ansi(q.name), text = Ansi(q.text);
     record.replace(0, name.size(), name);
@@ -55,41 +52,34 @@ inline std::string Record(const Quote& q)
     return record;
 }
 
-inline std::string DataFile(const std::vector<Quote>& quotes)
-{
+inline std::string DataFile(const std::vector<Quote>& quotes) {
     std::string bytes;
-    for (const Quote& q : quotes)
-        bytes += Record(q);
+    for (const Quote& q : quotes) bytes += Record(q);
     return bytes;
 }
 
 // `count` records taking turns through `quotes`.
-inline std::string RepeatedDataFile(const std::vector<Quote>& quotes, std::size_t count)
-{
+inline std::string RepeatedDataFile(const std::vector<Quote>& quotes, std::size_t count) {
     std::vector<std::string> records;
-    for (const Quote& q : quotes)
-        records.push_back(Record(q));
+    for (const Quote& q : quotes) records.push_back(Record(q));
     std::string bytes;
     bytes.reserve(count * 142);
-    for (std::size_t i = 0; i < count; ++i)
-        bytes += records[i % records.size()];
+    for (std::size_t i = 0; i < count; ++i) bytes += records[i % records.size()];
     return bytes;
 }
 
 class VeltranoTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(GetACP(), 936u) << "run with LANG=zh_CN.UTF-8";
         ASSERT_TRUE(CopyTo(BinFolder() + L"\\Veltrano.exe", dir / L"Veltrano.exe"));
     }
     void TearDown() override { app.Kill(); }
 
-    void Launch(bool withData = true)
-    {
+    void Launch(bool withData = true) {
         if (withData) {
-            ASSERT_TRUE(WriteBytes(dir / L"Data.dbp",
-                                   DataFile(std::vector<Quote>(std::begin(kQuotes), std::end(kQuotes)))));
+            ASSERT_TRUE(
+                WriteBytes(dir / L"Data.dbp", DataFile(std::vector<Quote>(std::begin(kQuotes), std::end(kQuotes)))));
         }
         app = Start(dir / L"Veltrano.exe", L"", dir.path());
         ASSERT_TRUE(app);
@@ -104,8 +94,7 @@ protected:
 
     // Types the text, picks the mode and starts the search with the button
     // (or Enter in the box); returns when the search has ended.
-    void Search(const std::wstring& text, int modeIndex, bool withEnter = false)
-    {
+    void Search(const std::wstring& text, int modeIndex, bool withEnter = false) {
         SetTextOfControl(box, text);
         SendMessageW(mode, CB_SETCURSEL, WPARAM(modeIndex), 0);
         if (withEnter) {
@@ -124,19 +113,16 @@ protected:
     // Waits until the program has handled everything sent so far and no
     // search is running (a running search answers messages too, from its
     // pump, but keeps the search button disabled).
-    void Settle()
-    {
+    void Settle() {
         DWORD_PTR ignored = 0;
         SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored);
         Sleep(100);
         EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(search) != FALSE; }, 20s));
         SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored);
     }
-    std::vector<std::vector<std::wstring>> Rows()
-    {
+    std::vector<std::vector<std::wstring>> Rows() {
         std::vector<std::vector<std::wstring>> rows;
-        for (const ListViewRow& r : ListViewRows(list))
-            rows.push_back(r.columns);
+        for (const ListViewRow& r : ListViewRows(list)) rows.push_back(r.columns);
         return rows;
     }
 

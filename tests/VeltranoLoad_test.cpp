@@ -19,8 +19,7 @@ namespace {
 class Responsiveness {
 public:
     explicit Responsiveness(HWND target) : target_(target), thread_([this] { Run(); }) {}
-    ~Responsiveness()
-    {
+    ~Responsiveness() {
         stop_ = true;
         thread_.join();
     }
@@ -30,8 +29,7 @@ public:
     int Answers(int phase) const { return answers_[phase].load(); }
 
 private:
-    void Run()
-    {
+    void Run() {
         LARGE_INTEGER frequency, a, b;
         QueryPerformanceFrequency(&frequency);
         while (!stop_) {
@@ -46,8 +44,7 @@ private:
                 ++answers_[phase];
             }
             long long seen = longest_[phase].load();
-            while (micros > seen && !longest_[phase].compare_exchange_weak(seen, micros)) {
-            }
+            while (micros > seen && !longest_[phase].compare_exchange_weak(seen, micros)) {}
             Sleep(2);
         }
     }
@@ -59,13 +56,12 @@ private:
     std::thread thread_;
 };
 
-TEST_F(VeltranoTest, StaysResponsiveThroughAHugeSearchItsClearAndTheNextSearch)
-{
+TEST_F(VeltranoTest, StaysResponsiveThroughAHugeSearchItsClearAndTheNextSearch) {
     // 420,000 records, every name holds 子; every second one also 孔.
     constexpr std::size_t kRecords = 420000;
-    ASSERT_TRUE(WriteBytes(dir / L"Data.dbp", RepeatedDataFile({{L"孔子", L"学而时习之，不亦说乎？"},
-                                                                {L"老子", L"道可道，非常道。"}},
-                                                               kRecords)));
+    ASSERT_TRUE(
+        WriteBytes(dir / L"Data.dbp",
+                   RepeatedDataFile({{L"孔子", L"学而时习之，不亦说乎？"}, {L"老子", L"道可道，非常道。"}}, kRecords)));
     Launch(/*withData=*/false);
     HWND clear = Child(window, IDC_CLEAR);
     SetTextOfControl(box, L"子");
@@ -108,8 +104,7 @@ TEST_F(VeltranoTest, StaysResponsiveThroughAHugeSearchItsClearAndTheNextSearch)
     EXPECT_EQ(ListViewCell(list, int(kRecords / 2) - 1, 1), L"学而时习之，不亦说乎？");
 }
 
-TEST_F(VeltranoTest, EmptyingTheBoxDuringASearchKeepsItsQuery)
-{
+TEST_F(VeltranoTest, EmptyingTheBoxDuringASearchKeepsItsQuery) {
     constexpr std::size_t kRecords = 400000;
     ASSERT_TRUE(WriteBytes(dir / L"Data.dbp", RepeatedDataFile({{L"孔子", L"仁"}, {L"老子", L"道"}}, kRecords)));
     Launch(/*withData=*/false);
@@ -125,8 +120,7 @@ TEST_F(VeltranoTest, EmptyingTheBoxDuringASearchKeepsItsQuery)
     EXPECT_EQ(ListViewCell(list, int(kRecords / 2) - 1, 0), L"孔子");
 }
 
-TEST_F(VeltranoTest, ThePointerOnACutOffCellShowsItsWholeTextInATip)
-{
+TEST_F(VeltranoTest, ThePointerOnACutOffCellShowsItsWholeTextInATip) {
     const std::wstring longText = L"天下皆知美之为美，斯恶已；皆知善之为善，斯不善已。故有无相生，难易相成。";
     ASSERT_TRUE(WriteBytes(dir / L"Data.dbp", DataFile({{L"老子", longText}, {L"孔子", L"仁"}})));
     Launch(/*withData=*/false);
@@ -142,12 +136,13 @@ TEST_F(VeltranoTest, ThePointerOnACutOffCellShowsItsWholeTextInATip)
         Sleep(50);
         SetCursorPos(at.x, at.y);
         std::wstring shown;
-        WaitUntil([&] {
-            for (HWND w : VisibleWindowsOf(app.pid()))
-                if (ClassOf(w) == L"tooltips_class32")
-                    shown = TextOfControl(w);
-            return !shown.empty();
-        }, 3s);
+        WaitUntil(
+            [&] {
+                for (HWND w : VisibleWindowsOf(app.pid()))
+                    if (ClassOf(w) == L"tooltips_class32") shown = TextOfControl(w);
+                return !shown.empty();
+            },
+            3s);
         return shown;
     };
     EXPECT_EQ(tipOver(0, 1), longText);
