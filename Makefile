@@ -6,6 +6,8 @@ NATIVE_DIR := build/native
 FUZZ_DIR   := build/fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_SHORT_SECONDS ?= 15
+# The folder of photos `make bench` measures (made by scripts/make-photos when it is the default).
+PNGBENCH_PHOTOS ?= $(NATIVE_DIR)/photos
 export WINEPREFIX := $(CURDIR)/build/wine
 XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24"
 
@@ -71,6 +73,10 @@ bench: build
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(NATIVE_DIR) -DPROJECT_BENCHMARKS=ON
 	cmake --build $(NATIVE_DIR) -j$(JOBS) --target pngbench
 	$(NATIVE_DIR)/bin/pngbench $(PNGBENCH_ARGS)
+	$(NATIVE_DIR)/bin/pngbench --write-corpus $(NATIVE_DIR)/large-images
+	$(NATIVE_DIR)/bin/pngbench $(PNGBENCH_ARGS) $(NATIVE_DIR)/large-images
+	scripts/make-photos $(NATIVE_DIR)/photos
+	$(NATIVE_DIR)/bin/pngbench $(PNGBENCH_ARGS) $(PNGBENCH_PHOTOS)
 	LANG=zh_CN.UTF-8 scripts/winrun $(WIN_DIR)/bench/quotation_search_bench.exe
 
 # The sources in the style of .clang-format.

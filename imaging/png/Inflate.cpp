@@ -5,40 +5,63 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define INFLATE_HAS_BMI2_PATH 1
+#else
+#define INFLATE_HAS_BMI2_PATH 0
+#endif
+#if defined(__GNUC__) || defined(__clang__)
+#define INFLATE_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define INFLATE_ALWAYS_INLINE inline
+#endif
+
 namespace imaging {
 namespace {
 
 // ---------------------------------------------------------------------------
 // Decode-table entries, one 32-bit word each:
-//   bits  0..7   bits the entry consumes: the code length, or for a subtable
-//                link the root bits of the table
-//   bits  8..11  extra bits following the code (length and distance codes);
-//                for a subtable link: the index bits of the subtable
-//   bits 12..15  kind (below)
-//   bits 16..31  literal byte, length or distance base, or subtable offset
-// Codes are always complete here, so every entry is filled.
+//   bits  0..5   bits the entry consumes: the code length; for length and
+//                distance codes the code length plus the extra bits, so one
+//                shift takes both; for two packed literals both codes; for a
+//                subtable link the root bits of the table
+//   bits  8..11  length and distance codes: the code length (where the extra
+//                bits start); subtable link: the index bits of the subtable
+//   bit  12      literal/length symbols 286 and 287 (fail when decoded)
+//   bit  13      subtable link
+//   bit  14      with bit 15: a second literal in bits 24..31; alone: end of
+//                block
+//   bit  15      literal
+//   bits 16..31  literal byte(s), length or distance base, subtable offset
+// A length or distance entry has none of bits 12..15 set. Codes are always
+// complete here, so every entry is filled.
 // ---------------------------------------------------------------------------
-enum Kind : uint32_t {
-    kLiteral = 0,
-    kLength = 1,
-    kEndOfBlock = 2,
-    kSubtable = 3,
-    kBadSymbol = 4,  // literal/length symbols 286 and 287
-    kDistance = 5,
-};
+constexpr uint32_t kBadSymbol = 1u << 12;
+constexpr uint32_t kSubtable = 1u << 13;
+constexpr uint32_t kEndOfBlock = 1u << 14;
+constexpr uint32_t kPair = 1u << 14;
+constexpr uint32_t kLiteral = 1u << 15;
+constexpr uint32_t kNotLengthMask = kBadSymbol | kSubtable | kEndOfBlock | kLiteral;
 
-constexpr uint32_t Entry(uint32_t kind, uint32_t value, uint32_t extra, uint32_t length = 0) {
-    return (value << 16) | (kind << 12) | (extra << 8) | length;
-}
-inline uint32_t EntryLength(uint32_t e) { return e & 0xFF; }
-inline uint32_t EntryExtra(uint32_t e) { return (e >> 8) & 0xF; }
-inline uint32_t EntryKind(uint32_t e) { return (e >> 12) & 0xF; }
+// What a symbol decodes to, before its code length is known; the table
+// builder adds the length to bits 0..5 and 8..11 (EntryWithLength).
+constexpr uint32_t Payload(uint32_t flags, uint32_t value, uint32_t extra = 0) { return (value << 16) | flags | extra; }
+constexpr uint32_t EntryWithLength(uint32_t payload, uint32_t length) { return payload + length * 0x101; }
+inline unsigned EntryBits(uint32_t e) { return e & 63; }
+inline unsigned EntryCodeLength(uint32_t e) { return (e >> 8) & 15; }
 inline uint32_t EntryValue(uint32_t e) { return e >> 16; }
+// The extra bits of a length or distance entry, from the bit buffer as it was
+// before the entry's bits were dropped.
+inline uint32_t EntryExtraValue(uint64_t saved, uint32_t e) {
+    return uint32_t((saved & ((uint64_t{1} << EntryBits(e)) - 1)) >> EntryCodeLength(e));
+}
 
 constexpr int kMaxCodeLength = 15;
 constexpr int kLitLenSymbols = 288;
 constexpr int kDistanceSymbols = 32;
 constexpr int kCodeLengthSymbols = 19;
+constexpr int kMaxCodeLengthCodeLength = 7;  // 3-bit lengths
+constexpr int kMaxMatchLength = 258;
 
 constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -49,32 +72,51 @@ constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 
 constexpr uint16_t kDistanceBase[32] = {1,    2,    3,    4,    5,    7,     9,     13,    17,    25,   33,
                                         49,   65,   97,   129,  193,  257,   385,   513,   769,   1025, 1537,
                                         2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769, 49153};
-constexpr uint8_t kDistanceExtra[32] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,  6,
+constexpr uint8_t kDistanceExtra[32] = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,
                                         7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
 constexpr uint8_t kCodeLengthOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                           11, 4,  12, 3, 13, 2, 14, 1, 15};
+constexpr int kMaxLengthExtra = 5;
+constexpr int kMaxDistanceExtra = 14;
+static_assert(kMaxCodeLength + kMaxDistanceExtra < 64 && kMaxCodeLength + kMaxLengthExtra < 64,
+              "code plus extra bits fit the entry's 6-bit count");
 
-// Table sizes: the root table plus at most one subtable per long code, each
-// of at most 2^(15 - root) entries.
+// Root table index bits. (An 11- or 12-bit literal/length root fits more
+// literal pairs but measured slower: the table outgrows the first-level
+// cache next to the output.) Distance codes of text and long images run to
+// 9 or 10 bits: a 10-bit root spares them the subtable step, and a short
+// code fills only 2^(its longest code) entries anyway.
 constexpr int kLitLenRootBits = 10;
-constexpr int kDistanceRootBits = 8;
-constexpr int kCodeLengthRootBits = 7;
-constexpr int kLitLenTableSize = (1 << kLitLenRootBits) + kLitLenSymbols * (1 << (kMaxCodeLength - kLitLenRootBits));
-constexpr int kDistanceTableSize =
-    (1 << kDistanceRootBits) + kDistanceSymbols * (1 << (kMaxCodeLength - kDistanceRootBits));
+constexpr int kDistanceRootBits = 10;
+// The code-length code never exceeds its root: no subtables.
+constexpr int kCodeLengthRootBits = kMaxCodeLengthCodeLength;
+
+// Table sizes. A subtable is made for each root prefix that long codes
+// share, so there are at most as many subtables as symbols with a code
+// longer than the root, and a subtable has at most 2^(15 - root) entries.
+constexpr int TableBound(int rootBits, int symbols) {
+    return (1 << rootBits) + symbols * (1 << (kMaxCodeLength - rootBits));
+}
+constexpr int kLitLenTableSize = TableBound(kLitLenRootBits, kLitLenSymbols);
+constexpr int kDistanceTableSize = TableBound(kDistanceRootBits, kDistanceSymbols);
 constexpr int kCodeLengthTableSize = 1 << kCodeLengthRootBits;
+static_assert(kLitLenTableSize == 1024 + 288 * 32, "10-bit root: 288 subtables of at most 32 entries");
+static_assert(kDistanceTableSize == 1024 + 32 * 32, "10-bit root: 32 subtables of at most 32 entries");
+static_assert(kCodeLengthTableSize == 128, "code-length codes are at most 7 bits: root only");
+// The subtable offset lives in the entry's 16-bit value field.
+static_assert(kLitLenTableSize <= 0xFFFF && kDistanceTableSize <= 0xFFFF, "subtable offsets fit 16 bits");
 
 struct Payloads {
     std::array<uint32_t, kLitLenSymbols> litLen{};
     std::array<uint32_t, kDistanceSymbols> distance{};
     std::array<uint32_t, kCodeLengthSymbols> codeLength{};
     Payloads() {
-        for (int s = 0; s < 256; ++s) litLen[s] = Entry(kLiteral, uint32_t(s), 0);
-        litLen[256] = Entry(kEndOfBlock, 0, 0);
-        for (int s = 257; s < 286; ++s) litLen[s] = Entry(kLength, kLengthBase[s - 257], kLengthExtra[s - 257]);
-        litLen[286] = litLen[287] = Entry(kBadSymbol, 0, 0);
-        for (int s = 0; s < kDistanceSymbols; ++s) distance[s] = Entry(kDistance, kDistanceBase[s], kDistanceExtra[s]);
-        for (int s = 0; s < kCodeLengthSymbols; ++s) codeLength[s] = Entry(kLiteral, uint32_t(s), 0);
+        for (int s = 0; s < 256; ++s) litLen[s] = Payload(kLiteral, uint32_t(s));
+        litLen[256] = Payload(kEndOfBlock, 0);
+        for (int s = 257; s < 286; ++s) litLen[s] = Payload(0, kLengthBase[s - 257], kLengthExtra[s - 257]);
+        litLen[286] = litLen[287] = Payload(kBadSymbol, 0);
+        for (int s = 0; s < kDistanceSymbols; ++s) distance[s] = Payload(0, kDistanceBase[s], kDistanceExtra[s]);
+        for (int s = 0; s < kCodeLengthSymbols; ++s) codeLength[s] = Payload(kLiteral, uint32_t(s));
     }
 };
 const Payloads& SymbolPayloads() {
@@ -82,10 +124,22 @@ const Payloads& SymbolPayloads() {
     return payloads;
 }
 
-uint32_t ReverseBits(uint32_t code, int n) {
-    uint32_t r = 0;
-    for (int i = 0; i < n; ++i) r = (r << 1) | ((code >> i) & 1);
-    return r;
+struct ByteReversal {
+    uint8_t table[256];
+    constexpr ByteReversal() : table() {
+        for (int b = 0; b < 256; ++b) {
+            int r = 0;
+            for (int i = 0; i < 8; ++i) r |= ((b >> i) & 1) << (7 - i);
+            table[b] = uint8_t(r);
+        }
+    }
+};
+constexpr ByteReversal kByteReversal;
+
+// The low n bits of code, reversed (n <= 16).
+inline uint32_t ReverseBits(uint32_t code, int n) {
+    const uint32_t r16 = uint32_t(kByteReversal.table[code & 0xFF]) << 8 | kByteReversal.table[(code >> 8) & 0xFF];
+    return r16 >> (16 - n);
 }
 
 struct DecodeTable {
@@ -100,8 +154,21 @@ struct DecodeTable {
 // over-subscribed code (also for one without any code at all).
 bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, int count, const uint32_t* payloads,
                 int wantedRootBits) {
-    int lengthCount[kMaxCodeLength + 1] = {};
-    for (int s = 0; s < count; ++s) ++lengthCount[lengths[s]];
+    // Four sets of counters: consecutive symbols often share a length, and
+    // one counter would make every increment wait for the previous one.
+    int counts[4][kMaxCodeLength + 1] = {};
+    int s = 0;
+    for (; s + 4 <= count; s += 4) {
+        ++counts[0][lengths[s]];
+        ++counts[1][lengths[s + 1]];
+        ++counts[2][lengths[s + 2]];
+        ++counts[3][lengths[s + 3]];
+    }
+    for (; s < count; ++s) ++counts[0][lengths[s]];
+    int lengthCount[kMaxCodeLength + 1];
+    for (int len = 0; len <= kMaxCodeLength; ++len)
+        lengthCount[len] = counts[0][len] + counts[1][len] + counts[2][len] + counts[3][len];
+
     int maxLength = 0, minLength = 16;
     for (int len = 1; len <= kMaxCodeLength; ++len) {
         if (lengthCount[len] == 0) continue;
@@ -119,8 +186,8 @@ bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, i
     int offsets[kMaxCodeLength + 2] = {};
     for (int len = 1; len <= kMaxCodeLength; ++len) offsets[len + 1] = offsets[len] + lengthCount[len];
     uint16_t sorted[kLitLenSymbols];
-    for (int s = 0; s < count; ++s)
-        if (lengths[s]) sorted[offsets[lengths[s]]++] = uint16_t(s);
+    for (int sym = 0; sym < count; ++sym)
+        if (lengths[sym]) sorted[offsets[lengths[sym]]++] = uint16_t(sym);
     const int symbolCount = offsets[kMaxCodeLength + 1];
 
     const int root = std::min(wantedRootBits, maxLength);
@@ -130,6 +197,7 @@ bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, i
     uint32_t nextSubtable = rootSize;
     uint32_t currentPrefix = UINT32_MAX;
     uint32_t subtableOffset = 0;
+    uint32_t subtableBits = 0;
     uint32_t code = 0;
     int codeLength = 0;
     for (int i = 0; i < symbolCount; ++i) {
@@ -147,7 +215,8 @@ bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, i
         const uint32_t reversed = ReverseBits(code, len);
         const uint32_t payload = payloads[symbol];
         if (len <= root) {
-            for (uint32_t index = reversed; index < rootSize; index += 1u << len) storage[index] = payload | uint32_t(len);
+            const uint32_t entry = EntryWithLength(payload, uint32_t(len));
+            for (uint32_t index = reversed; index < rootSize; index += 1u << len) storage[index] = entry;
         } else {
             const uint32_t prefix = reversed & (rootSize - 1);
             if (prefix != currentPrefix) {
@@ -162,13 +231,14 @@ bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, i
                 }
                 currentPrefix = prefix;
                 subtableOffset = nextSubtable;
+                subtableBits = uint32_t(subBits);
                 nextSubtable += 1u << subBits;
-                storage[prefix] = Entry(kSubtable, subtableOffset, uint32_t(subBits), uint32_t(root));
+                storage[prefix] = Payload(kSubtable, subtableOffset) | subtableBits << 8 | uint32_t(root);
             }
-            const uint32_t subBits = EntryExtra(storage[prefix]);
             const uint32_t subLength = uint32_t(len - root);
-            for (uint32_t index = reversed >> root; index < (1u << subBits); index += 1u << subLength)
-                storage[subtableOffset + index] = payload | subLength;
+            const uint32_t entry = EntryWithLength(payload, subLength);
+            for (uint32_t index = reversed >> root; index < (1u << subtableBits); index += 1u << subLength)
+                storage[subtableOffset + index] = entry;
         }
         --remaining[len];
     }
@@ -180,6 +250,23 @@ bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, i
     return true;
 }
 
+// Turns root entries of a literal followed by another literal whose code
+// also lies inside the root index into one entry that writes both. Walks
+// downwards: the second look-up (index >> n) reads an entry not yet changed.
+void PackLiteralPairs(DecodeTable& table) {
+    uint32_t* const entries = table.entries;
+    const unsigned root = unsigned(table.rootBits);
+    for (uint32_t index = (1u << root); index-- > 0;) {
+        const uint32_t first = entries[index];
+        if (!(first & kLiteral)) continue;
+        const unsigned n1 = EntryBits(first);
+        const uint32_t second = entries[index >> n1];
+        if (!(second & kLiteral) || EntryBits(second) > root - n1) continue;
+        entries[index] =
+            (first & 0x00FF0000u) | (second & 0x00FF0000u) << 8 | kLiteral | kPair | (n1 + EntryBits(second));
+    }
+}
+
 inline uint64_t Load64LE(const uint8_t* p) {
     uint64_t v;
     std::memcpy(&v, p, 8);
@@ -188,6 +275,89 @@ inline uint64_t Load64LE(const uint8_t* p) {
 #endif
     return v;
 }
+inline void Copy8(uint8_t* dst, const uint8_t* src) {
+    uint64_t w;
+    std::memcpy(&w, src, 8);
+    std::memcpy(dst, &w, 8);
+}
+// One 16-byte load and store (a vector register where there is one).
+inline void Copy16(uint8_t* dst, const uint8_t* src) {
+    struct Block {
+        uint8_t b[16];
+    } w;
+    std::memcpy(&w, src, 16);
+    std::memcpy(dst, &w, 16);
+}
+
+// A decode that consumes more than this many zero bytes past the end of the
+// input fails: a cut stream gets the few bits it may be missing, but a
+// stream cannot go on producing output from nothing.
+constexpr int64_t kZeroBytesPastEnd = 4;
+// The Huffman loop stops at once when the reader has loaded this many bytes
+// past the end: with at most 63 bits in the buffer, the bits consumed are
+// then certainly beyond the limit above.
+constexpr int64_t kOverrunStop = kZeroBytesPastEnd + 9;
+static_assert((kOverrunStop - 8) * 8 > kZeroBytesPastEnd * 8, "the stop lies beyond the accepted overrun");
+
+// LSB-first bit reader over the input; after Refill at least 56 bits are
+// valid. Copied into locals by the Huffman loop (a plain struct, so the
+// compiler keeps its fields in registers).
+struct BitReader {
+    uint64_t buffer = 0;
+    unsigned count = 0;
+    const uint8_t* in = nullptr;
+    const uint8_t* end = nullptr;
+    int64_t overrun = 0;  // zero bytes loaded past the end
+
+    // Needs 8 readable input bytes. Branch-free: loads a whole word, keeps
+    // the bytes that fit and advances by them.
+    void RefillWord() {
+        buffer |= Load64LE(in) << count;
+        in += (63 - count) >> 3;
+        count |= 56;
+    }
+    void Refill() {
+        if (end - in >= 8) {
+            RefillWord();
+            return;
+        }
+        while (count < 56) {
+            uint64_t byte = 0;
+            if (in < end)
+                byte = *in++;
+            else
+                ++overrun;  // past the end the stream reads as zero bits
+            buffer |= byte << count;
+            count += 8;
+        }
+    }
+    void Drop(unsigned n) {
+        buffer >>= n;
+        count -= n;
+    }
+    uint32_t Bits(unsigned n) {  // n <= 32, bits available
+        const uint32_t v = uint32_t(buffer & ((uint64_t{1} << n) - 1));
+        Drop(n);
+        return v;
+    }
+    uint32_t GetBits(unsigned n) {
+        if (count < n) Refill();
+        return Bits(n);
+    }
+    // Bits consumed so far, counted from input index 0 (zero bits past the
+    // end included).
+    int64_t ConsumedBits(const uint8_t* begin) const { return (int64_t(in - begin) + overrun) * 8 - int64_t(count); }
+};
+
+#if INFLATE_HAS_BMI2_PATH
+bool CpuHasBmi2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("bmi2") != 0;
+    }();
+    return has;
+}
+#endif
 
 class InflateDecoder {
 public:
@@ -196,13 +366,13 @@ public:
           out_(output.data()),
           outEnd_(output.data() + output.size()),
           inBegin_(input.data()),
-          inEnd_(input.data() + input.size()),
           inputLength_(int64_t(input.size())) {
         // The zlib header is skipped unchecked; a stream shorter than it
         // simply reads as zero bits.
         const size_t skip = std::min<size_t>(2, input.size());
-        in_ = inBegin_ + skip;
-        overrun_ = int64_t(2 - skip);
+        reader_.in = inBegin_ + skip;
+        reader_.end = inBegin_ + input.size();
+        reader_.overrun = int64_t(2 - skip);
         lazyPosition_ = 2;
     }
 
@@ -214,38 +384,6 @@ public:
     }
 
 private:
-    // ---- bit reader: 64-bit buffer, at least 56 valid bits after Refill ----
-    void Refill() {
-        if (inEnd_ - in_ >= 8) {
-            bitBuffer_ |= Load64LE(in_) << bitCount_;
-            in_ += (63 - bitCount_) >> 3;
-            bitCount_ |= 56;
-        } else {
-            while (bitCount_ < 56) {
-                uint64_t byte = 0;
-                if (in_ < inEnd_)
-                    byte = *in_++;
-                else
-                    ++overrun_;  // past the end the stream reads as zero bits
-                bitBuffer_ |= byte << bitCount_;
-                bitCount_ += 8;
-            }
-        }
-    }
-    uint32_t Bits(unsigned n) {  // n <= 32, bits available
-        const uint32_t v = uint32_t(bitBuffer_ & ((uint64_t{1} << n) - 1));
-        bitBuffer_ >>= n;
-        bitCount_ -= n;
-        return v;
-    }
-    uint32_t GetBits(unsigned n) {
-        if (bitCount_ < n) Refill();
-        return Bits(n);
-    }
-    // Bits consumed so far, counted from input index 0 (zero bits past the
-    // end included).
-    int64_t ConsumedBits() const { return (int64_t(in_ - inBegin_) + overrun_) * 8 - int64_t(bitCount_); }
-
     // A symbol decode of the byte-wise reference reader first loads bytes up
     // to `maxLength` bits ahead (never past the input's end); the stored
     // block's length test depends on how far that went.
@@ -253,36 +391,34 @@ private:
         lookAheadBits_ = std::max(lookAheadBits_, consumedBits + maxLength);
     }
 
-    uint32_t Decode(const DecodeTable& t) {  // needs 15 valid bits
-        uint32_t e = t.entries[bitBuffer_ & t.rootMask];
-        if (EntryKind(e) == kSubtable) {
-            bitBuffer_ >>= t.rootBits;
-            bitCount_ -= unsigned(t.rootBits);
-            e = t.entries[EntryValue(e) + (bitBuffer_ & ((1u << EntryExtra(e)) - 1))];
+    static uint32_t Decode(BitReader& r, const DecodeTable& t) {  // needs 15 valid bits
+        uint32_t e = t.entries[r.buffer & t.rootMask];
+        if (e & kSubtable) {
+            r.Drop(unsigned(t.rootBits));
+            e = t.entries[EntryValue(e) + (r.buffer & ((1u << EntryCodeLength(e)) - 1))];
         }
-        bitBuffer_ >>= EntryLength(e);
-        bitCount_ -= EntryLength(e);
+        r.Drop(EntryBits(e));
         return e;
     }
 
     bool DecodeBlocks() {
         for (;;) {
-            const uint32_t final = GetBits(1);
-            const uint32_t type = GetBits(2);
+            const uint32_t final = reader_.GetBits(1);
+            const uint32_t type = reader_.GetBits(2);
             bool ok = false;
             switch (type) {
                 case 0: ok = StoredBlock(); break;
-                case 1: ok = BuildFixedTables() && HuffmanBlock(); break;
-                case 2: ok = BuildDynamicTables() && HuffmanBlock(); break;
+                case 1: ok = BuildFixedTables() && RunHuffmanBlock(); break;
+                case 2: ok = BuildDynamicTables() && RunHuffmanBlock(); break;
                 default: ok = false; break;
             }
             if (!ok) return false;
-            if (final) return true;
+            if (final) return reader_.ConsumedBits(inBegin_) <= (inputLength_ + kZeroBytesPastEnd) * 8;
         }
     }
 
     bool StoredBlock() {
-        const int64_t consumed = ConsumedBits();
+        const int64_t consumed = reader_.ConsumedBits(inBegin_);
         // Where the byte-wise reader's input position stands now.
         int64_t lazy = std::max(lazyPosition_, (consumed + 7) / 8);
         lazy = std::max(lazy, std::min(inputLength_, (lookAheadBits_ + 7) / 8));
@@ -298,10 +434,10 @@ private:
         // yet), and memcpy must not be handed a null pointer even for 0 bytes.
         if (len != 0) std::memcpy(out_, p + 4, len);
         out_ += len;
-        in_ = p + 4 + len;
-        overrun_ = 0;
-        bitBuffer_ = 0;
-        bitCount_ = 0;
+        reader_.in = p + 4 + len;
+        reader_.overrun = 0;
+        reader_.buffer = 0;
+        reader_.count = 0;
         lazyPosition_ = position + 4 + len;
         return true;
     }
@@ -336,13 +472,18 @@ private:
         return true;
     }
 
+    // Output room from which a dynamic block gets the packed literal table:
+    // below it, building the larger table costs more than pairs save.
+    static constexpr int64_t kPackedTableMinOutput = 64 << 10;
+
     bool BuildDynamicTables() {
-        if (bitCount_ < 14) Refill();
-        const int hlit = int(Bits(5));
-        const int hdist = int(Bits(5));
-        const int hclen = int(Bits(4));
+        BitReader& r = reader_;
+        if (r.count < 14) r.Refill();
+        const int hlit = int(r.Bits(5));
+        const int hdist = int(r.Bits(5));
+        const int hclen = int(r.Bits(4));
         uint8_t codeLengthLengths[kCodeLengthSymbols] = {};
-        for (int i = 0; i < hclen + 4; ++i) codeLengthLengths[kCodeLengthOrder[i]] = uint8_t(GetBits(3));
+        for (int i = 0; i < hclen + 4; ++i) codeLengthLengths[kCodeLengthOrder[i]] = uint8_t(r.GetBits(3));
         DecodeTable codeLengthTable;
         if (!BuildTable(codeLengthTable, tables_->codeLength, codeLengthLengths, kCodeLengthSymbols,
                         SymbolPayloads().codeLength.data(), kCodeLengthRootBits))
@@ -352,9 +493,9 @@ private:
         uint8_t lengths[kLitLenSymbols + kDistanceSymbols];
         int i = 0;
         while (i < n) {
-            if (bitCount_ < 32) Refill();
-            NoteLookAhead(ConsumedBits(), codeLengthTable.maxLength);
-            const uint32_t symbol = EntryValue(Decode(codeLengthTable));
+            if (r.count < 32) r.Refill();
+            NoteLookAhead(r.ConsumedBits(inBegin_), codeLengthTable.maxLength);
+            const uint32_t symbol = EntryValue(Decode(r, codeLengthTable));
             if (symbol < 16) {
                 lengths[i++] = uint8_t(symbol);
                 continue;
@@ -364,178 +505,234 @@ private:
             if (symbol == 16) {
                 if (i == 0) return false;
                 value = lengths[i - 1];
-                repeat = 3 + int(Bits(2));
+                repeat = 3 + int(r.Bits(2));
             } else if (symbol == 17) {
-                repeat = 3 + int(Bits(3));
+                repeat = 3 + int(r.Bits(3));
             } else {
-                repeat = 11 + int(Bits(7));
+                repeat = 11 + int(r.Bits(7));
             }
             if (repeat > n - i) return false;
             std::fill(lengths + i, lengths + i + repeat, value);
             i += repeat;
         }
+        const bool pack = outEnd_ - out_ >= kPackedTableMinOutput;
         if (!BuildTable(dynamicLitLen_, tables_->litLen, lengths, hlit + 257, SymbolPayloads().litLen.data(),
                         kLitLenRootBits) ||
             !BuildTable(dynamicDistance_, tables_->distance, lengths + hlit + 257, hdist + 1,
                         SymbolPayloads().distance.data(), kDistanceRootBits))
             return false;
+        if (pack) PackLiteralPairs(dynamicLitLen_);
         litLen_ = &dynamicLitLen_;
         distance_ = &dynamicDistance_;
         return true;
     }
 
+    bool RunHuffmanBlock() {
+#if INFLATE_HAS_BMI2_PATH
+        if (CpuHasBmi2()) return HuffmanBlockBmi2();
+#endif
+        return HuffmanBlock();
+    }
+
+#if INFLATE_HAS_BMI2_PATH
+    // The same loop compiled for processors with BMI2 (shifts and masks by a
+    // register without the flag dependencies); chosen at run time, so the
+    // programs still run on any x86-64.
+    __attribute__((target("bmi2"))) bool HuffmanBlockBmi2() { return HuffmanBlockBody(); }
+#endif
+    bool HuffmanBlock() { return HuffmanBlockBody(); }
+
+    // Output room the fast loop keeps: one iteration writes at most a
+    // longest match plus the word copy's overrun, or four literal bytes.
+    static constexpr int64_t kFastOutputRoom = kMaxMatchLength + kInflateOvershoot + 16;
+    // Input the fast loop keeps: two word refills per iteration, each
+    // advancing at most 7 bytes and reading 8.
+    static constexpr int64_t kFastInputRoom = 16;
+
     // The hot loop keeps the reader and the output position in locals: byte
     // stores through the output pointer could otherwise alias the members
     // and force a reload after every literal.
-    bool HuffmanBlock() {
+    // Inlined into both copies, so that each is compiled for its processor.
+    INFLATE_ALWAYS_INLINE bool HuffmanBlockBody() {
         const DecodeTable& lit = *litLen_;
         const DecodeTable& dist = *distance_;
         const uint32_t* const litTable = lit.entries;
         const uint64_t litMask = lit.rootMask;
+        const unsigned litRoot = unsigned(lit.rootBits);
         const uint32_t* const distTable = dist.entries;
         const uint64_t distMask = dist.rootMask;
+        const unsigned distRoot = unsigned(dist.rootBits);
 
-        uint64_t bitBuffer = bitBuffer_;
-        unsigned bitCount = bitCount_;
-        const uint8_t* in = in_;
+        BitReader r = reader_;
         uint8_t* out = out_;
         uint8_t* const outBegin = outBegin_;
         uint8_t* const outEnd = outEnd_;
-        const uint8_t* const inEnd = inEnd_;
-        int64_t overrun = overrun_;
+        const uint8_t* const inBegin = inBegin_;
         int64_t lastDistanceDecode = -1;
         int64_t endOfBlockDecode = -1;
         bool ok = false;
+        bool done = false;
 
-        const auto refill = [&]() {
-            if (inEnd - in >= 8) {
-                bitBuffer |= Load64LE(in) << bitCount;
-                in += (63 - bitCount) >> 3;
-                bitCount |= 56;
-            } else {
-                while (bitCount < 56) {
-                    uint64_t byte = 0;
-                    if (in < inEnd)
-                        byte = *in++;
-                    else
-                        ++overrun;  // past the end the stream reads as zero bits
-                    bitBuffer |= byte << bitCount;
-                    bitCount += 8;
+        // ---- fast loop: no output test per symbol, word refills only ----
+        uint8_t* const outFastEnd = outEnd - out > kFastOutputRoom ? outEnd - kFastOutputRoom : out;
+        if (out < outFastEnd && r.end - r.in >= kFastInputRoom) {
+            r.RefillWord();
+            uint32_t e = litTable[r.buffer & litMask];  // preloaded: refills keep the low bits
+            while (out < outFastEnd && r.end - r.in >= kFastInputRoom) {
+                r.RefillWord();  // 56 bits or more
+                if (e & kLiteral) {
+                    // One or two bytes per entry; the second store is
+                    // harmless for a single literal (room is kept).
+                    r.Drop(EntryBits(e));
+                    out[0] = uint8_t(e >> 16);
+                    out[1] = uint8_t(e >> 24);
+                    out += 1 + ((e & kPair) >> 14);
+                    e = litTable[r.buffer & litMask];  // 41 bits left
+                    if (e & kLiteral) {
+                        r.Drop(EntryBits(e));
+                        out[0] = uint8_t(e >> 16);
+                        out[1] = uint8_t(e >> 24);
+                        out += 1 + ((e & kPair) >> 14);
+                        e = litTable[r.buffer & litMask];  // 26 bits left
+                    }
+                    continue;
                 }
-            }
-        };
-        const auto consumed = [&]() { return (int64_t(in - inBegin_) + overrun) * 8 - int64_t(bitCount); };
-        const auto drop = [&](unsigned n) {
-            bitBuffer >>= n;
-            bitCount -= n;
-        };
-        const auto bits = [&](unsigned n) {
-            const uint32_t v = uint32_t(bitBuffer & ((uint64_t{1} << n) - 1));
-            drop(n);
-            return v;
-        };
+                if (e & kNotLengthMask) {
+                    const int64_t beforeSymbol = r.ConsumedBits(inBegin);
+                    if (e & kSubtable) {
+                        r.Drop(litRoot);
+                        e = litTable[EntryValue(e) + (r.buffer & ((1u << EntryCodeLength(e)) - 1))];
+                    }
+                    if (e & kLiteral) {  // subtables hold single literals only
+                        r.Drop(EntryBits(e));
+                        *out++ = uint8_t(e >> 16);
+                        e = litTable[r.buffer & litMask];
+                        continue;
+                    }
+                    if (e & kEndOfBlock) {
+                        r.Drop(EntryBits(e));
+                        endOfBlockDecode = beforeSymbol;
+                        ok = done = true;
+                        break;
+                    }
+                    if (e & kBadSymbol) {
+                        done = true;
+                        break;
+                    }
+                }
+                // Length: code and extra bits in one drop, the extra bits
+                // taken from the saved buffer. Up to 49 bits with the
+                // distance: 15 + 5 + 15 + 14.
+                uint64_t saved = r.buffer;
+                r.Drop(EntryBits(e));
+                const uint32_t length = EntryValue(e) + EntryExtraValue(saved, e);
+                lastDistanceDecode = r.ConsumedBits(inBegin);
+                uint32_t d = distTable[r.buffer & distMask];
+                if (d & kSubtable) {
+                    r.Drop(distRoot);
+                    d = distTable[EntryValue(d) + (r.buffer & ((1u << EntryCodeLength(d)) - 1))];
+                }
+                saved = r.buffer;
+                r.Drop(EntryBits(d));
+                const uint32_t distance = EntryValue(d) + EntryExtraValue(saved, d);
+                if (distance > uint64_t(out - outBegin)) {
+                    done = true;
+                    break;
+                }
+                r.RefillWord();
+                e = litTable[r.buffer & litMask];  // the next symbol's entry loads during the copy
 
-        for (;;) {
-            // 49 bits cover a length code, its extra bits, a distance code and
-            // its extra bits: 15 + 5 + 15 + 14.
-            // Branch-free top-up while 8 input bytes remain; near the end the
-            // byte-wise one (with zero bits past the end).
-            if (inEnd - in >= 8) {
-                bitBuffer |= Load64LE(in) << bitCount;
-                in += (63 - bitCount) >> 3;
-                bitCount |= 56;
-            } else if (bitCount < 49) {
-                refill();
-            }
-            uint32_t e = litTable[bitBuffer & litMask];
-            if (EntryKind(e) == kLiteral) {
-                // Up to three literals per refill: 3 x 15 bits < 56.
-                drop(EntryLength(e));
-                if (out == outEnd) break;
-                *out++ = uint8_t(EntryValue(e));
-                e = litTable[bitBuffer & litMask];
-                if (EntryKind(e) != kLiteral) continue;
-                drop(EntryLength(e));
-                if (out == outEnd) break;
-                *out++ = uint8_t(EntryValue(e));
-                e = litTable[bitBuffer & litMask];
-                if (EntryKind(e) != kLiteral) continue;
-                drop(EntryLength(e));
-                if (out == outEnd) break;
-                *out++ = uint8_t(EntryValue(e));
-                continue;
-            }
-            const int64_t beforeSymbol = EntryKind(e) == kLength ? 0 : consumed();
-            if (EntryKind(e) == kSubtable) {
-                drop(unsigned(lit.rootBits));
-                e = litTable[EntryValue(e) + (bitBuffer & ((1u << EntryExtra(e)) - 1))];
-            }
-            drop(EntryLength(e));
-            const uint32_t kind = EntryKind(e);
-            if (kind == kLiteral) {
-                if (out == outEnd) break;
-                *out++ = uint8_t(EntryValue(e));
-                continue;
-            }
-            if (kind == kEndOfBlock) {
-                endOfBlockDecode = beforeSymbol;
-                ok = true;
-                break;
-            }
-            if (kind != kLength) break;  // symbols 286 and 287
-            const uint32_t length = EntryValue(e) + bits(EntryExtra(e));
-
-            lastDistanceDecode = consumed();
-            uint32_t d = distTable[bitBuffer & distMask];
-            if (EntryKind(d) == kSubtable) {
-                drop(unsigned(dist.rootBits));
-                d = distTable[EntryValue(d) + (bitBuffer & ((1u << EntryExtra(d)) - 1))];
-            }
-            drop(EntryLength(d));
-            const uint32_t distance = EntryValue(d) + bits(EntryExtra(d));
-            if (distance > uint64_t(out - outBegin)) break;
-            if (length > uint64_t(outEnd - out)) break;
-
-            const uint8_t* src = out - distance;
-            uint8_t* const end = out + length;
-            if (outEnd - end >= 8) {
-                // Word-wise copy; may write up to 7 bytes past the end.
-                if (distance >= 8) {
+                const uint8_t* src = out - distance;
+                uint8_t* const end = out + length;
+                if (distance >= 16) {
                     do {
-                        uint64_t w;
-                        std::memcpy(&w, src, 8);
-                        std::memcpy(out, &w, 8);
+                        Copy16(out, src);
+                        src += 16;
+                        out += 16;
+                    } while (out < end);
+                } else if (distance >= 8) {
+                    do {
+                        Copy8(out, src);
                         src += 8;
                         out += 8;
                     } while (out < end);
                 } else if (distance == 1) {
-                    std::memset(out, *src, length);
+                    const uint64_t w = uint64_t(*src) * 0x0101010101010101ull;
+                    do {
+                        std::memcpy(out, &w, 8);
+                        out += 8;
+                    } while (out < end);
                 } else {
-                    // Short period: write the first period byte by byte,
-                    // then whole words whose source lies a multiple of the
-                    // period behind (at least 8 bytes).
-                    const uint32_t period = distance * (8 / distance + (8 % distance ? 1 : 0));
-                    uint32_t k = 0;
-                    for (; k < period && k < length; ++k) out[k] = src[k];
-                    for (; k < length; k += 8) {
-                        uint64_t w;
-                        std::memcpy(&w, out + k - period, 8);
-                        std::memcpy(out + k, &w, 8);
-                    }
+                    // Period 2 to 7: the first 8 bytes one by one, which
+                    // makes one word of the repeating pattern; that word
+                    // then goes out at every whole number of periods that
+                    // fits in 8 bytes.
+                    for (uint32_t k = 0; k < 8; ++k) out[k] = src[k];
+                    uint64_t w;
+                    std::memcpy(&w, out, 8);
+                    static constexpr uint8_t kWholePeriods[8] = {0, 0, 8, 6, 8, 5, 6, 7};  // 8 - 8 % d
+                    const uint32_t step = kWholePeriods[distance];
+                    for (uint8_t* p = out + step; p < end; p += step) std::memcpy(p, &w, 8);
                 }
-            } else {
-                for (uint32_t k = 0; k < length; ++k) out[k] = src[k];
+                out = end;
             }
-            out = end;
+        }
+
+        // ---- careful loop: output test per symbol, byte-wise refills near
+        // the end of the input, zero bits past it ----
+        while (!done) {
+            if (r.count < 49) {
+                r.Refill();
+                if (r.overrun >= kOverrunStop) break;
+            }
+            uint32_t e = litTable[r.buffer & litMask];
+            // Only the end-of-block code needs its position (directly or
+            // through a subtable).
+            const bool maybeEnd = (e & kSubtable) || (e & (kLiteral | kEndOfBlock)) == kEndOfBlock;
+            const int64_t beforeSymbol = maybeEnd ? r.ConsumedBits(inBegin) : 0;
+            if (e & kSubtable) {
+                r.Drop(litRoot);
+                e = litTable[EntryValue(e) + (r.buffer & ((1u << EntryCodeLength(e)) - 1))];
+            }
+            const uint64_t saved = r.buffer;
+            r.Drop(EntryBits(e));
+            if (e & kLiteral) {
+                if (out == outEnd) break;
+                *out++ = uint8_t(e >> 16);
+                if (e & kPair) {
+                    if (out == outEnd) break;
+                    *out++ = uint8_t(e >> 24);
+                }
+                continue;
+            }
+            if (e & kEndOfBlock) {
+                endOfBlockDecode = beforeSymbol;
+                ok = true;
+                break;
+            }
+            if (e & kBadSymbol) break;
+            const uint32_t length = EntryValue(e) + EntryExtraValue(saved, e);
+
+            lastDistanceDecode = r.ConsumedBits(inBegin);
+            uint32_t d = distTable[r.buffer & distMask];
+            if (d & kSubtable) {
+                r.Drop(distRoot);
+                d = distTable[EntryValue(d) + (r.buffer & ((1u << EntryCodeLength(d)) - 1))];
+            }
+            const uint64_t savedD = r.buffer;
+            r.Drop(EntryBits(d));
+            const uint32_t distance = EntryValue(d) + EntryExtraValue(savedD, d);
+            if (distance > uint64_t(out - outBegin)) break;
+            if (length > uint64_t(outEnd - out)) break;
+            const uint8_t* src = out - distance;
+            for (uint32_t k = 0; k < length; ++k) out[k] = src[k];
+            out += length;
         }
 
         if (endOfBlockDecode >= 0) NoteLookAhead(endOfBlockDecode, lit.maxLength);
         if (lastDistanceDecode >= 0) NoteLookAhead(lastDistanceDecode, dist.maxLength);
-        bitBuffer_ = bitBuffer;
-        bitCount_ = bitCount;
-        in_ = in;
+        reader_ = r;
         out_ = out;
-        overrun_ = overrun;
         return ok;
     }
 
@@ -549,15 +746,11 @@ private:
     uint8_t* out_;
     uint8_t* const outEnd_;
     const uint8_t* const inBegin_;
-    const uint8_t* in_;
-    const uint8_t* const inEnd_;
     const int64_t inputLength_;
-    int64_t overrun_ = 0;
-    uint64_t bitBuffer_ = 0;
-    unsigned bitCount_ = 0;
+    BitReader reader_;
 
-    int64_t lazyPosition_ = 0;    // input position fixed by the start or a stored block
-    int64_t lookAheadBits_ = 0;   // furthest bit a symbol decode looked at
+    int64_t lazyPosition_ = 0;   // input position fixed by the start or a stored block
+    int64_t lookAheadBits_ = 0;  // furthest bit a symbol decode looked at
 
     // Not zeroed: a complete code fills every entry it can reach.
     std::unique_ptr<TableStorage> tables_{new TableStorage};

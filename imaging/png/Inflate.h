@@ -11,7 +11,9 @@
 // - up to 288 literal/length and 32 distance code lengths may be declared;
 //   distance codes 30 and 31 decode as 32769 and 49153 plus 14 extra bits,
 //   symbols 286 and 287 fail only when they are actually decoded;
-// - input that runs out inside a Huffman block reads as zero bits;
+// - input that runs out inside a Huffman block reads as zero bits, but a
+//   stream that needs more than four zero bytes past the end fails (it
+//   could otherwise go on producing output from nothing);
 // - a stored block needs at least five input bytes from where the byte-wise
 //   bit reader would stand (its look-ahead included), then LEN, NLEN and its
 //   data inside the input;
@@ -24,10 +26,11 @@ namespace imaging {
 struct InflateResult {
     bool ok = false;
     // Bytes written from output[0]. Up to kInflateOvershoot bytes past them
-    // (inside the output) may have been written by the word-wise copy.
+    // (inside the output) may have been written by the word-wise copies and
+    // the two-byte literal stores.
     int32_t produced = 0;
 };
-constexpr int32_t kInflateOvershoot = 8;
+constexpr int32_t kInflateOvershoot = 16;
 
 // Decodes `input` (a zlib stream starting at index 0) into `output`, whose
 // size is the capacity (at most INT32_MAX). ok is true when the final block

@@ -192,6 +192,48 @@ TEST(Inflate, CutStreamsReadZeroBitsButStoredDataMustBeThere) {
     EXPECT_FALSE(InflateInto(cut, 10).ok);
 }
 
+TEST(Inflate, ZeroBitsPastTheEndAreFewNotEndless) {
+    // A few missing zero bits are read: a fixed block whose last symbols
+    // (length 115 at distance 1, then the end of block) are all zero bits
+    // after their first two, cut after the last one bit.
+    DeflateWriter cut;
+    cut.Bits(1, 1);
+    cut.Bits(1, 2);
+    cut.FixedSymbol('A');
+    for (int i = 0; i < 3; ++i) {
+        cut.FixedSymbol(280);  // 11000000: length 115, 4 extra bits
+        cut.Bits(0, 4);
+        cut.FixedDistance(0);
+    }
+    cut.FixedSymbol(256);
+    Bytes stream = cut.Finish();
+    const size_t full = stream.size();
+    while (stream.back() == 0) stream.pop_back();
+    ASSERT_GE(full - stream.size(), 2u);
+    const Decoded d = InflateInto(stream, 1000);
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.bytes, Bytes(1 + 3 * 115, 'A'));
+
+    // But not endlessly: a code in which zero bits are a match of 258 at
+    // distance 1 would otherwise turn every two missing bits into 258 bytes
+    // until the output is full.
+    std::vector<uint8_t> lit(286, 0);
+    lit[0] = 2;
+    lit[256] = 2;
+    lit[285] = 1;
+    DeflateWriter bomb;
+    bomb.DynamicHeader(true, lit, {1, 1});
+    const auto codes = DeflateWriter::CanonicalCodes(lit);
+    ASSERT_EQ(codes[285], 0u);
+    bomb.Code(codes[0], 2);
+    bomb.Code(codes[285], 1);
+    bomb.Code(0, 1);  // distance 1
+    Bytes out(size_t(4) << 20);
+    const InflateResult r = Inflate(out, bomb.Finish());
+    EXPECT_FALSE(r.ok);
+    EXPECT_LT(r.produced, 1 + 258 * 64);
+}
+
 TEST(Inflate, StoredBlockNeedsFiveBytesFromTheReaderPosition) {
     // An empty final stored block: header bit byte, LEN/NLEN = 4 bytes. With
     // nothing after it only four bytes remain where the reader stands.

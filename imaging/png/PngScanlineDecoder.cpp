@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace imaging::png {
 namespace {
@@ -14,18 +17,94 @@ constexpr PassGeometry kPasses[8] = {
 
 // ---- filters ---------------------------------------------------------------
 
+// Sub and Average carry a dependency from each pixel to the next, so the
+// compilers do not vectorise them; for three and four bytes a pixel one
+// pixel goes through a vector register at a time, its left neighbour kept
+// in a register. Up is written with explicit 16-byte steps: GCC at -O2 does
+// not vectorise the plain loop (the rows may overlap as far as it knows).
+// x86-64 always has SSE2; other targets take the plain loops.
+#if defined(__SSE2__)
+// One pixel of Bpp bytes at lanes 0.. of the result: its left neighbour's
+// final bytes (`left`), the bytes above and its own filtered bytes. Lanes
+// above Bpp carry garbage that never reaches the lanes below (byte lanes do
+// not mix).
+template <bool Average>
+inline __m128i UnfilterOnePixel(__m128i left, __m128i above, __m128i x) {
+    if constexpr (Average) {
+        // The rounded-up average, less one where the sum is odd.
+        const __m128i odd = _mm_and_si128(_mm_xor_si128(left, above), _mm_set1_epi8(1));
+        return _mm_add_epi8(x, _mm_sub_epi8(_mm_avg_epu8(left, above), odd));
+    } else {
+        (void)above;
+        return _mm_add_epi8(x, left);
+    }
+}
+
+template <size_t Bpp, int K, bool Average>
+inline __m128i UnfilterChunkPixel(__m128i& left, __m128i raw, __m128i above, __m128i result) {
+    const __m128i keep = _mm_cvtsi32_si128(Bpp == 4 ? -1 : 0x00FFFFFF);
+    left = UnfilterOnePixel<Average>(left, _mm_srli_si128(above, K * Bpp), _mm_srli_si128(raw, K * Bpp));
+    return _mm_or_si128(result, _mm_slli_si128(_mm_and_si128(left, keep), K * Bpp));
+}
+
+// Four pixels of Bpp (3 or 4) bytes at a time: the filtered bytes are read
+// before the results of the previous four are stored (a load overlapping a
+// narrower store that is still in flight would stall), the four results go
+// out in one store of 4 x Bpp bytes. Answers where the plain loop goes on.
+template <size_t Bpp, bool Average>
+size_t UnfilterPixels(uint8_t* row, const uint8_t* up, size_t n) {
+    __m128i left = _mm_setzero_si128();
+    __m128i above = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 16 <= n; i += 4 * Bpp) {
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        if constexpr (Average) above = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + i));
+        __m128i result = _mm_setzero_si128();
+        result = UnfilterChunkPixel<Bpp, 0, Average>(left, raw, above, result);
+        result = UnfilterChunkPixel<Bpp, 1, Average>(left, raw, above, result);
+        result = UnfilterChunkPixel<Bpp, 2, Average>(left, raw, above, result);
+        result = UnfilterChunkPixel<Bpp, 3, Average>(left, raw, above, result);
+        if constexpr (Bpp == 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), result);
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i), result);
+            const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(result, 8));
+            std::memcpy(row + i + 8, &last, 4);
+        }
+    }
+    return i;
+}
+#endif
+
 void UnfilterSub(uint8_t* row, size_t n, size_t bpp) {
-    for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+    size_t i = bpp;
+#if defined(__SSE2__)
+    if (bpp == 3) i = std::max(i, UnfilterPixels<3, false>(row, nullptr, n));
+    if (bpp == 4) i = std::max(i, UnfilterPixels<4, false>(row, nullptr, n));
+#endif
+    for (; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
 }
 
 void UnfilterUp(uint8_t* row, const uint8_t* up, size_t n) {
-    for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + up[i]);
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(x, b));
+    }
+#endif
+    for (; i < n; ++i) row[i] = uint8_t(row[i] + up[i]);
 }
 
 void UnfilterAverage(uint8_t* row, const uint8_t* up, size_t n, size_t bpp) {
-    const size_t head = std::min(bpp, n);
-    for (size_t i = 0; i < head; ++i) row[i] = uint8_t(row[i] + (up[i] >> 1));
-    for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + ((unsigned(row[i - bpp]) + up[i]) >> 1));
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (bpp == 3) i = UnfilterPixels<3, true>(row, up, n);
+    if (bpp == 4) i = UnfilterPixels<4, true>(row, up, n);
+#endif
+    for (; i < std::min(bpp, n); ++i) row[i] = uint8_t(row[i] + (up[i] >> 1));
+    for (; i < n; ++i) row[i] = uint8_t(row[i] + ((unsigned(row[i - bpp]) + up[i]) >> 1));
 }
 
 inline uint8_t Paeth(int a, int b, int c) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "LibrarySwitches.h"
@@ -336,6 +338,22 @@ TEST(PngHeader, RefusedFieldsAndHugeSizes) {
             EXPECT_EQ(r.image.BitsPointer(), nullptr) << c.what;
             EXPECT_EQ(r.outcome, c.outcome) << c.what << ": " << PngOutcomeName(r.outcome);
         }
+    }
+}
+
+TEST(PngHeader, StreamThatOnlyRepeatsPastItsEndIsRefused) {
+    // 73 bytes claiming 46000 x 46000 grey pixels; past its end the stream's
+    // zero bits would be matches of 258 bytes without end (how the file is
+    // made: scripts/make-repeat-bomb.py). Refused quickly, without a picture.
+    std::ifstream in(CRAFTED_DIR "/png-repeat-bomb.png", std::ios::binary);
+    const Bytes png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(png.size(), 73u);
+    for (bool zlib : {true, false}) {
+        const Loaded r = Load(png, zlib);
+        EXPECT_TRUE(r.answer);
+        EXPECT_EQ(r.image.BitsPointer(), nullptr);
+        EXPECT_TRUE(r.outcome == PngOutcome::DecompressionFailed || r.outcome == PngOutcome::TooLarge)
+            << PngOutcomeName(r.outcome);
     }
 }
 

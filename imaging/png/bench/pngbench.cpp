@@ -1,26 +1,31 @@
-// pngbench [--runs N] [--only own|PEER] [FILE.png ...]
+// pngbench [--runs N] [--only own|PEER] [FILE.png|DIR ...]
 // pngbench --write-corpus DIR   (writes the generated images and exits)
 //
 // Measures, interleaved in one run, the median output speed (MB/s, 10^6
 // bytes per second of the decoding thread's CPU time) of
-//   inflate of each file's IDAT stream: ours, zlib uncompress, libdeflate;
+//   inflate of each file's IDAT stream: ours, zlib uncompress, libdeflate,
+//   ISA-L (isal_inflate);
 //   whole decode to 8-bit pixels: ours (premultiplied BGRA; own inflate, and
 //   with zlib switched on), libpng, libspng (SPNG_FMT_RGBA8), stb_image (4 ch).
-// Without files it uses its own corpus: the PngSuite beside the repository
-// plus large images it renders itself (gradients, noise, text-like strokes,
-// flat shapes) and encodes with libpng at its default settings.
+// Without files it uses its own corpus: the PngSuite beside the repository,
+// large images it renders itself (gradients, noise, text-like strokes, flat
+// shapes) and encodes with libpng at its default settings, and generic
+// deflate streams (text and binary at zlib levels 1, 6 and 9; inflate only).
+// A directory argument stands for the PNG files in it.
 //
-// Output: a table, then exactly two summary lines of speed ratios (above 1:
-// ours is faster), each the peer's total median time over the files divided
-// by ours.
+// Output: a table, then the summary lines of speed ratios (above 1: ours is
+// faster). Each ratio is the median over the runs of the peer's time over
+// the files divided by ours in the same run.
 #include <libdeflate.h>
 #include <png.h>
 #include <spng.h>
 #include <stb/stb_image.h>
+#include <isa-l/igzip_lib.h>
 #include <malloc.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <cmath>
@@ -60,6 +65,7 @@ struct CorpusFile {
     Bytes idat;
     int32_t width = 0, height = 0;
     int32_t expected = 0;  // decompressed IDAT size
+    bool streamOnly = false;  // a generic deflate stream: no picture to decode
 };
 
 uint32_t BigEndian32(const uint8_t* p) {
@@ -177,6 +183,72 @@ Bytes EncodeWithLibpng(int w, int h, int colourType, const std::vector<uint8_t>&
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+// Generic zlib streams beside the PNG ones: English-like text and binary
+// records (small integers, offsets, strings, padding), each 1 MB, at levels
+// 1, 6 and 9.
+std::vector<CorpusFile> GenericStreams() {
+    static const char* const kWords[] = {
+        "the",    "of",     "and",      "to",      "in",     "a",        "is",     "that",  "for",    "it",
+        "as",     "was",    "with",     "be",      "by",     "on",       "not",    "he",    "this",   "are",
+        "or",     "his",    "from",     "at",      "which",  "but",      "have",   "an",    "had",    "they",
+        "you",    "were",   "their",    "one",     "all",    "we",       "can",    "her",   "has",    "there",
+        "been",   "if",     "more",     "when",    "will",   "would",    "who",    "so",    "no",     "image",
+        "decoder", "window", "quotation", "setup",  "program", "picture", "stream", "block", "length", "distance"};
+    Bytes text;
+    Rng rng{42};
+    while (text.size() < (1u << 20)) {
+        const int sentence = 5 + int(rng.Next() % 14);
+        for (int w = 0; w < sentence; ++w) {
+            const uint32_t r = rng.Next() % 1000;
+            const char* word = kWords[(r * r / 1000) % std::size(kWords)];  // a few words dominate
+            std::string s = word;
+            if (w == 0) s[0] = char(std::toupper(s[0]));
+            text.insert(text.end(), s.begin(), s.end());
+            text.push_back(w + 1 == sentence ? '.' : ' ');
+        }
+        text.push_back(rng.Next() % 6 == 0 ? '\n' : ' ');
+    }
+    Bytes binary;
+    uint32_t offset = 0x401000;
+    while (binary.size() < (1u << 20)) {
+        const uint32_t kind = rng.Next() % 4;
+        if (kind == 0) {  // a record of small integers
+            for (int i = 0; i < 8; ++i) {
+                const uint32_t v = rng.Next() % 300;
+                binary.insert(binary.end(), {uint8_t(v), uint8_t(v >> 8), 0, 0});
+            }
+        } else if (kind == 1) {  // a table of growing offsets
+            for (int i = 0; i < 6; ++i) {
+                offset += 4 + rng.Next() % 64;
+                binary.insert(binary.end(), {uint8_t(offset), uint8_t(offset >> 8), uint8_t(offset >> 16), 0});
+            }
+        } else if (kind == 2) {  // a name
+            const char* word = kWords[rng.Next() % std::size(kWords)];
+            binary.insert(binary.end(), word, word + std::strlen(word));
+            binary.push_back(0);
+        } else {  // noise and padding
+            for (int i = 0; i < 12; ++i) binary.push_back(uint8_t(rng.Next()));
+            binary.insert(binary.end(), size_t(rng.Next() % 16), 0);
+        }
+    }
+    std::vector<CorpusFile> files;
+    for (const auto& [name, data] : {std::pair{"text", &text}, std::pair{"binary", &binary}})
+        for (int level : {1, 6, 9}) {
+            CorpusFile f;
+            f.name = std::string("stream-") + name + "-level" + std::to_string(level);
+            uLongf size = compressBound(uLong(data->size()));
+            f.idat.resize(size);
+            compress2(f.idat.data(), &size, data->data(), uLong(data->size()), level);
+            f.idat.resize(size);
+            f.expected = int32_t(data->size());
+            f.width = f.expected;
+            f.height = 1;
+            f.streamOnly = true;
+            files.push_back(std::move(f));
+        }
+    return files;
 }
 
 std::vector<CorpusFile> GeneratedCorpus() {
@@ -339,15 +411,25 @@ int main(int argc, char** argv) {
             }
             return 0;
         }
-        std::ifstream in(arg, std::ios::binary);
-        CorpusFile f;
-        f.name = std::filesystem::path(arg).filename().string();
-        f.png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!Prepare(f)) {
-            std::fprintf(stderr, "pngbench: skipping %s (not a usable PNG)\n", arg.c_str());
-            continue;
+        std::vector<std::filesystem::path> paths;
+        if (std::filesystem::is_directory(arg)) {
+            for (const auto& e : std::filesystem::directory_iterator(arg))
+                if (e.path().extension() == ".png") paths.push_back(e.path());
+            std::sort(paths.begin(), paths.end());
+        } else {
+            paths.push_back(arg);
         }
-        files.push_back(std::move(f));
+        for (const auto& path : paths) {
+            std::ifstream in(path, std::ios::binary);
+            CorpusFile f;
+            f.name = path.filename().string();
+            f.png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (!Prepare(f)) {
+                std::fprintf(stderr, "pngbench: skipping %s (not a usable PNG)\n", path.c_str());
+                continue;
+            }
+            files.push_back(std::move(f));
+        }
     }
     if (files.empty()) {
         std::error_code ec;
@@ -364,6 +446,7 @@ int main(int argc, char** argv) {
         }
         std::printf("corpus: %zu PngSuite files from %s, plus generated images\n", files.size(), PNGSUITE_DIR);
         for (auto& f : GeneratedCorpus()) files.push_back(std::move(f));
+        for (auto& f : GenericStreams()) files.push_back(std::move(f));
     }
     if (files.empty()) {
         std::fprintf(stderr, "pngbench: no files\n");
@@ -397,11 +480,23 @@ int main(int argc, char** argv) {
              return libdeflate_zlib_decompress(ld, f.idat.data(), f.idat.size(), scratch.data(), scratch.size(), &n) ==
                     LIBDEFLATE_SUCCESS;
          }},
-        {"png own", false, [&](const CorpusFile& f) { return DecodeOwn(f.png, false); }},
-        {"png own+zlib", false, [&](const CorpusFile& f) { return DecodeOwn(f.png, true); }},
-        {"png libpng", false, [&](const CorpusFile& f) { return DecodeLibpng(f.png); }},
-        {"png spng", false, [&](const CorpusFile& f) { return DecodeSpng(f.png); }},
-        {"png stb", false, [&](const CorpusFile& f) { return DecodeStb(f.png); }},
+        {"inflate isal", true,
+         [&](const CorpusFile& f) {
+             scratch.resize(size_t(f.expected));
+             inflate_state state;
+             isal_inflate_init(&state);
+             state.next_in = const_cast<uint8_t*>(f.idat.data());
+             state.avail_in = uint32_t(f.idat.size());
+             state.next_out = scratch.data();
+             state.avail_out = uint32_t(scratch.size());
+             state.crc_flag = ISAL_ZLIB;
+             return isal_inflate(&state) == ISAL_DECOMP_OK && state.block_state == ISAL_BLOCK_FINISH;
+         }},
+        {"png own", false, [&](const CorpusFile& f) { return !f.streamOnly && DecodeOwn(f.png, false); }},
+        {"png own+zlib", false, [&](const CorpusFile& f) { return !f.streamOnly && DecodeOwn(f.png, true); }},
+        {"png libpng", false, [&](const CorpusFile& f) { return !f.streamOnly && DecodeLibpng(f.png); }},
+        {"png spng", false, [&](const CorpusFile& f) { return !f.streamOnly && DecodeSpng(f.png); }},
+        {"png stb", false, [&](const CorpusFile& f) { return !f.streamOnly && DecodeStb(f.png); }},
     };
     const size_t nc = contenders.size();
     const auto skipped = [&](size_t c) { return !only.empty() && std::string(contenders[c].name).find(only) == std::string::npos; };
@@ -442,9 +537,7 @@ int main(int argc, char** argv) {
     std::printf("\n%-30s %11s", "", "");
     for (const auto& c : contenders) std::printf(" %12s", c.inflate ? "inflate MB/s" : "png MB/s");
     std::printf("\n");
-    std::vector<double> totals(nc, 0.0);
-    std::vector<double> ownTotals(nc, 0.0);  // ours over the files this peer read
-    const size_t ownInflate = 0, ownPng = 3;
+    const size_t ownInflate = 0, ownPng = 4;
     for (size_t fi = 0; fi < files.size(); ++fi) {
         const CorpusFile& f = files[fi];
         char size[32];
@@ -452,22 +545,56 @@ int main(int argc, char** argv) {
         std::printf("%-30.30s %11s", f.name.c_str(), size);
         for (size_t c = 0; c < nc; ++c) {
             if (samples[fi][c].empty()) {
-                std::printf(" %12s", "fails");
+                std::printf(" %12s", f.streamOnly && !contenders[c].inflate ? "-" : "fails");
                 continue;
             }
             const double t = Median(samples[fi][c]);
             const double bytes = contenders[c].inflate ? double(f.expected) : double(f.width) * f.height * 4;
             std::printf(" %12.1f", bytes / t / 1e6);
-            const size_t own = contenders[c].inflate ? ownInflate : ownPng;
-            if (!samples[fi][own].empty()) {
-                totals[c] += t;
-                ownTotals[c] += Median(samples[fi][own]);
-            }
         }
         std::printf("\n");
     }
-    auto ratio = [&](size_t c) { return ownTotals[c] > 0 ? totals[c] / ownTotals[c] : 0.0; };
-    std::printf("inflate: own/zlib=%.2f own/libdeflate=%.2f\n", ratio(1), ratio(2));
-    std::printf("png: own/libpng=%.2f own/spng=%.2f own/stb=%.2f\n", ratio(5), ratio(6), ratio(7));
+    // Paired: in each run, the peer's time over the files both read against
+    // ours in that run; the median of these ratios over the runs.
+    const auto ratio = [&](size_t c, const std::function<bool(const CorpusFile&)>& in) {
+        const size_t own = contenders[c].inflate ? ownInflate : ownPng;
+        std::vector<double> ratios;
+        for (int r = 0; r < runs; ++r) {
+            double peer = 0, ours = 0;
+            for (size_t fi = 0; fi < files.size(); ++fi) {
+                if (!in(files[fi]) || samples[fi][c].empty() || samples[fi][own].empty()) continue;
+                peer += samples[fi][c][size_t(r)];
+                ours += samples[fi][own][size_t(r)];
+            }
+            if (ours > 0) ratios.push_back(peer / ours);
+        }
+        return ratios.empty() ? 0.0 : Median(ratios);
+    };
+    const auto all = [](const CorpusFile&) { return true; };
+    std::printf("inflate: own/zlib=%.2f own/libdeflate=%.2f own/isal=%.2f\n", ratio(1, all), ratio(2, all),
+                ratio(3, all));
+    std::printf("png: own/libpng=%.2f own/spng=%.2f own/stb=%.2f\n", ratio(6, all), ratio(7, all), ratio(8, all));
+    // The parts of the default corpus on their own.
+    const auto streams = [](const CorpusFile& f) { return f.streamOnly; };
+    const auto large = [](const CorpusFile& f) { return !f.streamOnly && int64_t(f.width) * f.height >= 1000000; };
+    const auto small = [](const CorpusFile& f) { return !f.streamOnly && int64_t(f.width) * f.height <= 4096; };
+    const auto count = [&](const std::function<bool(const CorpusFile&)>& in) {
+        return std::count_if(files.begin(), files.end(), in);
+    };
+    if (count(streams) > 0 && count(streams) < std::ptrdiff_t(files.size()))
+        std::printf("  generic streams: inflate: own/zlib=%.2f own/libdeflate=%.2f own/isal=%.2f\n",
+                    ratio(1, streams), ratio(2, streams), ratio(3, streams));
+    if (count(large) > 0 && count(large) < std::ptrdiff_t(files.size())) {
+        std::printf("  large images: inflate: own/zlib=%.2f own/libdeflate=%.2f own/isal=%.2f\n", ratio(1, large),
+                    ratio(2, large), ratio(3, large));
+        std::printf("  large images: png: own/libpng=%.2f own/spng=%.2f own/stb=%.2f\n", ratio(6, large),
+                    ratio(7, large), ratio(8, large));
+    }
+    if (count(small) > 0 && count(small) < std::ptrdiff_t(files.size())) {
+        std::printf("  small images (64x64 or less): inflate: own/zlib=%.2f own/libdeflate=%.2f own/isal=%.2f\n",
+                    ratio(1, small), ratio(2, small), ratio(3, small));
+        std::printf("  small images (64x64 or less): png: own/libpng=%.2f own/spng=%.2f own/stb=%.2f\n",
+                    ratio(6, small), ratio(7, small), ratio(8, small));
+    }
     return 0;
 }
