@@ -62,7 +62,9 @@ test-native:
 test-win:
 	$(XVFB) scripts/wine-ctest $(WIN_DIR) -j$(JOBS)
 
-run: build
+# Builds only the two programs the demo runs.
+run: deps $(WIN_DIR)/CMakeCache.txt
+	cmake --build $(WIN_DIR) -j$(JOBS) --target Strendal Veltrano
 	scripts/run-demo
 
 # The release for Windows users: build/dist/Strendal-Veltrano-<version>-win64.zip

@@ -153,8 +153,12 @@ public:
         if (hooks_.pump)
             hooks_.pump();
         ++stats.pumps;
-        active_ = Prepare(hooks_.readQuery(), options_);
+        SearchQuery query = hooks_.readQuery();
+        if (!query.text.empty())
+            active_ = Prepare(std::move(query), options_);
         clock_.Restart();
+        if (hooks_.show)
+            hooks_.show();
     }
 
     SearchStats stats;
@@ -220,6 +224,20 @@ private:
         }
         if (!FieldContains(std::wstring_view(field, length), active_.query.text))
             return;
+        if (hooks_.onHitRecord) {
+            // The searched field decoded; the other one decodes too unless
+            // its length is negative (the only way a decode of a whole field
+            // fails), and such a record is passed over like any damaged one.
+            const FieldLayout other = LayoutOf(active_.query.field == SearchField::Name ? SearchField::Text
+                                                                                       : SearchField::Name);
+            if (ReadLength(record, other.lengthOffset) < 0) {
+                ++stats.passedOver;
+                return;
+            }
+            ++stats.hits;
+            hooks_.onHitRecord(record);
+            return;
+        }
         Quotation quotation;
         if (!DecodeRecord(record, options_.codePage, quotation)) {
             ++stats.passedOver;
@@ -255,9 +273,18 @@ std::wstring TrimSpaces(std::wstring_view text)
 SearchStats SearchFile(const std::filesystem::path& path, const SearchHooks& hooks,
                        const SearchOptions& options)
 {
-    Searcher searcher(hooks, options);
     QuotationFile file;
-    if (!file.Open(path))
+    if (!file.Open(path)) {
+        SearchStats none;
+        return none;
+    }
+    return SearchFile(file, hooks, options);
+}
+
+SearchStats SearchFile(QuotationFile& file, const SearchHooks& hooks, const SearchOptions& options)
+{
+    Searcher searcher(hooks, options);
+    if (!file.IsOpen())
         return searcher.stats;
     searcher.stats.opened = true;
 

@@ -20,12 +20,22 @@ struct SearchQuery {
 struct SearchHooks {
     // Reads the query from the window again. It can only change while
     // messages are pumped, so it is read at the start and after every pump.
+    // A re-read whose text is empty keeps the query the search had: an
+    // emptied box matches every record, which fits no query the user asked.
     std::function<SearchQuery()> readQuery;
-    // One hit, in file order.
+    // One hit, in file order, decoded.
     std::function<void(const Quotation&)> onHit;
+    // One hit as its raw record (valid during the call only). When set, it
+    // takes the place of onHit and the hit is not decoded beyond the searched
+    // field: whoever shows it decodes it later (QuotationHits).
+    std::function<void(const std::uint8_t* record)> onHitRecord;
     // Handles pending window messages; called whenever a time slice has
     // passed, and never more than once per slice.
     std::function<void()> pump;
+    // Shows the hits found so far; called at the start of every slice after
+    // the first, so that its time counts in the slice instead of adding to
+    // the time the window goes unanswered.
+    std::function<void()> show;
 };
 
 struct SearchOptions {
@@ -52,6 +62,10 @@ bool FieldContains(std::wstring_view field, std::wstring_view text);
 
 SearchStats SearchFile(const std::filesystem::path& path, const SearchHooks& hooks,
                        const SearchOptions& options = {});
+// The same through a file the caller has opened (so that it can tell a file
+// that cannot be opened before it changes anything).
+class QuotationFile;
+SearchStats SearchFile(QuotationFile& file, const SearchHooks& hooks, const SearchOptions& options = {});
 
 // The same search through records already in memory: `size` bytes from
 // `bytes`, whole records first, a shorter piece at the end counted in

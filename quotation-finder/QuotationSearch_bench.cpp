@@ -1,13 +1,20 @@
 // Search through one million records (142 MB) for a text that one record in
 // a thousand holds, in both modes: our search against a plain reference scan
 // that decodes every record with MultiByteToWideChar and calls wcsstr, and
-// against the bare time to read the file. Run with the Chinese code page
-// (LANG=zh_CN.UTF-8 under Wine): `make bench`.
+// against the bare time to read the file. Then the search as the window runs
+// it, hits kept and shown in a virtual list view that is pumped every slice,
+// for rare hits and for frequent ones (94 % of the names hold 子): its time
+// and the longest gap between two pumps, during which the window answers
+// nothing. Run with the Chinese code page (LANG=zh_CN.UTF-8 under Wine):
+// `make bench`.
+#include "KeyedListView.h"
 #include "QuotationFile.h"
+#include "QuotationHits.h"
 #include "QuotationRecord.h"
 #include "QuotationSearch.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +33,7 @@ constexpr std::size_t kRecords = 1'000'000;
 constexpr int kRuns = 3;
 const wchar_t kNameMark[] = L"欧阳";       // in one name of a thousand
 const wchar_t kTextMark[] = L"浩然之气";   // in one text of a thousand
+const wchar_t kFrequent[] = L"子";         // in 94 % of the names
 
 std::string Ansi(const std::wstring& text)
 {
@@ -57,8 +65,8 @@ std::wstring MakeFile()
     GetTempPathW(MAX_PATH, folder);
     std::wstring path = std::wstring(folder) + L"quotation_bench.dbp";
 
-    const std::wstring names[] = {L"孔子", L"孟子", L"老子", L"庄子", L"荀子", L"李白", L"杜甫",
-                                  L"王维", L"白居易", L"苏轼", L"陆游", L"司马迁", L"诸葛亮"};
+    const std::wstring names[] = {L"孔子", L"孟子", L"老子", L"庄子", L"荀子", L"韩非子", L"墨子"};
+    const std::wstring others[] = {L"李白", L"杜甫", L"王维", L"白居易", L"苏轼", L"陆游", L"司马迁"};
     const std::wstring common = L"天地人之不而以其为者也有于大子中上下一无可所曰道德仁义礼智信"
                                 L"山水风月花春秋日夜心生死学知言行君臣民国家事时年";
     std::mt19937 random(142);
@@ -66,7 +74,8 @@ std::wstring MakeFile()
     std::vector<std::uint8_t> block;
     std::size_t nameHits = 0, textHits = 0;
     for (std::size_t i = 0; i < kRecords; ++i) {
-        std::wstring name = names[random() % std::size(names)];
+        std::wstring name = random() % 100 < 94 ? names[random() % std::size(names)]
+                                                 : others[random() % std::size(others)];
         std::wstring text;
         const std::size_t length = 12 + random() % 40;
         for (std::size_t k = 0; k < length; ++k)
@@ -174,6 +183,70 @@ std::size_t Ours(const std::wstring& path, const std::wstring& text, SearchField
     return hits;
 }
 
+// The search as the window runs it: hits kept as raw records, the virtual
+// list's count brought up to date and the messages pumped every slice.
+struct WindowRun {
+    std::size_t hits = 0;
+    std::uint64_t pumps = 0;
+    double longestGap = 0;  // seconds between the end of one pump and the start of the next
+};
+
+WindowRun AsTheWindow(const std::wstring& path, const std::wstring& text, SearchField field, HWND listView)
+{
+    QuotationHits held;
+    KeyedListView list;
+    RowCountPacer shown;
+    list.Attach(listView, [&](int row, int column) {
+        Quotation q;
+        held.Get(std::size_t(row), q);
+        return column == 0 ? q.name : q.text;
+    });
+    list.Clear();
+    HWND host = GetParent(listView);
+    SetWindowLongPtrW(host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&list));
+    LARGE_INTEGER frequency, last, now;
+    QueryPerformanceFrequency(&frequency);
+    double longest = 0;
+    auto gap = [&] {
+        QueryPerformanceCounter(&now);
+        longest = std::max(longest, double(now.QuadPart - last.QuadPart) / double(frequency.QuadPart));
+    };
+    SearchHooks hooks;
+    hooks.readQuery = [&] { return SearchQuery{text, field}; };
+    hooks.onHitRecord = [&](const std::uint8_t* record) { held.Append(record); };
+    hooks.show = [&] { shown.Update(list, held.size()); };
+    hooks.pump = [&] {
+        gap();
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        QueryPerformanceCounter(&last);
+    };
+    QueryPerformanceCounter(&last);
+    QuotationFile file;
+    file.Open(path);
+    const SearchStats stats = SearchFile(file, hooks, {});
+    shown.Finish(list, held.size());
+    gap();
+    UpdateWindow(host);
+    SetWindowLongPtrW(host, GWLP_USERDATA, 0);
+    return WindowRun{held.size(), stats.pumps, longest};
+}
+
+// A window with an owner-data list view in report style, as Veltrano's.
+LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_NOTIFY) {
+        auto* list = reinterpret_cast<KeyedListView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        LRESULT result = 0;
+        if (list && list->HandleNotify(*reinterpret_cast<const NMHDR*>(lp), result))
+            return result;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
 }  // namespace
 
 int main()
@@ -205,6 +278,49 @@ int main()
         if (refHits != ourHits || refHits != slowHits)
             std::printf("  MISMATCH: the searches disagree\n");
     }
+
+    // As the window runs it, on a visible window with a virtual list.
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&icc);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = HostProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"BenchHost";
+    RegisterClassW(&wc);
+    HWND host = CreateWindowW(L"BenchHost", L"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240, nullptr,
+                              nullptr, wc.hInstance, nullptr);
+    HWND listView = CreateWindowW(WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, 0, 0, 300,
+                                  200, host, nullptr, wc.hInstance, nullptr);
+    KeyedListView columns;
+    columns.Attach(listView, nullptr);
+    columns.AddColumn(1, L"Derivation", L"name", 90);
+    columns.AddColumn(2, L"Text", L"text", 200);
+    std::printf("\nas the window searches (hits kept, virtual list, pumped every 15 ms):\n");
+    std::printf("%-34s %9s %8s %7s %16s\n", "", "seconds", "hits", "pumps", "longest gap ms");
+    const Mode windowModes[] = {{"rare, by name", kNameMark, SearchField::Name},
+                                {"rare, by text", kTextMark, SearchField::Text},
+                                {"frequent, by name", kFrequent, SearchField::Name}};
+    double rare = 0, frequent = 0;
+    // Visible, then hidden: the difference is what the display costs (each
+    // change of the list's count redraws its scroll bar through the X server).
+    for (int visible = 1; visible >= 0; --visible)
+    for (const Mode& m : windowModes) {
+        ShowWindow(host, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+        WindowRun run, worst;
+        const double seconds = Seconds([&] {
+            run = AsTheWindow(path, m.text, m.field, listView);
+            worst.longestGap = std::max(worst.longestGap, run.longestGap);
+            return run.hits;
+        }, result);
+        std::printf("%-34s %9.3f %8zu %7llu %16.1f\n",
+                    (std::string(m.name) + (visible ? "" : ", list hidden")).c_str(), seconds, run.hits,
+                    (unsigned long long)run.pumps, worst.longestGap * 1000);
+        if (m.field == SearchField::Name)
+            (m.text == kFrequent ? frequent : rare) = seconds;
+        if (m.text == kFrequent)
+            std::printf("frequent / rare (by name%s): %.1f times\n", visible ? "" : ", list hidden", frequent / rare);
+    }
+    DestroyWindow(host);
     DeleteFileW(path.c_str());
     return 0;
 }

@@ -1,6 +1,7 @@
 // The search through a file: matching rules, and the byte shortcut checked
 // against a search that decodes every record.
 #include "AnsiPattern.h"
+#include "QuotationHits.h"
 #include "QuotationSearch.h"
 #include "QuotationTestSupport.h"
 
@@ -22,16 +23,27 @@ struct Hit {
     bool operator==(const Hit&) const = default;
 };
 
+// With `raw`, the hits are kept as raw records (as the window keeps them)
+// and decoded afterwards.
 std::vector<Hit> Search(const std::filesystem::path& path, const std::wstring& text, SearchField field,
-                        bool shortcut = true, SearchStats* stats = nullptr)
+                        bool shortcut = true, SearchStats* stats = nullptr, bool raw = false)
 {
     std::vector<Hit> hits;
+    QuotationHits held;
     SearchHooks hooks;
     hooks.readQuery = [&] { return SearchQuery{text, field}; };
-    hooks.onHit = [&](const Quotation& q) { hits.push_back({q.name, q.text}); };
+    if (raw)
+        hooks.onHitRecord = [&](const std::uint8_t* record) { held.Append(record); };
+    else
+        hooks.onHit = [&](const Quotation& q) { hits.push_back({q.name, q.text}); };
     SearchOptions options;
     options.byteShortcut = shortcut;
     const SearchStats s = SearchFile(path, hooks, options);
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        Quotation q;
+        EXPECT_TRUE(held.Get(i, q)) << "held hit " << i << " does not decode";
+        hits.push_back({q.name, q.text});
+    }
     if (stats)
         *stats = s;
     return hits;
@@ -135,6 +147,67 @@ TEST(QuotationSearch, QueryIsReadAgainAfterEveryPump)
     EXPECT_EQ(secondHalf, 2500u);
 }
 
+TEST(QuotationSearch, EmptiedQueryKeepsTheOneItHad)
+{
+    // Re-reads give: 甲 at the start, then an emptied box twice, then 乙.
+    // The emptied box must not match every record in between.
+    std::vector<Record> records;
+    for (int i = 0; i < 6000; ++i)
+        records.push_back(MakeRecord(i % 2 ? L"甲" : L"乙", L"文"));
+    TempFile f(testing::Concat(records));
+
+    const std::wstring reads[] = {L"甲", L"", L""};
+    int pumps = 0;
+    std::size_t jia = 0, yi = 0, yiBeforeChange = 0;
+    SearchHooks hooks;
+    hooks.readQuery = [&] {
+        return SearchQuery{pumps < 3 ? reads[pumps] : L"乙", pumps == 1 ? SearchField::Text : SearchField::Name};
+    };
+    hooks.onHit = [&](const Quotation& q) {
+        (q.name == L"甲" ? jia : yi)++;
+        if (q.name == L"乙" && pumps < 3)
+            ++yiBeforeChange;
+    };
+    hooks.pump = [&] { ++pumps; };
+    SearchOptions options;
+    options.sliceMilliseconds = 0;
+    SearchFile(f.Path(), hooks, options);
+    ASSERT_GT(pumps, 4);
+    EXPECT_EQ(yiBeforeChange, 0u) << "an empty re-read (or its mode alone) changed the query";
+    EXPECT_GT(jia, 0u);
+    EXPECT_GT(yi, 0u) << "a changed non-empty text still takes effect";
+    EXPECT_LT(jia + yi, 6000u);
+}
+
+TEST(QuotationHits, HoldsRawRecordsAcrossChunksAndClears)
+{
+    QuotationHits hits;
+    const Record damaged = RawRecord(Ansi(L"甲"), -1, Ansi(L"文"), 1);
+    for (int i = 0; i < 9000; ++i) {
+        const Record r = i == 4100 ? damaged : MakeRecord(L"孔子", std::to_wstring(i));
+        hits.Append(r.data());
+    }
+    ASSERT_EQ(hits.size(), 9000u);
+    Quotation q;
+    for (std::size_t i : {0u, 4095u, 4096u, 8191u, 8192u, 8999u}) {
+        ASSERT_TRUE(hits.Get(i, q)) << i;
+        EXPECT_EQ(q.text, std::to_wstring(i));
+        EXPECT_EQ(q.name, L"孔子");
+    }
+    EXPECT_EQ(std::memcmp(hits.Record(4100), damaged.data(), kRecordBytes), 0);
+    EXPECT_FALSE(hits.Get(4100, q)) << "a damaged record does not decode";
+    EXPECT_FALSE(hits.Get(9000, q));
+    EXPECT_EQ(hits.Record(9000), nullptr);
+
+    hits.Clear();
+    EXPECT_TRUE(hits.empty());
+    EXPECT_FALSE(hits.Get(0, q));
+    const Record again = MakeRecord(L"老子", L"道");
+    hits.Append(again.data());
+    ASSERT_TRUE(hits.Get(0, q));
+    EXPECT_EQ(q.name, L"老子");
+}
+
 TEST(AnsiPattern, GivesBytesOnlyWhenTheyAreExact)
 {
     const AnsiPattern& gbk = AnsiPatternFor(kAnsiCodePage);
@@ -213,6 +286,7 @@ TEST(QuotationSearch, ShortcutAgreesWithDecodingEveryRecord)
             const auto a = Search(f.Path(), probe, field, true, &fast);
             const auto b = Search(f.Path(), probe, field, false, &slow);
             EXPECT_EQ(a, b) << "probe " << i;
+            EXPECT_EQ(Search(f.Path(), probe, field, true, nullptr, /*raw=*/true), a) << "probe " << i;
             EXPECT_LE(fast.decoded, slow.decoded);
             fastDecoded += fast.decoded;
             slowDecoded += slow.decoded;

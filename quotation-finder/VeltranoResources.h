@@ -15,6 +15,7 @@
 #define IDS_BY_NAME       112
 #define IDS_BY_TEXT       113
 #define IDS_EXIT_QUESTION 114
+#define IDS_COPY          115  // the result list's context menu: copy the selected rows
 
 // Controls of the search window (1 and 2 are IDOK and IDCANCEL, which the
 // dialog keys send, so the ids start above them).
@@ -26,3 +27,8 @@
 #define IDC_CLEAR         105
 #define IDC_SEARCH        106
 #define IDC_EXIT          107
+#define IDC_COPY          108  // command of the context menu's copy item
+
+// The box that shows one whole quotation, and its read-only text.
+#define IDD_QUOTATION     200
+#define IDC_QUOTATION     201

@@ -2,6 +2,7 @@
 
 #include "AppHost.h"
 #include "ProgramResources.h"
+#include "QuotationFile.h"
 #include "QuotationSearch.h"
 #include "StoredFormResource.h"
 #include "Units.h"
@@ -11,6 +12,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace {
 
@@ -56,7 +59,7 @@ const ControlKind kKinds[] = {
     {L"VB.TextBox", L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
     {L"VB.ComboBox", L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0},
     {L"MSComctlLib.ListView", WC_LISTVIEWW,
-     WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL, WS_EX_CLIENTEDGE},
+     WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA, WS_EX_CLIENTEDGE},
     {L"VB.CommandButton", L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0},
 };
 
@@ -85,6 +88,9 @@ int IdOf(const controls::StoredControl& c)
             return n.id;
     return 0;
 }
+
+int PointX(LPARAM lp) { return int(short(LOWORD(lp))); }
+int PointY(LPARAM lp) { return int(short(HIWORD(lp))); }
 
 // The mode list's drop-down part needs room for its entries; the stored
 // height is that of the closed list.
@@ -183,7 +189,10 @@ void frmMain::OnCreate()
         case kFrame1: fmeFrame_[1] = hwnd; break;
         case kSearchBox: txtSearch_ = hwnd; break;
         case kModeList: cboType_ = hwnd; break;
-        case kResultList: list_.Attach(hwnd); break;
+        case kResultList:
+            list_.Attach(hwnd, [this](int row, int column) { return CellText(row, column); });
+            list_.SetRowKeys(L"Search", L"Item");
+            break;
         case kClearButton: cmdClear_ = hwnd; break;
         case kSearchButton: cmdSearch_ = hwnd; break;
         case kExitButton: cmdExit_ = hwnd; break;
@@ -196,6 +205,10 @@ void frmMain::OnCreate()
             SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (txtSearch_)
         SetWindowSubclass(txtSearch_, SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    if (list_.hwnd()) {
+        SetWindowSubclass(list_.hwnd(), ListProc, 2, reinterpret_cast<DWORD_PTR>(this));
+        CreateTip();
+    }
 }
 
 HFONT frmMain::CreateWindowFont() const
@@ -277,19 +290,28 @@ std::wstring frmMain::DataFile() const
     return dataFile_ ? *dataFile_ : mdlCommon::JoinPath(host::Path(), L"Data.dbp");
 }
 
-void frmMain::Clear() { list_.Clear(); }
+void frmMain::Clear()
+{
+    list_.Clear();
+    hits_.Clear();
+    decodedRow_ = -1;
+}
 
 void frmMain::FlushHits()
 {
-    if (pendingHits_.empty())
-        return;
-    list_.BeginUpdate();
-    for (const veltrano::Quotation& q : pendingHits_) {
-        const std::wstring n = std::to_wstring(list_.Count() + 1);
-        list_.AddRow(L"Search" + n, q.name, L"Item" + n, q.text);
+    // The rows are the hits themselves: showing the new ones is a count.
+    shown_.Update(list_, hits_.size());
+}
+
+std::wstring frmMain::CellText(int row, int column) const
+{
+    if (row != decodedRow_) {
+        decodedRow_ = -1;
+        if (!hits_.Get(std::size_t(row), decoded_))
+            return L"";
+        decodedRow_ = row;
     }
-    list_.EndUpdate();
-    pendingHits_.clear();
+    return column == 0 ? decoded_.name : decoded_.text;
 }
 
 void frmMain::Search()
@@ -305,8 +327,12 @@ void frmMain::Search()
         host::ShowMessage(Str(IDS_ENTER_TEXT), MB_OK | MB_ICONERROR, Str(IDS_ERROR));
         return;
     }
+    // A file that exists but cannot be read (a folder of that name, a file
+    // locked or without permission) is as unusable as a missing one: say so
+    // instead of listing nothing.
     const std::wstring file = DataFile();
-    if (!mdlCommon::FileExists(file)) {
+    veltrano::QuotationFile data;
+    if (!mdlCommon::FileExists(file) || !data.Open(file)) {
         host::ShowMessage(Str(IDS_DICTIONARY), MB_OK | MB_ICONERROR, Str(IDS_ERROR));
         return;
     }
@@ -322,15 +348,13 @@ void frmMain::Search()
                                      mode == 0 ? veltrano::SearchField::Name
                                                : veltrano::SearchField::Text};
     };
-    hooks.onHit = [this](const veltrano::Quotation& q) { pendingHits_.push_back(q); };
-    hooks.pump = [this] {
-        // Rows found so far go in before any click is handled, so that a
-        // Clear during the search clears them too.
-        FlushHits();
-        host::PumpMessages();
-    };
-    veltrano::SearchFile(file, hooks);
-    FlushHits();
+    hooks.onHitRecord = [this](const std::uint8_t* record) { hits_.Append(record); };
+    hooks.pump = [] { host::PumpMessages(); };
+    // Rows found so far are shown as the search goes; a Clear during the
+    // search clears the hits as well as the rows.
+    hooks.show = [this] { FlushHits(); };
+    veltrano::SearchFile(data, hooks);
+    shown_.Finish(list_, hits_.size());
 
     searching_ = false;
     EnableWindow(cmdSearch_, TRUE);
@@ -351,6 +375,11 @@ void frmMain::OnUnload(bool& cancel)
 
 LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
 {
+    if (msg == WM_NOTIFY && lp) {
+        LRESULT result = 0;
+        if (HandleListNotify(*reinterpret_cast<const NMHDR*>(lp), result))
+            return result;
+    }
     if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
         switch (LOWORD(wp)) {
         case kSearchButton: Search(); return 0;
@@ -375,6 +404,252 @@ LRESULT CALLBACK frmMain::SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     if (msg == WM_CHAR && wp == 13) {
         reinterpret_cast<frmMain*>(self)->Search();
         return 0;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+// ---- reading and copying the hits --------------------------------------------
+
+bool frmMain::HandleListNotify(const NMHDR& header, LRESULT& result)
+{
+    if (tip_ && header.hwndFrom == tip_ && header.code == TTN_GETDISPINFOW) {
+        auto& info = reinterpret_cast<NMTTDISPINFOW&>(const_cast<NMHDR&>(header));
+        // The tool's text lives here until the tip asks again.
+        static std::wstring text;
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        ScreenToClient(list_.hwnd(), &cursor);
+        text = TipTextAt(cursor);
+        info.lpszText = text.data();
+        info.szText[0] = L'\0';
+        info.hinst = nullptr;
+        result = 0;
+        return true;
+    }
+    if (header.hwndFrom != list_.hwnd())
+        return false;
+    if (list_.HandleNotify(header, result))
+        return true;
+    if (header.code == NM_DBLCLK) {
+        const auto& activate = reinterpret_cast<const NMITEMACTIVATE&>(header);
+        if (activate.iItem >= 0)
+            ShowQuotation(activate.iItem);
+        result = 0;
+        return true;
+    }
+    return false;
+}
+
+std::wstring frmMain::SelectedText() const
+{
+    std::wstring text;
+    for (int row : list_.SelectedRows()) {
+        veltrano::Quotation q;
+        if (!hits_.Get(std::size_t(row), q))
+            continue;
+        if (!text.empty())
+            text += L"\r\n";
+        text += q.name + L"\t" + q.text;
+    }
+    return text;
+}
+
+bool frmMain::CopySelection()
+{
+    const std::wstring text = SelectedText();
+    if (text.empty())
+        return false;
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory)
+        return false;
+    if (void* p = GlobalLock(memory)) {
+        std::memcpy(p, text.c_str(), bytes);
+        GlobalUnlock(memory);
+    }
+    if (!OpenClipboard(hwnd())) {
+        GlobalFree(memory);
+        return false;
+    }
+    EmptyClipboard();
+    // Once handed over, the memory belongs to the clipboard.
+    const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    if (!placed)
+        GlobalFree(memory);
+    return placed;
+}
+
+HMENU frmMain::MakeContextMenu() const
+{
+    HMENU menu = CreatePopupMenu();
+    if (menu)
+        AppendMenuW(menu, MF_STRING | (list_.SelectedRows().empty() ? MF_GRAYED : 0), IDC_COPY,
+                    Str(IDS_COPY).c_str());
+    return menu;
+}
+
+namespace {
+
+struct QuotationBoxData {
+    std::wstring caption;
+    std::wstring text;
+    HWND* box;
+};
+
+}  // namespace
+
+INT_PTR CALLBACK frmMain::QuotationBoxProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_INITDIALOG: {
+        const auto* data = reinterpret_cast<const QuotationBoxData*>(lp);
+        SetWindowLongPtrW(dialog, DWLP_USER, LONG_PTR(data->box));
+        *data->box = dialog;
+        SetWindowTextW(dialog, data->caption.c_str());
+        SetDlgItemTextW(dialog, IDC_QUOTATION, data->text.c_str());
+        return TRUE;  // the text gets the focus, all of it selected
+    }
+    case WM_COMMAND:
+        if (LOWORD(wp) == IDCANCEL || LOWORD(wp) == IDOK) {
+            if (auto* box = reinterpret_cast<HWND*>(GetWindowLongPtrW(dialog, DWLP_USER)))
+                *box = nullptr;
+            EndDialog(dialog, LOWORD(wp));
+            return TRUE;
+        }
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+void frmMain::ShowQuotation(int row)
+{
+    veltrano::Quotation q;
+    if (quotationBox_ || row < 0 || row >= list_.Count() || !hits_.Get(std::size_t(row), q))
+        return;
+    QuotationBoxData data{host::Title(), q.name + L"\r\n" + q.text, &quotationBox_};
+    DialogBoxParamW(host::Instance(), MAKEINTRESOURCEW(IDD_QUOTATION), hwnd(), QuotationBoxProc,
+                    reinterpret_cast<LPARAM>(&data));
+    quotationBox_ = nullptr;
+}
+
+// ---- tips over cut-off cells ---------------------------------------------------
+
+std::wstring frmMain::TipTextAt(POINT listPoint) const
+{
+    LVHITTESTINFO hit{};
+    hit.pt = listPoint;
+    if (SendMessageW(list_.hwnd(), LVM_SUBITEMHITTEST, 0, LPARAM(&hit)) < 0 || hit.iItem < 0 ||
+        !(hit.flags & LVHT_ONITEM))
+        return L"";
+    RECT cell{};
+    cell.top = hit.iSubItem;
+    cell.left = LVIR_LABEL;
+    if (!SendMessageW(list_.hwnd(), LVM_GETSUBITEMRECT, WPARAM(hit.iItem), LPARAM(&cell)))
+        return L"";
+    const std::wstring text = list_.Text(hit.iItem, hit.iSubItem);
+    if (text.empty())
+        return L"";
+    // The list leaves a few pixels of margin on both sides of a cell's text.
+    constexpr int kMargins = 12;
+    HDC dc = GetDC(list_.hwnd());
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(list_.hwnd(), WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(list_.hwnd(), dc);
+    return size.cx + kMargins > cell.right - cell.left ? text : L"";
+}
+
+void frmMain::CreateTip()
+{
+    tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
+                           host::Instance(), nullptr);
+    if (!tip_)
+        return;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd();
+    tool.uId = reinterpret_cast<UINT_PTR>(list_.hwnd());
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tip_, TTM_ADDTOOLW, 0, LPARAM(&tool));
+    // Wide enough for a whole quotation on a few lines.
+    SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, 400);
+}
+
+void frmMain::TrackTip(POINT listPoint)
+{
+    LVHITTESTINFO hit{};
+    hit.pt = listPoint;
+    SendMessageW(list_.hwnd(), LVM_SUBITEMHITTEST, 0, LPARAM(&hit));
+    const POINT cell{(hit.flags & LVHT_ONITEM) ? hit.iItem : -1, hit.iSubItem};
+    if (cell.x == tipCell_.x && cell.y == tipCell_.y)
+        return;
+    tipCell_ = cell;
+    // Another cell: hide the tip, so that it asks for the new text when it
+    // shows again.
+    if (tip_)
+        SendMessageW(tip_, TTM_POP, 0, 0);
+}
+
+LRESULT CALLBACK frmMain::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self)
+{
+    auto* form = reinterpret_cast<frmMain*>(self);
+    switch (msg) {
+    case WM_GETDLGCODE:
+        // Enter opens the focused row instead of pressing a button.
+        if (lp) {
+            const MSG* m = reinterpret_cast<const MSG*>(lp);
+            if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
+                return DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+        }
+        break;
+    case WM_KEYDOWN:
+        if (wp == VK_RETURN) {
+            const int focused = int(SendMessageW(hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
+            const int row = focused >= 0 ? focused
+                                         : int(SendMessageW(hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+            form->ShowQuotation(row);
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wp == 13)
+            return 0;  // handled as a key above
+        if (wp == 3) {  // Ctrl+C
+            form->CopySelection();
+            return 0;
+        }
+        break;
+    case WM_CONTEXTMENU: {
+        POINT at{PointX(lp), PointY(lp)};
+        if (at.x == -1 && at.y == -1) {  // from the keyboard: at the focused row
+            RECT r{};
+            r.left = LVIR_LABEL;
+            const int row = int(SendMessageW(hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
+            if (row < 0 || !SendMessageW(hwnd, LVM_GETITEMRECT, WPARAM(row), LPARAM(&r)))
+                r = RECT{};
+            at = POINT{r.left, r.bottom};
+            ClientToScreen(hwnd, &at);
+        }
+        if (HMENU menu = form->MakeContextMenu()) {
+            const UINT chosen = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0,
+                                                    form->hwnd(), nullptr));
+            DestroyMenu(menu);
+            if (chosen == IDC_COPY)
+                form->CopySelection();
+        }
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        form->TrackTip(POINT{PointX(lp), PointY(lp)});
+        break;
+    default:
+        break;
     }
     return DefSubclassProc(hwnd, msg, wp, lp);
 }

@@ -5,6 +5,7 @@
 
 #include "Form.h"
 #include "KeyedListView.h"
+#include "QuotationHits.h"
 #include "QuotationRecord.h"
 #include "StoredForm.h"
 
@@ -25,7 +26,21 @@ public:
     // The clear action: removes every row.
     void Clear();
 
+    // The whole quotation of a row (author and text) in a read-only box from
+    // which it can be copied; Enter and a double click on a row open it.
+    void ShowQuotation(int row);
+    // The selected rows as "name<TAB>text" lines, and onto the clipboard as
+    // Unicode text (Ctrl+C, the context menu's copy item).
+    std::wstring SelectedText() const;
+    bool CopySelection();
+    // The text the tip shows over a point of the list's client area: the
+    // cell's whole text when the column cuts it off, otherwise nothing.
+    std::wstring TipTextAt(POINT listPoint) const;
+    // The list's context menu (the caller destroys it).
+    HMENU MakeContextMenu() const;
+
     veltrano::KeyedListView& lvwView() { return list_; }
+    HWND quotationBox() const { return quotationBox_; }
     HWND txtSearch() const { return txtSearch_; }
     HWND cboType() const { return cboType_; }
     HWND cmdSearch() const { return cmdSearch_; }
@@ -46,9 +61,15 @@ private:
     HFONT CreateWindowFont() const;
     void FlushHits();
     std::wstring DataFile() const;
+    std::wstring CellText(int row, int column) const;
+    void CreateTip();
+    void TrackTip(POINT listPoint);
+    bool HandleListNotify(const NMHDR& header, LRESULT& result);
 
     static LRESULT CALLBACK SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
                                           DWORD_PTR self);
+    static LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
+    static INT_PTR CALLBACK QuotationBoxProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 
     controls::StoredForm stored_;
     bool storedLoaded_ = false;
@@ -62,6 +83,14 @@ private:
     veltrano::KeyedListView list_;
 
     bool searching_ = false;
-    std::vector<veltrano::Quotation> pendingHits_;
+    // What the list shows: the hits of the last search, decoded on demand
+    // (the last one decoded is kept, as a row is asked for column by column).
+    veltrano::QuotationHits hits_;
+    veltrano::RowCountPacer shown_;
+    mutable int decodedRow_ = -1;
+    mutable veltrano::Quotation decoded_;
+    HWND tip_ = nullptr;
+    POINT tipCell_{-1, -1};  // row, column under the pointer
+    HWND quotationBox_ = nullptr;
     std::optional<std::wstring> dataFile_;
 };

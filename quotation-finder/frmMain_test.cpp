@@ -3,7 +3,10 @@
 // and what happens to clicks and Enter while a search is running.
 #include "HostTestSupport.h"
 #include "QuotationTestSupport.h"
+#include "VeltranoResources.h"
 #include "frmMain.h"
+
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,92 @@ TEST_F(SearchWindow, EnterDuringASearchIsIgnoredAndClearRestartsTheKeys)
     ExpectKeysWithoutGaps();
     EXPECT_TRUE(IsWindowEnabled(form->cmdSearch()));
     EXPECT_FALSE(form->Searching());
+}
+
+TEST_F(SearchWindow, TipsShowTheWholeTextOfCutOffCellsOnly)
+{
+    const std::wstring longText(40, L'道');
+    Open({MakeRecord(L"老子", longText), MakeRecord(L"孔子", L"仁")});
+    Type(L"子", 0);
+    form->Search();
+    HWND list = form->lvwView().hwnd();
+    auto centreOf = [&](int row, int column) {
+        RECT r{LVIR_LABEL, column, 0, 0};
+        EXPECT_TRUE(SendMessageW(list, LVM_GETSUBITEMRECT, WPARAM(row), LPARAM(&r)));
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    EXPECT_EQ(form->TipTextAt(centreOf(0, 1)), longText) << "a cut-off text";
+    EXPECT_EQ(form->TipTextAt(centreOf(1, 1)), L"") << "a text that fits";
+    EXPECT_EQ(form->TipTextAt(centreOf(0, 0)), L"") << "a name that fits";
+    EXPECT_EQ(form->TipTextAt(POINT{5, 200}), L"") << "below the rows";
+}
+
+TEST_F(SearchWindow, CopiesTheSelectedRowsAsNameTabText)
+{
+    Open({MakeRecord(L"孔子", L"学而时习之"), MakeRecord(L"孟子", L"民为贵")});
+    Type(L"子", 0);
+    form->Search();
+    HWND list = form->lvwView().hwnd();
+    EXPECT_EQ(form->SelectedText(), L"");
+    HMENU menu = form->MakeContextMenu();
+    ASSERT_TRUE(menu);
+    wchar_t item[32] = {};
+    EXPECT_EQ(GetMenuItemCount(menu), 1);
+    GetMenuStringW(menu, 0, item, 32, MF_BYPOSITION);
+    EXPECT_STREQ(item, L"复制");
+    EXPECT_TRUE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED) << "nothing selected, nothing to copy";
+    DestroyMenu(menu);
+
+    LVITEMW state{};
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, 1, LPARAM(&state));
+    EXPECT_EQ(form->SelectedText(), L"孟子\t民为贵");
+    menu = form->MakeContextMenu();
+    EXPECT_FALSE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED);
+    DestroyMenu(menu);
+    // Clearing forgets the selection with the rows.
+    form->Clear();
+    EXPECT_EQ(form->SelectedText(), L"");
+}
+
+// Reads the quotation box from inside its own modal loop, then closes it.
+struct WhileBoxIsOpen {
+    static inline frmMain* form = nullptr;
+    static inline std::wstring text;
+    static inline bool readOnly = false;
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        HWND box = form->quotationBox();
+        if (!box)
+            return;  // not open yet
+        KillTimer(nullptr, id);
+        HWND edit = GetDlgItem(box, IDC_QUOTATION);
+        text.resize(256);
+        text.resize(std::size_t(GetWindowTextW(edit, text.data(), 256)));
+        readOnly = (GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) != 0;
+        PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    }
+};
+
+TEST_F(SearchWindow, EnterOnARowShowsItsWholeQuotation)
+{
+    const std::wstring longText = L"天下皆知美之为美，斯恶已；皆知善之为善，斯不善已。";
+    Open({MakeRecord(L"孔子", L"仁"), MakeRecord(L"老子", longText)});
+    Type(L"子", 0);
+    form->Search();
+    HWND list = form->lvwView().hwnd();
+    LVITEMW state{};
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, 1, LPARAM(&state));
+
+    WhileBoxIsOpen::form = form.get();
+    WhileBoxIsOpen::text.clear();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, WhileBoxIsOpen::Tick);
+    SendMessageW(list, WM_KEYDOWN, VK_RETURN, 0);  // returns when the box has closed
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(WhileBoxIsOpen::text, L"老子\r\n" + longText);
+    EXPECT_TRUE(WhileBoxIsOpen::readOnly);
+    EXPECT_EQ(form->quotationBox(), nullptr);
 }
 
 }  // namespace

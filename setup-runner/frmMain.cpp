@@ -36,6 +36,27 @@ DWORD LabelStyleOf(const controls::PropertyBag& bag) {
 
 }  // namespace
 
+HFONT FontFittingHeight(HFONT font, int height) {
+    // A label clips its text at its bottom edge. The window's font is sized
+    // for a raster face whose character cell fills the label; a stand-in face
+    // (a scalable CJK face in its place) can have a taller cell and lose the
+    // descenders of g and p. Such a font is made again with the label's
+    // height as its cell height; a font that fits is left alone (nullptr).
+    if (!font || height <= 0) return nullptr;
+    HDC screen = GetDC(nullptr);
+    if (!screen) return nullptr;
+    HGDIOBJ old = SelectObject(screen, font);
+    TEXTMETRICW metrics{};
+    const bool measured = GetTextMetricsW(screen, &metrics) != FALSE;
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    if (!measured || metrics.tmHeight <= height) return nullptr;
+    LOGFONTW lf{};
+    if (!GetObjectW(font, sizeof lf, &lf)) return nullptr;
+    lf.lfHeight = height;  // positive: the cell height, not the character height
+    return CreateFontIndirectW(&lf);
+}
+
 int ThemeForRandom(double random) {
     return 1 + static_cast<int>(9 * random);
 }
@@ -109,7 +130,10 @@ void frmMain::CreateMessageLabel(const controls::StoredControl& stored) {
                                   nullptr);
     messageTransparent_ = stored.bag.ReadInt32(L"BackStyle", kBackOpaque) == kBackTransparent;
     // A label without a font of its own takes the window's.
-    if (lblMessage_) SendMessageW(lblMessage_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    if (!lblMessage_) return;
+    labelFont_.Reset(FontFittingHeight(font_.Get(), r.bottom - r.top));
+    HFONT font = labelFont_ ? labelFont_.Get() : font_.Get();
+    SendMessageW(lblMessage_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
 void frmMain::CreateCancelButton(const controls::StoredControl& stored) {

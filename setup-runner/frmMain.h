@@ -17,6 +17,10 @@
 // 9, each equally likely; the custom theme 10 is never chosen.
 int ThemeForRandom(double random);
 
+// `font` made again with a character cell of `height` pixels when its own cell
+// is taller (the caller owns the result), or nullptr when it fits already.
+HFONT FontFittingHeight(HFONT font, int height);
+
 class frmMain : public host::Form {
 public:
     frmMain();
@@ -43,6 +47,7 @@ private:
     controls::StoredForm stored_;
     controls::FontSpec fontSpec_;
     controls::Font font_;          // the window's font, also the label's
+    controls::Font labelFont_;     // the window's font made to fit the label, when it does not
     HWND lblMessage_ = nullptr;
     bool messageTransparent_ = false;
     ProgressBarAdapter bar_;

@@ -26,7 +26,8 @@ TEST_F(StrendalTest, TheCancelButtonHasTheFocusAndSpaceOnItAsks) {
     EXPECT_EQ(p.WaitForExit(10s), std::optional<DWORD>(0));
 }
 
-// The label is drawn in the window's font (Fixedsys 12 pt, GB2312), centred,
+// The label is drawn in the window's font (Fixedsys 12 pt, GB2312; fitted to the label's height
+// when the face standing in for it has a taller cell), centred,
 // on the window's own background: the same pixels as a label of that font
 // made here, side by side on the screen.
 TEST_F(StrendalTest, LabelIsDrawnInTheWindowsFontOnItsBackground) {
@@ -48,8 +49,24 @@ TEST_F(StrendalTest, LabelIsDrawnInTheWindowsFontOnItsBackground) {
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = GB2312_CHARSET;
     wcscpy(lf.lfFaceName, L"Fixedsys");
-    ReleaseDC(nullptr, screen);
     HFONT fixedsys = CreateFontIndirectW(&lf);
+    // Where the face standing in for Fixedsys has a taller character cell
+    // than the label, the label has the same font with its own height as the
+    // cell, so that nothing of the text is cut off at the bottom.
+    TEXTMETRICW metrics{};
+    HGDIOBJ old = SelectObject(screen, fixedsys);
+    GetTextMetricsW(screen, &metrics);
+    SelectObject(screen, old);
+    if (metrics.tmHeight > height) {
+        DeleteObject(fixedsys);
+        lf.lfHeight = height;
+        fixedsys = CreateFontIndirectW(&lf);
+        old = SelectObject(screen, fixedsys);
+        GetTextMetricsW(screen, &metrics);
+        SelectObject(screen, old);
+        EXPECT_LE(metrics.tmHeight, height);
+    }
+    ReleaseDC(nullptr, screen);
     // A popup with the window's background and one centred label in it, below
     // Strendal's window and clear of the box.
     auto reference = [&](HFONT font) {
@@ -73,7 +90,7 @@ TEST_F(StrendalTest, LabelIsDrawnInTheWindowsFontOnItsBackground) {
 
     std::vector<uint32_t> shown;
     WaitUntil([&] { return (shown = ScreenPixels(ScreenRectOf(w.label))) == expected; }, 5s);
-    EXPECT_TRUE(shown == expected) << "label pixels differ from Fixedsys 12 pt GB2312, centred";
+    EXPECT_TRUE(shown == expected) << "label pixels differ from Fixedsys 12 pt GB2312 (fitted to the label), centred";
     PressButton(box->hwnd, IDOK);
     ExpectCleanEnd(p);
 }

@@ -1,129 +1,14 @@
-// Veltrano.exe end to end, with the Chinese ANSI code page: the real program
-// in a folder of its own with a Data.dbp written for each test, driven from
-// outside through its controls, its list view read back row by row.
-#include "Controls.h"
-#include "Driver.h"
-#include "VeltranoResources.h"
+// Veltrano.exe end to end, with the Chinese ANSI code page: searching, the
+// messages, the buttons, and reading and copying the hits.
+#include "VeltranoFixture.h"
 
-#include <commctrl.h>
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <memory>
+#include <cstdio>
+#include <functional>
 
 using namespace driver;
+using namespace veltrano_e2e;
 
 namespace {
-
-struct Quote {
-    std::wstring name, text;
-};
-
-const Quote kQuotes[] = {
-    {L"孔子", L"学而时习之，不亦说乎？"},
-    {L"司马迁", L"人固有一死，或重于泰山，或轻于鸿毛。"},
-    {L"Laozi", L"The Tao that can be told is not the eternal Tao."},
-    {L"laozi", L"the tao that can be told"},
-    {L"孟子", L"老吾老，以及人之老；幼吾幼，以及人之幼。"},
-    {L"孔子", L"己所不欲，勿施于人。"},
-};
-
-std::string Ansi(const std::wstring& text)
-{
-    std::string out(text.size() * 2, '\0');
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), out.data(),
-                                      int(out.size()), nullptr, nullptr);
-    out.resize(std::size_t(n > 0 ? n : 0));
-    return out;
-}
-
-// 142-byte records: name (15 bytes), its length in characters, text (119
-// bytes), its length; space filler.
-std::string DataFile(const std::vector<Quote>& quotes)
-{
-    std::string bytes;
-    for (const Quote& q : quotes) {
-        std::string record(142, ' ');
-        const std::string name = Ansi(q.name), text = Ansi(q.text);
-        record.replace(0, name.size(), name);
-        record.replace(19, text.size(), text);
-        const std::uint32_t nameLength = std::uint32_t(q.name.size());
-        const std::uint32_t textLength = std::uint32_t(q.text.size());
-        std::memcpy(&record[15], &nameLength, 4);
-        std::memcpy(&record[138], &textLength, 4);
-        bytes += record;
-    }
-    return bytes;
-}
-
-class VeltranoTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(GetACP(), 936u) << "run with LANG=zh_CN.UTF-8";
-        ASSERT_TRUE(CopyTo(BinFolder() + L"\\Veltrano.exe", dir / L"Veltrano.exe"));
-    }
-    void TearDown() override { app.Kill(); }
-
-    void Launch(bool withData = true)
-    {
-        if (withData) {
-            ASSERT_TRUE(WriteBytes(dir / L"Data.dbp",
-                                   DataFile(std::vector<Quote>(std::begin(kQuotes), std::end(kQuotes)))));
-        }
-        app = Start(dir / L"Veltrano.exe", L"", dir.path());
-        ASSERT_TRUE(app);
-        window = WaitForWindow(app.pid(), L"Veltrano", L"VeltranoMain", 20s);
-        ASSERT_TRUE(window);
-        box = Child(window, IDC_SEARCH_TEXT);
-        mode = Child(window, IDC_MODE);
-        list = Child(window, IDC_RESULTS);
-        search = Child(window, IDC_SEARCH);
-        ASSERT_TRUE(box && mode && list && search);
-    }
-
-    // Types the text, picks the mode and starts the search with the button
-    // (or Enter in the box); returns when the search has ended.
-    void Search(const std::wstring& text, int modeIndex, bool withEnter = false)
-    {
-        SetTextOfControl(box, text);
-        SendMessageW(mode, CB_SETCURSEL, WPARAM(modeIndex), 0);
-        if (withEnter) {
-            // The key goes through the program's own message loop; give it
-            // time to reach the box before waiting for the search to end.
-            PostEnter(box);
-            Sleep(300);
-        } else {
-            // A sent click returns when the click handler, and so the
-            // search, has finished.
-            DWORD_PTR ignored = 0;
-            SendMessageTimeoutW(search, BM_CLICK, 0, 0, SMTO_NORMAL, 30000, &ignored);
-        }
-        Settle();
-    }
-    // Waits until the program has handled everything sent so far and no
-    // search is running (a running search answers messages too, from its
-    // pump, but keeps the search button disabled).
-    void Settle()
-    {
-        DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored);
-        Sleep(100);
-        EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(search) != FALSE; }, 20s));
-        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored);
-    }
-    std::vector<std::vector<std::wstring>> Rows()
-    {
-        std::vector<std::vector<std::wstring>> rows;
-        for (const ListViewRow& r : ListViewRows(list))
-            rows.push_back(r.columns);
-        return rows;
-    }
-
-    TempFolder dir{L"veltrano"};
-    Process app;
-    HWND window = nullptr, box = nullptr, mode = nullptr, list = nullptr, search = nullptr;
-};
 
 using Table = std::vector<std::vector<std::wstring>>;
 
@@ -162,12 +47,12 @@ TEST_F(VeltranoTest, SearchesByNameAndByTextWithBothColumns)
     Search(L"老", 0);  // no name holds it
     EXPECT_TRUE(Rows().empty());
 
-    // Every row's item data is its number, counted from 1, in file order.
+    // Rows in file order.
     Search(L"，", 1);
     const auto rows = ListViewRows(list);
     ASSERT_EQ(rows.size(), 4u);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(rows[i].param, LPARAM(i + 1));
+    EXPECT_EQ(rows[0].columns[0], L"孔子");
+    EXPECT_EQ(rows[1].columns[0], L"司马迁");
     EXPECT_EQ(rows[2].columns[0], L"孟子");
     EXPECT_EQ(rows[3].columns[1], L"己所不欲，勿施于人。");
     EXPECT_TRUE(IsWindowEnabled(search));
@@ -301,6 +186,167 @@ TEST_F(VeltranoTest, ClosingAsksAndNoKeepsEverything)
     ASSERT_TRUE(question);
     PressButton(question->hwnd, IDYES);
     EXPECT_EQ(app.WaitForExit(10s), std::optional<DWORD>(0));
+}
+
+TEST_F(VeltranoTest, DataFileThatCannotBeOpenedShowsMessage104AndKeepsTheList)
+{
+    Launch();
+    Search(L"孔", 0);
+    ASSERT_EQ(ListViewCount(list), 2);
+
+    struct Case {
+        const char* what;
+        std::function<HANDLE()> spoil;  // makes Data.dbp unopenable; a handle to hold meanwhile
+    };
+    const std::wstring data = dir / L"Data.dbp";
+    const Case cases[] = {
+        {"a file held open without sharing", [&] {
+             return CreateFileW(data.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         }},
+        {"a folder named Data.dbp", [&] {
+             DeleteFileW(data.c_str());
+             CreateDirectoryW(data.c_str(), nullptr);
+             return INVALID_HANDLE_VALUE;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HANDLE held = c.spoil();
+        SetTextOfControl(box, L"孟");
+        PostClick(search);
+        auto message = WaitForMessageBox(app.pid());
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->title, L"错误");
+        EXPECT_EQ(message->text, L"词典文件错误!");
+        PressButton(message->hwnd, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(message->hwnd));
+        Settle();
+        EXPECT_EQ(ListViewCount(list), 2);
+        EXPECT_EQ(ListViewCell(list, 1, 1), L"己所不欲，勿施于人。");
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+    }
+    RemoveDirectoryW(data.c_str());
+}
+
+// The box that a row opens: its window, and the text it shows.
+struct QuotationBox {
+    HWND hwnd = nullptr;
+    HWND text = nullptr;
+};
+
+QuotationBox WaitForQuotationBox(DWORD pid)
+{
+    QuotationBox found;
+    WaitUntil([&] {
+        for (HWND w : VisibleWindowsOf(pid))
+            if (ClassOf(w) == L"#32770" && GetDlgItem(w, IDC_QUOTATION)) {
+                found = {w, GetDlgItem(w, IDC_QUOTATION)};
+                return true;
+            }
+        return false;
+    }, 10s);
+    return found;
+}
+
+TEST_F(VeltranoTest, EnterOrADoubleClickShowsTheWholeQuotationReadOnly)
+{
+    Launch();
+    Search(L"，", 1);
+    ASSERT_EQ(ListViewCount(list), 4);
+
+    for (bool withEnter : {true, false}) {
+        SCOPED_TRACE(withEnter ? "Enter" : "double click");
+        const int row = withEnter ? 1 : 2;
+        if (withEnter) {
+            ASSERT_TRUE(SelectListViewRow(list, row));
+            PostEnter(list);
+        } else {
+            const RECT cell = ListViewCellRect(list, row, 1);
+            const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+            PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageW(list, WM_LBUTTONUP, 0, at);
+            PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            PostMessageW(list, WM_LBUTTONUP, 0, at);
+        }
+        const QuotationBox shown = WaitForQuotationBox(app.pid());
+        ASSERT_TRUE(shown.hwnd);
+        const Quote& q = kQuotes[withEnter ? 1 : 4];
+        EXPECT_EQ(TextOfControl(shown.text), q.name + L"\r\n" + q.text);
+        EXPECT_TRUE(GetWindowLongW(shown.text, GWL_STYLE) & ES_READONLY);
+        // It can be copied from: the text can be selected.
+        SendMessageW(shown.text, EM_SETSEL, 0, -1);
+        DWORD from = 1, to = 0;
+        SendMessageW(shown.text, EM_GETSEL, WPARAM(&from), LPARAM(&to));
+        EXPECT_EQ(from, 0u);
+        EXPECT_EQ(to, DWORD(q.name.size() + 2 + q.text.size()));
+        // Esc closes it; the list is as it was.
+        PostMessageW(shown.hwnd, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(WaitForWindowGone(shown.hwnd));
+        Settle();
+        EXPECT_EQ(ListViewCount(list), 4);
+    }
+}
+
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt)
+        Sleep(20);
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void PutOnClipboard(const std::wstring& text)
+{
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+TEST_F(VeltranoTest, CtrlCAndTheContextMenuCopyTheSelectedRow)
+{
+    Launch();
+    Search(L"孔", 0);
+    ASSERT_EQ(ListViewCount(list), 2);
+    ASSERT_TRUE(SelectListViewRow(list, 1));
+
+    // Ctrl+C: the character the keyboard makes of it.
+    PutOnClipboard(L"before");
+    PostMessageW(list, WM_CHAR, 3, 1);
+    Settle();
+    EXPECT_EQ(ClipboardText(), L"孔子\t己所不欲，勿施于人。");
+
+    // The context menu's only item, chosen with the keyboard.
+    PutOnClipboard(L"before");
+    ASSERT_TRUE(SelectListViewRow(list, 0));
+    const RECT cell = ListViewCellRect(list, 0, 0);
+    POINT at{cell.left + 4, cell.top + 4};
+    ClientToScreen(list, &at);
+    PostMessageW(list, WM_CONTEXTMENU, WPARAM(list), MAKELPARAM(at.x, at.y));
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND w : VisibleWindowsOf(app.pid()))
+            if (ClassOf(w) == L"#32768")
+                menu = w;
+        return menu != nullptr;
+    }, 10s));
+    PostMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }, 10s));
+    Settle();
+    EXPECT_EQ(ClipboardText(), L"孔子\t学而时习之，不亦说乎？");
 }
 
 TEST_F(VeltranoTest, EmptyDataFileListsNothingAndSaysNothing)

@@ -150,6 +150,34 @@ LRESULT SendDpiChanged(HWND window, int dpi, const RECT& suggested)
     return SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote.at(0)));
 }
 
+std::wstring ListViewCell(HWND listView, int row, int column)
+{
+    RemoteBuffer remote(listView, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
+    return remote ? ItemText(listView, remote, row, column, nullptr) : L"";
+}
+
+bool SelectListViewRow(HWND listView, int row)
+{
+    RemoteBuffer remote(listView, sizeof(LVITEMW));
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    if (!remote || !remote.Write(0, &item, sizeof item))
+        return false;
+    return SendMessageW(listView, LVM_SETITEMSTATE, WPARAM(row), reinterpret_cast<LPARAM>(remote.at(0))) != 0;
+}
+
+RECT ListViewCellRect(HWND listView, int row, int column)
+{
+    RECT r{LVIR_LABEL, column, 0, 0};
+    RemoteBuffer remote(listView, sizeof r);
+    if (!remote || !remote.Write(0, &r, sizeof r) ||
+        !SendMessageW(listView, LVM_GETSUBITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(remote.at(0))) ||
+        !remote.Read(0, &r, sizeof r))
+        return RECT{};
+    return r;
+}
+
 void PostClick(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
 void PostEnter(HWND hwnd)

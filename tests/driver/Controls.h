@@ -28,6 +28,12 @@ struct ListViewRow {
 int ListViewCount(HWND listView);
 std::vector<std::wstring> ListViewHeaders(HWND listView);
 std::vector<ListViewRow> ListViewRows(HWND listView);
+// One cell's text (row and column from 0), without reading the whole list.
+std::wstring ListViewCell(HWND listView, int row, int column);
+// Selects and focuses one row (row from 0).
+bool SelectListViewRow(HWND listView, int row);
+// A cell's text rectangle in the list's client coordinates; empty on failure.
+RECT ListViewCellRect(HWND listView, int row, int column);
 
 // Sends WM_DPICHANGED as the system does when a window moves to a monitor
 // of another DPI: the new DPI, and the suggested window rectangle in a
