@@ -64,6 +64,8 @@ bench: build
 	cmake --build $(NATIVE_DIR) -j$(JOBS) --target pngbench
 	$(NATIVE_DIR)/bin/pngbench $(PNGBENCH_ARGS)
 	LANG=zh_CN.UTF-8 scripts/winrun $(WIN_DIR)/bench/quotation_search_bench.exe
+	scripts/bomb-replay $(WIN_DIR) $(NATIVE_DIR)
+	scripts/stored-form-replay $(NATIVE_DIR)
 
 clean:
 	rm -rf build

@@ -7,6 +7,7 @@
 #include "Units.h"
 #include "VeltranoResources.h"
 #include "mdlCommon.h"
+#include "SystemDll.h"
 
 #include <commctrl.h>
 
@@ -157,7 +158,7 @@ HWND frmMain::CreateStoredControl(const controls::StoredControl& control)
 void frmMain::OnCreate()
 {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&icc);
+    sysdll::InitCommonControlsEx(&icc);
 
     controls::FontSpec spec{L"宋体", 9.0};
     spec.charset = GB2312_CHARSET;
@@ -200,7 +201,7 @@ void frmMain::OnCreate()
         if (frame)
             SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (txtSearch_)
-        SetWindowSubclass(txtSearch_, SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        sysdll::SetWindowSubclass(txtSearch_, SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void frmMain::OnLoad()
@@ -324,11 +325,11 @@ LRESULT CALLBACK frmMain::SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     if (msg == WM_GETDLGCODE && lp) {
         const MSG* m = reinterpret_cast<const MSG*>(lp);
         if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
-            return DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+            return sysdll::DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
     }
     if (msg == WM_CHAR && wp == 13) {
         reinterpret_cast<frmMain*>(self)->Search();
         return 0;
     }
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return sysdll::DefSubclassProc(hwnd, msg, wp, lp);
 }

@@ -32,6 +32,7 @@
 #include "SurfaceBitmap.h"
 #include "TextCodec.h"
 #include "ctlProgressBar.h"
+#include "SystemDll.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -212,7 +213,7 @@ LRESULT CALLBACK GalleryProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 int RunGalleryWindow() {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES};
-    InitCommonControlsEx(&icc);
+    sysdll::InitCommonControlsEx(&icc);
     Gallery gallery;
     g_gallery = &gallery;
     gallery.window =
