@@ -12,6 +12,16 @@ F* Routine(const wchar_t* dll, const char* name) {
 
 }  // namespace
 
+void SearchSystemFolderOnly() {
+    // Looked up: older systems without the update that brought it lack it.
+    using SetDefault = BOOL(WINAPI*)(DWORD);
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const auto setDefault =
+        kernel ? reinterpret_cast<SetDefault>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")))
+               : nullptr;
+    if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 HMODULE Module(const wchar_t* name) {
     // Never freed: routines looked up in it stay valid for the whole run.
     return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);

@@ -30,6 +30,12 @@ BOOL SetWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_P
 BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id);
 LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Makes the system folder the only place this process loads DLLs from by
+// default, so that system DLLs loading others later (a theme DLL loading
+// msimg32, say) do not look beside the program either. Called first thing
+// by every program.
+void SearchSystemFolderOnly();
+
 // The module handle of a system DLL loaded from the system folder only (0
 // when it is not there); for tests.
 HMODULE Module(const wchar_t* name);

@@ -230,6 +230,7 @@ int RunGalleryWindow() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    sysdll::SearchSystemFolderOnly();
     if (argc == 1) return RunGalleryWindow();
     if (argc == 3 && std::wstring(argv[1]) == L"--page" && std::wstring(argv[2]) == L"buttons")
         return gallery::RunButtonPage();
