@@ -9,7 +9,7 @@ FUZZ_SHORT_SECONDS ?= 15
 export WINEPREFIX := $(CURDIR)/build/wine
 XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: all deps build build-win build-native build-fuzz test test-win test-native test-fuzz run bench fuzz clean
+.PHONY: all deps build build-win build-native build-fuzz test test-win test-native test-sanitize test-fuzz run bench fuzz format clean
 
 all: build
 
@@ -28,12 +28,13 @@ build-win: $(WIN_DIR)/CMakeCache.txt
 build-native: $(NATIVE_DIR)/CMakeCache.txt
 	cmake --build $(NATIVE_DIR) -j$(JOBS)
 
-# libFuzzer targets: their own clang-14 tree with ASan and UBSan.
+# libFuzzer targets and the portable unit tests: their own clang-14 tree
+# where everything is built with ASan and UBSan.
 $(FUZZ_DIR)/CMakeCache.txt:
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_FUZZERS=ON
 
 build-fuzz: $(FUZZ_DIR)/CMakeCache.txt
-	cmake --build $(FUZZ_DIR) -j$(JOBS) --target fuzzers
+	cmake --build $(FUZZ_DIR) -j$(JOBS)
 
 # Every fuzzer for FUZZ_SECONDS (default 5 minutes); `make test` runs each briefly.
 fuzz: deps build-fuzz
@@ -42,11 +43,16 @@ fuzz: deps build-fuzz
 test-fuzz: build-fuzz
 	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SHORT_SECONDS)
 
+# The portable unit tests once more, under ASan and UBSan (the fuzzing tree;
+# imgconv under Wine is the Windows tree's business and runs in test-native).
+test-sanitize: build-fuzz
+	ctest --test-dir $(FUZZ_DIR) --output-on-failure -j$(JOBS) -LE wine-imgconv
+
 build: deps
 	$(MAKE) --no-print-directory build-win build-native
 
 test: build
-	$(MAKE) --no-print-directory test-native test-win test-fuzz
+	$(MAKE) --no-print-directory test-native test-win test-sanitize test-fuzz
 
 test-native:
 	ctest --test-dir $(NATIVE_DIR) --output-on-failure -j$(JOBS)
@@ -66,6 +72,10 @@ bench: build
 	LANG=zh_CN.UTF-8 scripts/winrun $(WIN_DIR)/bench/quotation_search_bench.exe
 	scripts/bomb-replay $(WIN_DIR) $(NATIVE_DIR)
 	scripts/stored-form-replay $(NATIVE_DIR)
+
+# The sources in the style of .clang-format.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i
 
 clean:
 	rm -rf build

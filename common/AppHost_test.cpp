@@ -122,7 +122,9 @@ TEST(Screen, FifteenTwipsPerPixelAt96Dpi) {
     ReleaseDC(nullptr, screen);
     EXPECT_FLOAT_EQ(host::TwipsPerPixelX(), 1440.0f / dpiX);
     EXPECT_FLOAT_EQ(host::TwipsPerPixelY(), 1440.0f / dpiY);
-    if (dpiX == 96) EXPECT_FLOAT_EQ(host::TwipsPerPixelX(), 15.0f);
+    if (dpiX == 96) {
+        EXPECT_FLOAT_EQ(host::TwipsPerPixelX(), 15.0f);
+    }
 }
 
 TEST(Random, ValuesInTheHalfOpenUnitRange) {

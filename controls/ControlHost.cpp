@@ -1,5 +1,9 @@
 #include "ControlHost.h"
 
+#include "GdiHandles.h"
+#include "HostAccessible.h"
+
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -82,6 +86,8 @@ HostCreateArgs CreateArgsFromStored(const StoredControl& stored, HWND parent) {
     const int left = TwipsToPixelsX(stored.left), top = TwipsToPixelsY(stored.top);
     args.bounds = {left, top, left + TwipsToPixelsX(stored.width), top + TwipsToPixelsY(stored.height)};
     args.stored = &stored.bag;
+    args.isDefault = stored.bag.ReadBool(L"Default", false);
+    args.isCancel = stored.bag.ReadBool(L"Cancel", false);
     return args;
 }
 
@@ -125,6 +131,10 @@ bool ControlHost::Create(const HostCreateArgs& args) {
     if (ambient_.displayName.empty()) ambient_.displayName = args.name;
     canGetFocus_ = args.canGetFocus;
     wantsArrowKeys_ = args.wantsArrowKeys;
+    isDefault_ = args.isDefault;
+    isCancel_ = args.isCancel;
+    // The default button shows as default until another button takes the focus.
+    if (isDefault_) ambient_.displayAsDefault = true;
     surface_.SetFont(ambient_.font);
 
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
@@ -249,6 +259,150 @@ bool ControlHost::PreTranslateMessage(const MSG& msg) {
     return false;
 }
 
+// --- Default and cancel buttons ----------------------------------------------------
+
+namespace {
+
+// Whether `hwnd` is a push button to the dialog manager (ours or a standard one).
+bool IsAnyPushButton(HWND hwnd) {
+    if (!hwnd) return false;
+    const LRESULT code = SendMessageW(hwnd, WM_GETDLGCODE, 0, 0);
+    return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+}  // namespace
+
+ControlHost* ControlHost::FromWindow(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    for (ControlHost* host : LiveHosts())
+        if (host->hwnd_ == hwnd) return host;
+    return nullptr;
+}
+
+void ControlHost::SetDisplayAsDefault(bool shown) {
+    if (ambient_.displayAsDefault == shown) return;
+    AmbientProperties ambient = ambient_;
+    ambient.displayAsDefault = shown;
+    SetAmbient(ambient);
+    NotifyAccessibility(EVENT_OBJECT_STATECHANGE);
+}
+
+void ControlHost::SetDefault(bool isDefault) {
+    isDefault_ = isDefault;
+    if (!hwnd_) {
+        ambient_.displayAsDefault = isDefault;
+        return;
+    }
+    const HWND root = GetAncestor(hwnd_, GA_ROOT);
+    const HWND focus = GetFocus();
+    const bool buttonHasFocus = focus && GetAncestor(focus, GA_ROOT) == root && IsAnyPushButton(focus);
+    // One default button per window.
+    const std::vector<ControlHost*> hosts = LiveHosts();
+    for (ControlHost* host : hosts) {
+        if (host == this || GetAncestor(host->hwnd_, GA_ROOT) != root) continue;
+        if (isDefault) host->isDefault_ = false;
+        if (!buttonHasFocus && host->control_.IsPushButton()) host->SetDisplayAsDefault(false);
+    }
+    if (!buttonHasFocus) SetDisplayAsDefault(isDefault);
+}
+
+// The focus came to this push button: as in a dialog, it shows as the
+// default button and every other button of the window does not.
+void ControlHost::TakeDefaultLook() {
+    const HWND root = GetAncestor(hwnd_, GA_ROOT);
+    const std::vector<ControlHost*> hosts = LiveHosts();
+    for (ControlHost* host : hosts) {
+        if (host != this && host->hwnd_ && GetAncestor(host->hwnd_, GA_ROOT) == root &&
+            host->control_.IsPushButton())
+            host->SetDisplayAsDefault(false);
+    }
+    SetDisplayAsDefault(true);
+}
+
+// The focus left this push button for `newFocus`. Within the window and to a
+// control that is no button, the window's default button shows as default
+// again. To another button, that button takes the look. Out of the window
+// (another program, a message box) nothing changes, as in a dialog.
+void ControlHost::GiveBackDefaultLook(HWND newFocus) {
+    const HWND root = GetAncestor(hwnd_, GA_ROOT);
+    if (!newFocus || GetAncestor(newFocus, GA_ROOT) != root) return;
+    if (ControlHost* next = FromWindow(newFocus); next && next->control_.IsPushButton()) return;
+    const bool toStandardButton = IsAnyPushButton(newFocus);
+    const std::vector<ControlHost*> hosts = LiveHosts();
+    for (ControlHost* host : hosts) {
+        if (host->hwnd_ && GetAncestor(host->hwnd_, GA_ROOT) == root && host->control_.IsPushButton())
+            host->SetDisplayAsDefault(!toStandardButton && host->isDefault_);
+    }
+}
+
+bool ControlHost::HandleDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (!window || (message != WM_COMMAND && message != DM_GETDEFID)) return false;
+    auto inWindow = [window](const ControlHost* host) {
+        return host->hwnd_ && !host->destroying_ && host->ready_ && GetAncestor(host->hwnd_, GA_ROOT) == window;
+    };
+    auto find = [&](auto wanted) -> ControlHost* {
+        for (ControlHost* host : LiveHosts())
+            if (inWindow(host) && wanted(*host)) return host;
+        return nullptr;
+    };
+    if (message == DM_GETDEFID) {
+        ControlHost* host = find([](const ControlHost& h) { return h.isDefault_; });
+        if (!host) return false;
+        result = MAKELRESULT(GetDlgCtrlID(host->hwnd_), DC_HASDEFID);
+        return true;
+    }
+    // WM_COMMAND: from the button itself (Enter on a focused push button, or
+    // the default button found through DM_GETDEFID), or IDCANCEL for Esc and
+    // IDOK for Enter when no button was found.
+    const HWND from = reinterpret_cast<HWND>(lParam);
+    ControlHost* target = nullptr;
+    if (ControlHost* host = FromWindow(from); host && inWindow(host) && HIWORD(wParam) == BN_CLICKED) {
+        target = host;
+    } else if (LOWORD(wParam) == IDCANCEL) {
+        target = find([](const ControlHost& h) { return h.isCancel_; });
+    } else if (LOWORD(wParam) == IDOK && !from) {
+        target = find([](const ControlHost& h) { return h.isDefault_; });
+    }
+    if (!target) return false;
+    if (IsWindowVisible(target->hwnd_) && IsWindowEnabled(target->hwnd_)) target->control_.OnDefaultAction();
+    result = 0;
+    return true;
+}
+
+// --- Accessibility --------------------------------------------------------------------
+
+void ControlHost::NotifyAccessibility(DWORD event) {
+    if (hwnd_ && !destroying_) NotifyWinEvent(event, hwnd_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+bool ControlHost::DescribeAccessible(AccessibleDescription& out) const {
+    if (!hwnd_ || !ready_ || destroying_ || !control_.DescribeAccessible(out)) return false;
+    const bool enabled = IsWindowEnabled(hwnd_) != FALSE;
+    if (!enabled) out.state |= STATE_SYSTEM_UNAVAILABLE;
+    if (!IsWindowVisible(hwnd_)) out.state |= STATE_SYSTEM_INVISIBLE;
+    if (canGetFocus_ && enabled) out.state |= STATE_SYSTEM_FOCUSABLE;
+    if (GetFocus() == hwnd_) out.state |= STATE_SYSTEM_FOCUSED;
+    return true;
+}
+
+LRESULT ControlHost::AccessibleObject(WPARAM wParam) {
+    AccessibleDescription description;
+    if (!DescribeAccessible(description)) return 0;
+    // Handing an object to another program goes through COM; the window's
+    // thread joins it the first time it is asked, and stays in it.
+    thread_local const bool comReady = [] {
+        const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        return SUCCEEDED(hr) || hr == RPC_E_CHANGED_MODE;
+    }();
+    if (!comReady) return 0;
+    IAccessible* object = CreateHostAccessible(hwnd_);
+    if (!object) return 0;
+    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, object);
+    object->Release();
+    // A failure is a negative error code: let the system give its own object.
+    return result > 0 ? result : 0;
+}
+
 // --- Window messages ---------------------------------------------------------------
 
 LRESULT CALLBACK ControlHost::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -325,14 +479,38 @@ LRESULT ControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (PreTranslateMessage(msg)) return 0;
             break;
         }
-        case WM_GETDLGCODE:
-            return DLGC_WANTCHARS | (wantsArrowKeys_ ? DLGC_WANTARROWS : 0);
+        case WM_GETDLGCODE: {
+            LRESULT code = DLGC_WANTCHARS | (wantsArrowKeys_ ? DLGC_WANTARROWS : 0);
+            if (live && control_.IsPushButton())
+                code |= ambient_.displayAsDefault ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON;
+            return code;
+        }
         case WM_SETFOCUS:
-            if (live) control_.OnGotFocus();
+            if (live) {
+                if (control_.IsPushButton()) TakeDefaultLook();
+                control_.OnGotFocus();
+                NotifyAccessibility(EVENT_OBJECT_FOCUS);
+            }
             return 0;
         case WM_KILLFOCUS:
-            if (live) control_.OnLostFocus();
+            if (live) {
+                control_.OnLostFocus();
+                if (control_.IsPushButton()) GiveBackDefaultLook(reinterpret_cast<HWND>(wParam));
+                NotifyAccessibility(EVENT_OBJECT_STATECHANGE);
+            }
             return 0;
+        case WM_ENABLE:
+            if (live) NotifyAccessibility(EVENT_OBJECT_STATECHANGE);
+            return 0;
+        case BM_CLICK:
+            if (live && IsWindowEnabled(hwnd_)) control_.OnDefaultAction();
+            return 0;
+        case WM_GETOBJECT:
+            // OBJID_CLIENT arrives sign- or zero-extended.
+            if (live && static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT) {
+                if (const LRESULT object = AccessibleObject(wParam)) return object;
+            }
+            break;
         case WM_SETCURSOR:
             if (LOWORD(lParam) == HTCLIENT && OnSetCursor()) return TRUE;
             break;
@@ -416,12 +594,29 @@ void ControlHost::OnMouseButton(UINT message, WPARAM wParam, LPARAM lParam) {
     pressedButtons_ &= ~button;
     if (pressedButtons_ == 0 && GetCapture() == hwnd_) ReleaseCapture();
     control_.OnMouseUp(button, shift, x, y);
-    RECT client{};
-    GetClientRect(hwnd_, &client);
-    const POINT at{static_cast<LONG>(x), static_cast<LONG>(y)};
-    const bool clickable = wasPressed && !doubleClickPress_ && PtInRect(&client, at);
+    const bool clickable = wasPressed && !doubleClickPress_ && hwnd_ &&
+                           ReleasedOnShape(static_cast<int>(x), static_cast<int>(y));
     if (wasPressed) doubleClickPress_ = false;
     if (clickable && hwnd_ && ready_ && !destroying_) control_.OnClick();
+}
+
+// A press is a click only when it is released on what the window shows: its
+// region (a control may cut corners or be an ellipse), else its client area.
+bool ControlHost::ReleasedOnShape(int x, int y) const {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const POINT at{x, y};
+    if (!PtInRect(&client, at)) return false;
+    Region region(CreateRectRgn(0, 0, 0, 0));
+    if (!region) return true;
+    const int kind = GetWindowRgn(hwnd_, region.Get());
+    if (kind == ERROR) return true;   // no region: the whole rectangle shows
+    // The region is in window coordinates.
+    RECT window{};
+    POINT origin{0, 0};
+    GetWindowRect(hwnd_, &window);
+    ClientToScreen(hwnd_, &origin);
+    return PtInRegion(region.Get(), x + origin.x - window.left, y + origin.y - window.top) != FALSE;
 }
 
 bool ControlHost::OnSetCursor() {

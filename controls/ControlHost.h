@@ -91,6 +91,19 @@ using EventArg = std::variant<int16_t, int32_t, float, bool, std::wstring>;
 // Standard event identity of a click.
 inline constexpr int32_t kEventClick = -600;
 
+// What a control is to assistive technology (screen readers, test tools):
+// the accessible object the host hands out for its window describes it.
+// The host adds what the window itself tells (focused, focusable, disabled,
+// invisible) to `state`.
+struct AccessibleDescription {
+    long role = 0;                  // ROLE_SYSTEM_*
+    std::wstring name;              // what is read out, e.g. the caption without its "&"
+    std::wstring value;             // empty: the control has no value
+    long state = 0;                 // STATE_SYSTEM_* the control knows itself (pressed, checked, default)
+    std::wstring defaultAction;     // empty: the control has none
+    std::wstring keyboardShortcut;  // e.g. "Alt+c"
+};
+
 // The container's handler of the events its controls raise.
 using EventHandler = std::function<void(ControlHost& source, int32_t eventId, std::span<EventArg> args)>;
 
@@ -134,6 +147,17 @@ public:
     // --- A tick of one of the host's timers.
     virtual void OnTimer(HostTimer& /*timer*/) {}
 
+    // --- What the control is to other software.
+    // A push button: the dialog manager treats it as one (WM_GETDLGCODE),
+    // and "shown as default" follows the keyboard focus among the window's
+    // push buttons as in any dialog.
+    virtual bool IsPushButton() const { return false; }
+    // The control is pressed from outside: BM_CLICK, Enter on the default
+    // button, Esc on the cancel button, an accessibility client's default action.
+    virtual void OnDefaultAction() {}
+    // Fills `out` and answers true when the control gives an accessible object.
+    virtual bool DescribeAccessible(AccessibleDescription& /*out*/) const { return false; }
+
 private:
     std::unique_ptr<ControlHost> host_;
 };
@@ -149,12 +173,16 @@ struct HostCreateArgs {
     bool canGetFocus = false;       // takes the focus on a click and by Tab
     bool wantsArrowKeys = false;    // arrow keys come as key notices instead of moving the dialog focus
     int controlId = 0;              // child-window identifier
+    bool isDefault = false;         // the window's default button: Enter presses it (and it shows as default)
+    bool isCancel = false;          // the window's cancel button: Esc presses it
 };
 
 // Create arguments for a control kept in a stored form: its name (with the
 // control-array index, "name(1)") as display name, its position and size
 // converted from twips to pixels (relative to its container, which is
-// `parent`), and its stored keys. `stored` must outlive the Create call.
+// `parent`), its stored keys, and the window's settings kept with them:
+// "Default" and "Cancel" (booleans) make it the default or cancel button.
+// `stored` must outlive the Create call.
 HostCreateArgs CreateArgsFromStored(const StoredControl& stored, HWND parent);
 
 // A timer of the host: interval in milliseconds, enabled flag; ticks come as
@@ -255,6 +283,27 @@ public:
     // the message is eaten (returns true).
     static bool PreTranslateMessage(const MSG& msg);
 
+    // --- Default and cancel buttons. The dialog manager (IsDialogMessage)
+    // turns Enter and Esc into WM_COMMAND to the top-level window and asks it
+    // for its default button with DM_GETDEFID; the window passes both here
+    // from its window procedure. True (with `result`) when a control of
+    // `window` answered: Enter pressed the focused push button or the default
+    // button, Esc the cancel button.
+    static bool HandleDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool IsDefault() const { return isDefault_; }
+    bool IsCancel() const { return isCancel_; }
+    void SetDefault(bool isDefault);
+    void SetCancel(bool isCancel) { isCancel_ = isCancel; }
+
+    // --- Accessibility: raises a WinEvent (EVENT_OBJECT_*) for the control's
+    // accessible object (the window's client object).
+    void NotifyAccessibility(DWORD event);
+    // The control's description with what the window adds (focused,
+    // focusable, disabled, invisible); false when it gives no accessible object.
+    bool DescribeAccessible(AccessibleDescription& out) const;
+    // The live host of a window, or nullptr.
+    static ControlHost* FromWindow(HWND hwnd);
+
 private:
     friend class HostTimer;
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -265,6 +314,11 @@ private:
     bool OnSetCursor();
     void NotifyShown();
     bool DeliverAccessKey(wchar_t key);
+    bool ReleasedOnShape(int x, int y) const;
+    void TakeDefaultLook();
+    void GiveBackDefaultLook(HWND newFocus);
+    void SetDisplayAsDefault(bool shown);
+    LRESULT AccessibleObject(WPARAM wParam);
 
     HostedControl& control_;
     HWND hwnd_ = nullptr;
@@ -283,6 +337,8 @@ private:
     bool shown_ = false;
     bool canGetFocus_ = false;
     bool wantsArrowKeys_ = false;
+    bool isDefault_ = false;
+    bool isCancel_ = false;
     bool destroying_ = false;
 };
 

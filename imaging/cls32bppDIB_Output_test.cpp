@@ -191,7 +191,9 @@ TEST(CopyImageTo, CopiesPixelsKindAndOptionallyTheSource) {
         EXPECT_TRUE(target.ManageOwnDC());
         std::vector<uint8_t> kept;
         EXPECT_EQ(target.GetOrginalFormat(kept), withSource);
-        if (withSource) EXPECT_EQ(kept, bitmap);
+        if (withSource) {
+            EXPECT_EQ(kept, bitmap);
+        }
     }
     cls32bppDIB empty, target;
     ASSERT_TRUE(target.InitializeDIB(4, 4));

@@ -1,19 +1,34 @@
 #include "AnsiPattern.h"
 
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <mutex>
 
 namespace veltrano {
 
-AnsiPattern::AnsiPattern(UINT codePage)
+AnsiPattern::AnsiPattern(CodePage codePage)
     : codePage_(codePage), state_(65536, kNeverProduced), sequence_(65536, 0),
       sequenceLength_(65536, 0)
 {
     Survey();
 }
 
-void AnsiPattern::MarkAmbiguous(wchar_t c) { state_[static_cast<std::uint16_t>(c)] = kAmbiguous; }
+bool AnsiPattern::InTable(wchar_t c)
+{
+#if WCHAR_MAX > 0xFFFF
+    return static_cast<std::uint32_t>(c) <= 0xFFFF;
+#else
+    static_cast<void>(c);
+    return true;
+#endif
+}
+
+void AnsiPattern::MarkAmbiguous(wchar_t c)
+{
+    if (InTable(c))
+        state_[static_cast<std::uint16_t>(c)] = kAmbiguous;
+}
 
 // Decodes one decoder step (a single byte, or a lead byte with one following
 // byte) on its own and records, for each character it yields, whether the
@@ -21,12 +36,14 @@ void AnsiPattern::MarkAmbiguous(wchar_t c) { state_[static_cast<std::uint16_t>(c
 void AnsiPattern::Note(const std::uint8_t* sequence, int length)
 {
     wchar_t out[4];
-    const int count = MultiByteToWideChar(codePage_, 0, reinterpret_cast<const char*>(sequence),
-                                          length, out, 4);
+    const int count =
+        static_cast<int>(DecodeText(codePage_, sequence, static_cast<std::size_t>(length), out, 4));
     if (count <= 0)
         return;
 
     auto accept = [this](wchar_t c, const std::uint8_t* bytes, int n) {
+        if (!InTable(c))
+            return;
         const auto u = static_cast<std::uint16_t>(c);
         const std::uint16_t code = n == 1 ? bytes[0] : std::uint16_t(bytes[0] << 8 | bytes[1]);
         if (state_[u] == kNeverProduced) {
@@ -52,14 +69,14 @@ void AnsiPattern::Note(const std::uint8_t* sequence, int length)
 
 void AnsiPattern::Survey()
 {
-    CPINFO info{};
-    if (!GetCPInfo(codePage_, &info) || info.MaxCharSize > 2)
+    CodePageInfo info;
+    if (!QueryCodePage(codePage_, info) || info.maxCharSize > 2)
         return;  // nothing is clean: every search decodes every record
 
     for (int b = 0; b < 256; ++b) {
         const std::uint8_t single[1] = {static_cast<std::uint8_t>(b)};
         Note(single, 1);
-        if (info.MaxCharSize == 2 && IsDBCSLeadByteEx(codePage_, static_cast<BYTE>(b))) {
+        if (info.maxCharSize == 2 && info.leadByte[b]) {
             for (int t = 0; t < 256; ++t) {
                 const std::uint8_t pair[2] = {static_cast<std::uint8_t>(b),
                                               static_cast<std::uint8_t>(t)};
@@ -74,14 +91,16 @@ void AnsiPattern::Survey()
         if (state_[u] != kClean)
             continue;
         const wchar_t c = static_cast<wchar_t>(u);
-        char bytes[4];
-        BOOL usedDefault = FALSE;
-        const int n = WideCharToMultiByte(codePage_, WC_NO_BEST_FIT_CHARS, &c, 1, bytes, 4,
-                                          nullptr, &usedDefault);
+        std::string bytes;
+        if (!EncodeTextExact(codePage_, std::wstring_view(&c, 1), bytes) ||
+            bytes.size() != sequenceLength_[u]) {
+            state_[u] = kAmbiguous;
+            continue;
+        }
         const std::uint16_t code =
-            n == 1 ? std::uint8_t(bytes[0])
-                   : std::uint16_t(std::uint8_t(bytes[0]) << 8 | std::uint8_t(bytes[1]));
-        if (usedDefault || n != sequenceLength_[u] || (n >= 1 && code != sequence_[u]))
+            bytes.size() == 1 ? std::uint8_t(bytes[0])
+                              : std::uint16_t(std::uint8_t(bytes[0]) << 8 | std::uint8_t(bytes[1]));
+        if (code != sequence_[u])
             state_[u] = kAmbiguous;
     }
 }
@@ -93,6 +112,8 @@ bool AnsiPattern::Encode(std::wstring_view text, std::string& bytes) const
     std::string encoded;
     encoded.reserve(text.size() * 2);
     for (wchar_t c : text) {
+        if (!InTable(c))
+            return false;
         const auto u = static_cast<std::uint16_t>(c);
         if (state_[u] != kClean)
             return false;
@@ -104,10 +125,10 @@ bool AnsiPattern::Encode(std::wstring_view text, std::string& bytes) const
     return true;
 }
 
-const AnsiPattern& AnsiPatternFor(UINT codePage)
+const AnsiPattern& AnsiPatternFor(CodePage codePage)
 {
     static std::mutex lock;
-    static std::map<UINT, std::unique_ptr<AnsiPattern>> surveyed;
+    static std::map<CodePage, std::unique_ptr<AnsiPattern>> surveyed;
     std::lock_guard<std::mutex> guard(lock);
     auto& slot = surveyed[codePage];
     if (!slot)

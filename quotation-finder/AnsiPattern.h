@@ -10,7 +10,7 @@
 // search decodes every record instead.
 #pragma once
 
-#include <windows.h>
+#include "CodePage.h"
 
 #include <cstdint>
 #include <string>
@@ -21,27 +21,28 @@ namespace veltrano {
 
 class AnsiPattern {
 public:
-    explicit AnsiPattern(UINT codePage);
+    explicit AnsiPattern(CodePage codePage);
 
     // True when `text` is non-empty and `bytes` receives the exact byte form
     // that every decoded occurrence of it comes from.
     bool Encode(std::wstring_view text, std::string& bytes) const;
 
-    UINT CodePage() const { return codePage_; }
-
 private:
     enum : std::uint8_t { kNeverProduced = 0, kClean = 1, kAmbiguous = 2 };
+    // The tables cover the 65536 values of a UTF-16 unit. Where wchar_t holds
+    // code points, those beyond them are never clean.
+    static bool InTable(wchar_t c);
     void Survey();
     void Note(const std::uint8_t* sequence, int length);
     void MarkAmbiguous(wchar_t c);
 
-    UINT codePage_;
+    CodePage codePage_;
     std::vector<std::uint8_t> state_;        // per UTF-16 unit
     std::vector<std::uint16_t> sequence_;    // its bytes: high byte first when two
     std::vector<std::uint8_t> sequenceLength_;
 };
 
 // One surveyed table per code page, built on first use (a few milliseconds).
-const AnsiPattern& AnsiPatternFor(UINT codePage);
+const AnsiPattern& AnsiPatternFor(CodePage codePage);
 
 }  // namespace veltrano

@@ -6,12 +6,10 @@ namespace veltrano {
 
 QuotationFile::~QuotationFile() { Close(); }
 
-bool QuotationFile::Open(const std::wstring& path)
+bool QuotationFile::Open(const std::filesystem::path& path)
 {
     Close();
-    file_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file_ == INVALID_HANDLE_VALUE)
+    if (!OpenFile(path))
         return false;
     buffer_.resize(kBlockRecords * kRecordBytes);
     trailingBytes_ = 0;
@@ -22,23 +20,22 @@ bool QuotationFile::Open(const std::wstring& path)
 
 void QuotationFile::Close()
 {
-    if (file_ != INVALID_HANDLE_VALUE)
-        CloseHandle(file_);
-    file_ = INVALID_HANDLE_VALUE;
+    if (file_ != kNoFile)
+        CloseFile();
+    file_ = kNoFile;
 }
 
 std::size_t QuotationFile::ReadBlock(const std::uint8_t*& records)
 {
-    if (file_ == INVALID_HANDLE_VALUE || atEnd_)
+    if (file_ == kNoFile || atEnd_)
         return 0;
 
-    // ReadFile may return less than asked for before the end (pipes, network
+    // A read may return less than asked for before the end (pipes, network
     // files): keep reading until the block is full or the file ends.
     std::size_t filled = 0;
     while (filled < buffer_.size()) {
-        DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(buffer_.size() - filled);
-        if (!ReadFile(file_, buffer_.data() + filled, want, &got, nullptr)) {
+        std::size_t got = 0;
+        if (!ReadFromFile(buffer_.data() + filled, buffer_.size() - filled, got)) {
             readFailed_ = true;
             atEnd_ = true;
             break;

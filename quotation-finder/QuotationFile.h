@@ -1,12 +1,13 @@
 // Reads a quotation file as a stream of whole records, a block at a time, so
 // that a file of any size is never held in memory at once.
+//
+// Portable; the platform half opens and reads the file: QuotationFile_win.cpp
+// (CreateFileW, ReadFile) or QuotationFile_posix.cpp (open, read).
 #pragma once
-
-#include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <filesystem>
 #include <vector>
 
 namespace veltrano {
@@ -22,9 +23,11 @@ public:
     QuotationFile(const QuotationFile&) = delete;
     QuotationFile& operator=(const QuotationFile&) = delete;
 
-    bool Open(const std::wstring& path);
+    // False when the file cannot be opened for reading (missing, a folder,
+    // no access).
+    bool Open(const std::filesystem::path& path);
     void Close();
-    bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return file_ != kNoFile; }
 
     // Reads the next block of whole records. Returns how many records
     // `records` points at; 0 at the end of the file or after a read error.
@@ -36,7 +39,16 @@ public:
     bool ReadFailed() const { return readFailed_; }
 
 private:
-    HANDLE file_ = INVALID_HANDLE_VALUE;
+    // The platform's file: a HANDLE on Windows, a descriptor elsewhere. Both
+    // use -1 for none.
+    static constexpr std::intptr_t kNoFile = -1;
+
+    bool OpenFile(const std::filesystem::path& path);
+    void CloseFile();
+    // Reads up to `want` bytes; false on a read error, `got` 0 at the end.
+    bool ReadFromFile(std::uint8_t* to, std::size_t want, std::size_t& got);
+
+    std::intptr_t file_ = kNoFile;
     std::vector<std::uint8_t> buffer_;
     std::uint64_t trailingBytes_ = 0;
     bool atEnd_ = false;

@@ -24,7 +24,7 @@ namespace {
 // Decodes `byteCount` bytes into `buffer` (room for byteCount characters),
 // pads with spaces to byteCount characters and gives the value's length.
 bool DecodeToBuffer(const std::uint8_t* bytes, std::size_t byteCount, std::int32_t length,
-                    UINT codePage, wchar_t* buffer, std::size_t& count)
+                    CodePage codePage, wchar_t* buffer, std::size_t& count)
 {
     // A negative count of characters describes no text at all: the record is
     // damaged, and guessing a value for it would list something that is not
@@ -32,13 +32,12 @@ bool DecodeToBuffer(const std::uint8_t* bytes, std::size_t byteCount, std::int32
     if (length < 0 || byteCount == 0)
         return false;
 
-    // Every code page gives at most one UTF-16 unit per byte (a four-byte
-    // sequence gives two), so byteCount units always suffice; a code page
-    // that would need more fails here and the field counts as unreadable.
-    const int decoded = MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(bytes),
-                                            static_cast<int>(byteCount), buffer,
-                                            static_cast<int>(byteCount));
-    if (decoded <= 0)
+    // Every code page gives at most one wchar_t per byte (a four-byte
+    // sequence gives two UTF-16 units on Windows, one code point elsewhere),
+    // so byteCount units always suffice; a code page that would need more
+    // fails here and the field counts as unreadable.
+    const std::size_t decoded = DecodeText(codePage, bytes, byteCount, buffer, byteCount);
+    if (decoded == 0)
         return false;
 
     // The field holds exactly byteCount characters: pad with spaces.
@@ -51,7 +50,7 @@ bool DecodeToBuffer(const std::uint8_t* bytes, std::size_t byteCount, std::int32
 }  // namespace
 
 bool DecodeField(const std::uint8_t* bytes, std::size_t byteCount, std::int32_t length,
-                 UINT codePage, std::wstring& out)
+                 CodePage codePage, std::wstring& out)
 {
     wchar_t buffer[kMaxFieldChars];
     std::size_t count = 0;
@@ -62,7 +61,7 @@ bool DecodeField(const std::uint8_t* bytes, std::size_t byteCount, std::int32_t 
     return true;
 }
 
-bool DecodeFieldInto(const std::uint8_t* record, SearchField field, UINT codePage,
+bool DecodeFieldInto(const std::uint8_t* record, SearchField field, CodePage codePage,
                      wchar_t (&buffer)[kMaxFieldChars], std::size_t& count)
 {
     const FieldLayout layout = LayoutOf(field);
@@ -70,7 +69,7 @@ bool DecodeFieldInto(const std::uint8_t* record, SearchField field, UINT codePag
                           ReadLength(record, layout.lengthOffset), codePage, buffer, count);
 }
 
-bool DecodeFieldOf(const std::uint8_t* record, SearchField field, UINT codePage,
+bool DecodeFieldOf(const std::uint8_t* record, SearchField field, CodePage codePage,
                    std::wstring& out)
 {
     const FieldLayout layout = LayoutOf(field);
@@ -78,7 +77,7 @@ bool DecodeFieldOf(const std::uint8_t* record, SearchField field, UINT codePage,
                        codePage, out);
 }
 
-bool DecodeRecord(const std::uint8_t* record, UINT codePage, Quotation& out)
+bool DecodeRecord(const std::uint8_t* record, CodePage codePage, Quotation& out)
 {
     Quotation decoded;
     if (!DecodeFieldOf(record, SearchField::Name, codePage, decoded.name) ||

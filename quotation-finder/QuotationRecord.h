@@ -8,7 +8,7 @@
 //      138     4  text length signed little-endian: characters of the decoded text field
 #pragma once
 
-#include <windows.h>
+#include "CodePage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,20 +52,24 @@ std::int32_t ReadLength(const std::uint8_t* record, std::size_t lengthOffset);
 // characters (a length beyond the field keeps the whole field, padding
 // included). False, leaving `out` untouched, when the field cannot be decoded:
 // a negative length, or bytes the code page refuses outright.
+//
+// Characters are wchar_t units: UTF-16 units on Windows, code points
+// elsewhere; they differ only for characters beyond the Basic Multilingual
+// Plane, which no two-byte code page has.
 bool DecodeField(const std::uint8_t* bytes, std::size_t byteCount, std::int32_t length,
-                 UINT codePage, std::wstring& out);
+                 CodePage codePage, std::wstring& out);
 
-bool DecodeFieldOf(const std::uint8_t* record, SearchField field, UINT codePage,
+bool DecodeFieldOf(const std::uint8_t* record, SearchField field, CodePage codePage,
                    std::wstring& out);
 
 // The same into a caller's buffer of at least the field's size in
 // characters, without allocating: `count` receives the value's length.
 inline constexpr std::size_t kMaxFieldChars = kTextChars;
-bool DecodeFieldInto(const std::uint8_t* record, SearchField field, UINT codePage,
+bool DecodeFieldInto(const std::uint8_t* record, SearchField field, CodePage codePage,
                      wchar_t (&buffer)[kMaxFieldChars], std::size_t& count);
 
 // Decodes a whole record; false (and `out` untouched) when either field
 // cannot be decoded. Such a record is passed over by every reader.
-bool DecodeRecord(const std::uint8_t* record, UINT codePage, Quotation& out);
+bool DecodeRecord(const std::uint8_t* record, CodePage codePage, Quotation& out);
 
 }  // namespace veltrano

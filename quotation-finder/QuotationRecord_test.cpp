@@ -20,7 +20,7 @@ TEST(QuotationRecord, RunsUnderTheChineseCodePage)
 {
     // Everything below assumes GBK; a test run without LANG=zh_CN.UTF-8 would
     // check the wrong thing, so say so instead.
-    ASSERT_EQ(GetACP(), 936u);
+    ASSERT_EQ(SystemAnsiCodePage(), 936u);
 }
 
 struct FieldCase {
@@ -53,7 +53,7 @@ TEST(QuotationRecord, DecodesAndCutsFields)
     for (const FieldCase& c : cases) {
         const Record r = RawRecord(Ansi(c.name), c.nameLength, Ansi(c.text), c.textLength);
         Quotation q;
-        ASSERT_TRUE(DecodeRecord(r.data(), CP_ACP, q)) << c.what;
+        ASSERT_TRUE(DecodeRecord(r.data(), kAnsiCodePage, q)) << c.what;
         EXPECT_EQ(q.name, c.wantName) << c.what;
         EXPECT_EQ(q.text, c.wantText) << c.what;
     }
@@ -65,7 +65,7 @@ TEST(QuotationRecord, FillerIsDecodedLikeText)
     // the text shows those NULs, as the field holds them.
     const Record r = RawRecord(Ansi(L"孔子"), 3, Ansi(L"仁"), 2, 0);
     Quotation q;
-    ASSERT_TRUE(DecodeRecord(r.data(), CP_ACP, q));
+    ASSERT_TRUE(DecodeRecord(r.data(), kAnsiCodePage, q));
     EXPECT_EQ(q.name, std::wstring(L"孔子\0", 3));
     EXPECT_EQ(q.text, std::wstring(L"仁\0", 2));
 }
@@ -76,9 +76,9 @@ TEST(QuotationRecord, NegativeLengthMakesTheRecordUnreadable)
     for (std::int32_t bad : negatives) {
         Quotation q{L"before", L"before"};
         const Record badName = RawRecord(Ansi(L"孔子"), bad, Ansi(L"仁"), 1);
-        EXPECT_FALSE(DecodeRecord(badName.data(), CP_ACP, q)) << bad;
+        EXPECT_FALSE(DecodeRecord(badName.data(), kAnsiCodePage, q)) << bad;
         const Record badText = RawRecord(Ansi(L"孔子"), 2, Ansi(L"仁"), bad);
-        EXPECT_FALSE(DecodeRecord(badText.data(), CP_ACP, q)) << bad;
+        EXPECT_FALSE(DecodeRecord(badText.data(), kAnsiCodePage, q)) << bad;
         EXPECT_EQ(q.name, L"before");  // left untouched
         EXPECT_EQ(q.text, L"before");
     }
@@ -97,7 +97,7 @@ TEST(QuotationRecord, InvalidBytesBecomeOneReplacementEach)
 
     Quotation q;
     const Record r = RawRecord(name, 3, text, 2);
-    ASSERT_TRUE(DecodeRecord(r.data(), CP_ACP, q));
+    ASSERT_TRUE(DecodeRecord(r.data(), kAnsiCodePage, q));
     ASSERT_EQ(q.name.size(), 3u);
     EXPECT_EQ(q.name[0], L'A');
     EXPECT_NE(q.name[1], L'\xFF');
@@ -105,13 +105,13 @@ TEST(QuotationRecord, InvalidBytesBecomeOneReplacementEach)
     EXPECT_EQ(q.text, L"天下");
 
     const Record r2 = RawRecord("x", 1, cut, 200);
-    ASSERT_TRUE(DecodeRecord(r2.data(), CP_ACP, q));
+    ASSERT_TRUE(DecodeRecord(r2.data(), kAnsiCodePage, q));
     ASSERT_EQ(q.text.size(), kTextChars);
     EXPECT_EQ(q.text.substr(0, kTextBytes - 1), std::wstring(kTextBytes - 1, L'x'));
 }
 
 // Reads every record of a file the way a search does.
-std::vector<Quotation> ReadAll(const std::wstring& path, std::uint64_t* trailing = nullptr,
+std::vector<Quotation> ReadAll(const std::filesystem::path& path, std::uint64_t* trailing = nullptr,
                                std::size_t* unreadable = nullptr)
 {
     std::vector<Quotation> all;
@@ -122,7 +122,7 @@ std::vector<Quotation> ReadAll(const std::wstring& path, std::uint64_t* trailing
     while (const std::size_t n = file.ReadBlock(block)) {
         for (std::size_t i = 0; i < n; ++i) {
             Quotation q;
-            if (DecodeRecord(block + i * kRecordBytes, CP_ACP, q))
+            if (DecodeRecord(block + i * kRecordBytes, kAnsiCodePage, q))
                 all.push_back(q);
             else
                 ++bad;
@@ -181,12 +181,16 @@ TEST(QuotationFile, ReadsAcrossBlocksInOrder)
     EXPECT_EQ(all.back().name, L"名" + std::to_wstring(count - 1));
 }
 
-TEST(QuotationFile, MissingFileDoesNotOpen)
+TEST(QuotationFile, MissingFileOrFolderDoesNotOpen)
 {
-    QuotationFile file;
-    EXPECT_FALSE(file.Open(L"Z:\\no\\such\\Data.dbp"));
-    const std::uint8_t* block = nullptr;
-    EXPECT_EQ(file.ReadBlock(block), 0u);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    for (const std::filesystem::path& path : {folder / "no-such-folder" / "Data.dbp", folder}) {
+        QuotationFile file;
+        EXPECT_FALSE(file.Open(path)) << path;
+        EXPECT_FALSE(file.IsOpen());
+        const std::uint8_t* block = nullptr;
+        EXPECT_EQ(file.ReadBlock(block), 0u);
+    }
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include "QuotationFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include <emmintrin.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #ifdef _MSC_VER
 #include <intrin.h>
 #endif
@@ -15,31 +19,39 @@ namespace veltrano {
 
 namespace {
 
-// Counts time with the performance counter; GetTickCount's 16 ms steps are
-// as long as the slice itself.
+// Counts time with the performance counter on Windows (GetTickCount's 16 ms
+// steps are as long as the slice itself, and so may be those of the C++
+// clocks of a MinGW runtime) and with the monotonic clock elsewhere.
 class SliceClock {
 public:
     explicit SliceClock(unsigned milliseconds)
     {
-        LARGE_INTEGER frequency{};
-        QueryPerformanceFrequency(&frequency);
-        ticks_ = frequency.QuadPart * milliseconds / 1000;
+        ticks_ = TicksPerSecond() * milliseconds / 1000;
         Restart();
     }
-    bool Elapsed() const
-    {
-        LARGE_INTEGER now{};
-        QueryPerformanceCounter(&now);
-        return now.QuadPart - start_ >= ticks_;
-    }
-    void Restart()
-    {
-        LARGE_INTEGER now{};
-        QueryPerformanceCounter(&now);
-        start_ = now.QuadPart;
-    }
+    bool Elapsed() const { return Now() - start_ >= ticks_; }
+    void Restart() { start_ = Now(); }
 
 private:
+#ifdef _WIN32
+    static long long TicksPerSecond()
+    {
+        LARGE_INTEGER frequency{};
+        QueryPerformanceFrequency(&frequency);
+        return frequency.QuadPart;
+    }
+    static long long Now()
+    {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        return now.QuadPart;
+    }
+#else
+    using Clock = std::chrono::steady_clock;
+    static long long TicksPerSecond() { return Clock::period::den / Clock::period::num; }
+    static long long Now() { return Clock::now().time_since_epoch().count(); }
+#endif
+
     long long ticks_ = 0;
     long long start_ = 0;
 };
@@ -240,7 +252,7 @@ std::wstring TrimSpaces(std::wstring_view text)
     return std::wstring(text.substr(first, last - first + 1));
 }
 
-SearchStats SearchFile(const std::wstring& path, const SearchHooks& hooks,
+SearchStats SearchFile(const std::filesystem::path& path, const SearchHooks& hooks,
                        const SearchOptions& options)
 {
     Searcher searcher(hooks, options);
@@ -255,6 +267,19 @@ SearchStats SearchFile(const std::wstring& path, const SearchHooks& hooks,
         searcher.Run(block, 0, count);
     }
     searcher.stats.trailingBytes = file.TrailingBytes();
+    return searcher.stats;
+}
+
+SearchStats SearchRecords(const std::uint8_t* bytes, std::size_t size, const SearchHooks& hooks,
+                          const SearchOptions& options)
+{
+    Searcher searcher(hooks, options);
+    searcher.stats.opened = true;
+    const std::size_t count = size / kRecordBytes;
+    searcher.stats.records = count;
+    if (count)
+        searcher.Run(bytes, 0, count);
+    searcher.stats.trailingBytes = size % kRecordBytes;
     return searcher.stats;
 }
 

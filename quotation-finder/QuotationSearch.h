@@ -4,9 +4,9 @@
 
 #include "QuotationRecord.h"
 
-#include <windows.h>
-
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -29,7 +29,7 @@ struct SearchHooks {
 };
 
 struct SearchOptions {
-    UINT codePage = CP_ACP;
+    CodePage codePage = kAnsiCodePage;
     // Pumping after every record costs far more than the search on a large
     // file; a slice this short still answers a click within a frame.
     unsigned sliceMilliseconds = 15;
@@ -50,8 +50,14 @@ struct SearchStats {
 // Whether `text` occurs in `field`, characters compared exactly.
 bool FieldContains(std::wstring_view field, std::wstring_view text);
 
-SearchStats SearchFile(const std::wstring& path, const SearchHooks& hooks,
+SearchStats SearchFile(const std::filesystem::path& path, const SearchHooks& hooks,
                        const SearchOptions& options = {});
+
+// The same search through records already in memory: `size` bytes from
+// `bytes`, whole records first, a shorter piece at the end counted in
+// trailingBytes; `opened` is true.
+SearchStats SearchRecords(const std::uint8_t* bytes, std::size_t size, const SearchHooks& hooks,
+                          const SearchOptions& options = {});
 
 // Trims leading and trailing spaces (only the space character, as typed).
 std::wstring TrimSpaces(std::wstring_view text);

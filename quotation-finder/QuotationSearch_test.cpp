@@ -22,7 +22,7 @@ struct Hit {
     bool operator==(const Hit&) const = default;
 };
 
-std::vector<Hit> Search(const std::wstring& path, const std::wstring& text, SearchField field,
+std::vector<Hit> Search(const std::filesystem::path& path, const std::wstring& text, SearchField field,
                         bool shortcut = true, SearchStats* stats = nullptr)
 {
     std::vector<Hit> hits;
@@ -102,9 +102,8 @@ TEST(QuotationSearch, BytesStraddlingTwoCharactersDoNotMatch)
     // 中 is D6 D0 and 文 is CE C4: the bytes D0 CE, read across the seam,
     // are another character (衅?); a byte search alone would report them.
     const std::string seam = Ansi(L"中文");
-    std::wstring across;
-    across.resize(1);
-    ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, seam.data() + 1, 2, across.data(), 1), 1);
+    const std::wstring across = testing::Decoded(seam.substr(1, 2));
+    ASSERT_EQ(across.size(), 1u);
     TempFile f(testing::Concat({MakeRecord(L"甲", L"中文")}));
     SearchStats stats;
     EXPECT_TRUE(Search(f.Path(), across, SearchField::Text, true, &stats).empty());
@@ -138,7 +137,7 @@ TEST(QuotationSearch, QueryIsReadAgainAfterEveryPump)
 
 TEST(AnsiPattern, GivesBytesOnlyWhenTheyAreExact)
 {
-    const AnsiPattern& gbk = AnsiPatternFor(CP_ACP);
+    const AnsiPattern& gbk = AnsiPatternFor(kAnsiCodePage);
     std::string bytes;
     ASSERT_TRUE(gbk.Encode(L"孔子 A", bytes));
     EXPECT_EQ(bytes, Ansi(L"孔子 A"));
@@ -146,9 +145,9 @@ TEST(AnsiPattern, GivesBytesOnlyWhenTheyAreExact)
 
     // What the decoder makes of an invalid pair (a lead byte before a
     // space) cannot be found by bytes.
-    wchar_t replacement = 0;
-    ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, "\x81 ", 2, &replacement, 1), 1);
-    EXPECT_FALSE(gbk.Encode(std::wstring(1, replacement), bytes));
+    const std::wstring invalid = testing::Decoded("\x81 ");
+    ASSERT_FALSE(invalid.empty());
+    EXPECT_FALSE(gbk.Encode(invalid.substr(0, 1), bytes));
     // Nor can a character the code page does not have.
     EXPECT_FALSE(gbk.Encode(L"\u0E01", bytes));  // Thai
 }
@@ -156,8 +155,9 @@ TEST(AnsiPattern, GivesBytesOnlyWhenTheyAreExact)
 TEST(QuotationSearch, ReplacementCharacterIsStillFound)
 {
     // A lead byte followed by filler is an invalid pair.
-    wchar_t replacement = 0;
-    ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, "\x81 ", 2, &replacement, 1), 1);
+    const std::wstring invalid = testing::Decoded("\x81 ");
+    ASSERT_FALSE(invalid.empty());
+    const wchar_t replacement = invalid[0];
     TempFile f(testing::Concat({RawRecord("A\x81", 2, "t", 1), MakeRecord(L"B", L"t")}));
     const auto hits = Search(f.Path(), std::wstring(1, replacement), SearchField::Name);
     ASSERT_EQ(hits.size(), 1u);
@@ -203,6 +203,7 @@ TEST(QuotationSearch, ShortcutAgreesWithDecodingEveryRecord)
     TempFile f(testing::Concat(records));
 
     int checked = 0;
+    std::uint64_t fastDecoded = 0, slowDecoded = 0;
     for (std::size_t i = 0; i < probes.size() && checked < 60; i += 37, ++checked) {
         const std::wstring probe = TrimSpaces(probes[i]);
         if (probe.empty())
@@ -213,9 +214,13 @@ TEST(QuotationSearch, ShortcutAgreesWithDecodingEveryRecord)
             const auto b = Search(f.Path(), probe, field, false, &slow);
             EXPECT_EQ(a, b) << "probe " << i;
             EXPECT_LE(fast.decoded, slow.decoded);
+            fastDecoded += fast.decoded;
+            slowDecoded += slow.decoded;
         }
     }
     EXPECT_GT(checked, 30);
+    // The shortcut must have spared decoding, or this compared two slow paths.
+    EXPECT_LT(fastDecoded * 2, slowDecoded);
 }
 
 TEST(QuotationSearch, TrimRemovesOnlyOuterSpaces)

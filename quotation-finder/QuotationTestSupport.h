@@ -3,11 +3,20 @@
 
 #include "QuotationRecord.h"
 
-#include <windows.h>
+#include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,16 +24,22 @@ namespace veltrano::testing {
 
 using Record = std::array<std::uint8_t, kRecordBytes>;
 
-inline std::string Ansi(const std::wstring& text, UINT codePage = CP_ACP)
+// The text's bytes in the code page; the tests only write texts it has.
+inline std::string Ansi(const std::wstring& text, CodePage codePage = kAnsiCodePage)
 {
-    if (text.empty())
-        return {};
-    const int n = WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string bytes(n > 0 ? n : 0, '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), bytes.data(), n, nullptr,
-                        nullptr);
+    std::string bytes;
+    if (!text.empty() && !EncodeTextExact(codePage, text, bytes))
+        ADD_FAILURE() << "a test text is not in code page " << codePage;
     return bytes;
+}
+
+// The characters `bytes` decode to on their own.
+inline std::wstring Decoded(const std::string& bytes, CodePage codePage = kAnsiCodePage)
+{
+    std::wstring text(bytes.size(), L'\0');
+    text.resize(DecodeText(codePage, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                           text.data(), text.size()));
+    return text;
 }
 
 inline void PutLength(Record& r, std::size_t offset, std::int32_t value)
@@ -59,6 +74,7 @@ class TempFile {
 public:
     explicit TempFile(const std::vector<std::uint8_t>& bytes)
     {
+#ifdef _WIN32
         wchar_t folder[MAX_PATH];
         wchar_t name[MAX_PATH];
         GetTempPathW(MAX_PATH, folder);
@@ -75,14 +91,34 @@ public:
             done += wrote;
         }
         CloseHandle(h);
+#else
+        std::string name = (std::filesystem::temp_directory_path() / "dbpXXXXXX").string();
+        const int fd = mkstemp(name.data());
+        path_ = name;
+        std::size_t done = 0;
+        while (fd >= 0 && done < bytes.size()) {
+            const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+            if (wrote <= 0)
+                break;
+            done += std::size_t(wrote);
+        }
+        if (fd >= 0)
+            close(fd);
+#endif
+        if (done != bytes.size())
+            ADD_FAILURE() << "cannot write the test file " << path_;
     }
-    ~TempFile() { DeleteFileW(path_.c_str()); }
+    ~TempFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
-    const std::wstring& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return path_; }
 
 private:
-    std::wstring path_;
+    std::filesystem::path path_;
 };
 
 inline std::vector<std::uint8_t> Concat(const std::vector<Record>& records)

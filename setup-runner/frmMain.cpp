@@ -108,10 +108,8 @@ void frmMain::SetMessageCaption(const std::wstring& caption) {
 }
 
 void frmMain::SetCancelCaption(const std::wstring& caption) {
+    // The button's window text follows: tools that read window texts see it.
     cmdCancel_.SetCaption(caption);
-    // The caption is also the button window's text, for tools that read
-    // window texts (screen readers, test drivers).
-    if (HWND button = cmdCancel_.hWnd()) SetWindowTextW(button, caption.c_str());
 }
 
 void frmMain::RefreshCancel() { cmdCancel_.Refresh(); }
@@ -170,6 +168,13 @@ LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // access keys.
         MSG m{hwnd(), msg, wp, lp, 0, {}};
         if (controls::ControlHost::PreTranslateMessage(m)) return 0;
+        break;
+    }
+    case WM_COMMAND:
+    case DM_GETDEFID: {
+        // Enter and Esc as in a dialog: cmdCancel is the cancel button.
+        LRESULT result = 0;
+        if (controls::ControlHost::HandleDialogMessage(hwnd(), msg, wp, lp, result)) return result;
         break;
     }
     default:

@@ -95,6 +95,8 @@ TEST_F(StoredProgressWindow, CancelButtonRestoresEveryStoredKey) {
         {"GradientDir", b.GradientDir(), 0},
     };
     for (const Expect& e : expects) EXPECT_EQ(e.got, e.want) << e.what;
+    EXPECT_TRUE(b.Host().IsCancel());   // Esc presses it
+    EXPECT_FALSE(b.Host().IsDefault());
     EXPECT_EQ(b.Caption(), L"*");
     const controls::FontSpec font = b.Font();
     EXPECT_EQ(font.name, L"Fixedsys");
@@ -129,6 +131,26 @@ TEST_F(StoredProgressWindow, CancelPictureIsASoftEdgedStopSign) {
     EXPECT_GE(soft, 2) << "both edges of the middle row blend into the background";
     // The bytes the button stores are what the form holds.
     EXPECT_EQ(b.Imagen(), Control(L"cmdCancel").bag.ReadBytes(L"picpng", {}));
+}
+
+// The program ships its hand (cursor 101, drawn by scripts/draw-hand-cursor.py):
+// HandPointer shows it, 32 x 32 with the hot spot at the fingertip.
+TEST_F(StoredProgressWindow, HandPointerShowsTheProgramsHand) {
+    TestButton b;
+    ASSERT_TRUE(b.Host().Create(controls::CreateArgsFromStored(Control(L"cmdCancel"), window.hwnd)));
+    b.SetHandPointer(true);
+    ASSERT_NE(b.Host().MouseIcon(), nullptr);
+    EXPECT_EQ(b.MousePointer(), controls::kPointerCustom);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(b.Host().MouseIcon(), &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(info.xHotspot, 11u);
+    EXPECT_EQ(info.yHotspot, 1u);
+    BITMAP mask{};
+    ASSERT_TRUE(GetObjectW(info.hbmMask, sizeof(mask), &mask));
+    EXPECT_EQ(mask.bmWidth, 32);
+    for (HBITMAP bitmap : {info.hbmColor, info.hbmMask})
+        if (bitmap) DeleteObject(bitmap);
 }
 
 }  // namespace

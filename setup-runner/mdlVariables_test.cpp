@@ -56,7 +56,9 @@ TEST_F(LoadMessagesTest, AnyMissingTextMakesItFalse) {
             ASSERT_TRUE(driver::WriteAnsi(file, OptionsWith(key, line)));
             EXPECT_FALSE(mdlVariables::LoadMessages(file)) << key << L": " << line;
             // The texts after the missing one are still read.
-            if (std::wstring(key) != L"Alert") EXPECT_EQ(mdlVariables::Messages.Alert, L"Alert text");
+            if (std::wstring(key) != L"Alert") {
+                EXPECT_EQ(mdlVariables::Messages.Alert, L"Alert text");
+            }
         }
     }
 }

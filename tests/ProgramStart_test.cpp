@@ -98,7 +98,9 @@ TEST(StrendalStart, EndsSilentlyWithoutItsTexts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Installed app(L"Strendal.exe", L"strendal");
-        if (c.options) ASSERT_TRUE(WriteBytes(app.dir / L"Options.ini", *c.options));
+        if (c.options) {
+            ASSERT_TRUE(WriteBytes(app.dir / L"Options.ini", *c.options));
+        }
         Process p = Start(app.exe, L"", app.dir.path());
         ASSERT_TRUE(p);
         auto shown = WindowsShownUntilExit(p, 5s);

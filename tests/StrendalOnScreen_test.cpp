@@ -12,7 +12,8 @@ TEST_F(StrendalTest, TheCancelButtonHasTheFocusAndSpaceOnItAsks) {
     ProgressWindow w = WaitForProgressWindow(p.pid());
     ASSERT_NE(w.cancel, nullptr);
     ASSERT_FALSE(WaitForInstaller(p).empty());
-    GUITHREADINFO info{sizeof info};
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
     ASSERT_TRUE(WaitUntil([&] {
         return GetGUIThreadInfo(GetWindowThreadProcessId(w.window, nullptr), &info) && info.hwndFocus == w.cancel;
     }, 5s)) << "focus on " << (info.hwndFocus ? Narrow(ClassOf(info.hwndFocus)) : "nothing");

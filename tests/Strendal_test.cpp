@@ -21,6 +21,12 @@ const StopRoute kStopRoutes[] = {
     {"close box", [](const ProgressWindow& w) { PostClose(w.window); }},
     // Where the focus is does not matter here (StrendalFocus_test.cpp).
     {"Space on cmdCancel", [](const ProgressWindow& w) { PostSpace(w.cancel); }},
+    // cmdCancel is the window's cancel button, as in any dialog.
+    {"Esc", [](const ProgressWindow& w) {
+        PostMessageW(w.cancel, WM_KEYDOWN, VK_ESCAPE, 1);
+        PostMessageW(w.cancel, WM_KEYUP, VK_ESCAPE, 1 | (LPARAM(3) << 30));
+    }},
+    {"BM_CLICK from another program", [](const ProgressWindow& w) { PostMessageW(w.cancel, BM_CLICK, 0, 0); }},
 };
 
 }  // namespace

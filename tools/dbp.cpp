@@ -198,10 +198,11 @@ int List(const std::wstring& inPath)
     return status;
 }
 
-void Usage()
+void Usage(std::FILE* to)
 {
     std::fputs("usage: dbp build IN.tsv OUT.dbp\n"
-               "       dbp list IN.dbp\n", stderr);
+               "       dbp list IN.dbp\n"
+               "       dbp --help | -h\n", to);
 }
 
 }  // namespace
@@ -210,10 +211,16 @@ void Usage()
 // it in their own process.
 int DbpRun(int argc, wchar_t** argv)
 {
+    if (argc == 2 && (std::wcscmp(argv[1], L"--help") == 0 || std::wcscmp(argv[1], L"-h") == 0)) {
+        std::fputs("dbp builds and lists quotation files (Data.dbp): 142-byte records of a name and a\n"
+                   "quotation in the system's ANSI code page.\n\n", stdout);
+        Usage(stdout);
+        return 0;
+    }
     if (argc == 4 && std::wcscmp(argv[1], L"build") == 0)
         return Build(argv[2], argv[3]);
     if (argc == 3 && std::wcscmp(argv[1], L"list") == 0)
         return List(argv[2]);
-    Usage();
+    Usage(stderr);
     return 2;
 }

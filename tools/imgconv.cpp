@@ -6,6 +6,7 @@
 //   imgconv [options] IN OUT.png
 //   imgconv [options] --info IN
 //   options: --icon WxH  --no-gdiplus  --no-zlib  --stream
+//   imgconv --help (or -h) prints the usage.
 //
 // Exit codes: 0 loaded (and written), 1 not loaded or not written, 2 usage.
 #include <windows.h>
@@ -129,6 +130,13 @@ bool ReadWholeFile(const std::wstring& name, std::vector<uint8_t>& bytes) {
 }
 
 int Run(const std::vector<std::wstring>& args) {
+    if (args.size() == 1 && (args[0] == L"--help" || args[0] == L"-h")) {
+        WriteLine(STD_OUTPUT_HANDLE,
+                  L"imgconv loads any picture the image library reads (PNG, GIF, icon, cursor, bitmap) and\n"
+                  L"writes it as a 32-bit bitmap or as PNG, or prints what was read (--info).\n");
+        WriteLine(STD_OUTPUT_HANDLE, std::wstring(kUsage) + L"\n       imgconv --help | -h");
+        return kExitOk;
+    }
     Options options;
     const std::wstring problem = ParseArguments(args, options);
     if (!problem.empty()) {

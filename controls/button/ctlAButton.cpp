@@ -1,6 +1,8 @@
 // ctlAButton: properties, methods, the stored form and the lifecycle notices.
 #include "ctlAButton.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -217,6 +219,8 @@ void ctlAButton::SetCaption(std::wstring_view newCaption) {
     CalcLayout();
     Redraw(kStateUp, true);
     Notice(button_keys::TX);
+    ShowCaptionAsWindowText();
+    Host().NotifyAccessibility(EVENT_OBJECT_NAMECHANGE);
 }
 
 void ctlAButton::SetEnabled(bool newEnabled) {
@@ -362,9 +366,13 @@ void ctlAButton::SetMouseIcon(PictureRef newIcon) {
 void ctlAButton::SetHandPointer(bool newVal) {
     handPointer_ = newVal;
     if (newVal) {
-        // The program's cursor 101; without it the icon stays as it was.
+        // The program's cursor 101; without it a copy of the system's hand
+        // (the picture owns what it holds, and a shared cursor is not ours).
         HANDLE cursor = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kHandCursorResource), IMAGE_CURSOR,
                                    0, 0, LR_DEFAULTSIZE);
+        if (!cursor) {
+            if (HCURSOR hand = LoadCursorW(nullptr, IDC_HAND)) cursor = CopyCursor(hand);
+        }
         if (PictureRef picture = ButtonPicture::FromHandle(ButtonPicture::kTypeIcon, cursor)) {
             mouseIcon_ = std::move(picture);
             Host().SetMouseIcon(static_cast<HCURSOR>(mouseIcon_->Icon()));
@@ -512,6 +520,7 @@ void ctlAButton::OnInitProperties() {
     foreColor_ = foreOver_ = textColor;
     maskColor_ = kDefaultMaskColor;
     CalcLayout();
+    ShowCaptionAsWindowText();
 }
 
 void ctlAButton::OnReadProperties(const PropertyBag& bag) {
@@ -553,6 +562,7 @@ void ctlAButton::OnReadProperties(const PropertyBag& bag) {
     GetPictureSize();
     CalcLayout();
     SetAccessKeys();
+    ShowCaptionAsWindowText();
 }
 
 void ctlAButton::OnWriteProperties(PropertyBag& bag) {

@@ -173,8 +173,12 @@ inline constexpr wchar_t PICO[] = L"PICO";
 
 // The mask colour of a new instance: RGB 192, 192, 192.
 inline constexpr uint32_t kDefaultMaskColor = 12632256;
-// The cursor resource HandPointer asks the program for.
+// The cursor resource HandPointer asks the program for (the programs ship a
+// hand there: controls/button/HandPointer.rc); without it the system's hand.
 inline constexpr int kHandCursorResource = 101;
+
+// The caption as it reads: "&" prefixes removed, "&&" one ampersand.
+std::wstring CaptionWithoutPrefixes(std::wstring_view caption);
 
 // A picture object (PictureNormal, PictureOver, MouseIcon): a bitmap or an
 // icon/cursor, with the file bytes it is stored as. Immutable once made, so
@@ -316,12 +320,25 @@ protected:
     void OnLostFocus() override;
     void OnTimer(HostTimer& timer) override;
 
+    // --- To other software (ctlAButtonInput.cpp): a push button to the
+    // dialog manager, pressed by BM_CLICK, Enter or Esc, and described to
+    // assistive technology.
+    bool IsPushButton() const override { return true; }
+    void OnDefaultAction() override;
+    bool DescribeAccessible(AccessibleDescription& out) const override;
+
     // --- Interaction (ctlAButtonInput.cpp).
     bool IsMouseOver() const;
     void SetAccessKeys();
     void OverTimerTick();
     // Moves the focus to the previous (back) or next tab stop of the window.
     void MoveFocus(bool back);
+    // The state flags the button itself knows (pressed, checked, default, hot).
+    long AccessibleState() const;
+    // Raises the state-change WinEvent when those flags changed.
+    void AnnounceState();
+    // The host window's text is the caption, for software that reads window texts.
+    void ShowCaptionAsWindowText();
 
     // --- Painting (ctlAButtonPaint.cpp).
     void Redraw(uint8_t state, bool forced);
@@ -334,6 +351,7 @@ protected:
     void DrawEllipse(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF penColour, COLORREF brushColour);
     void DrawBevel(COLORREF c1, COLORREF c2, COLORREF c3, COLORREF c4, int32_t inset, bool oneLine);
     void DrawFocus();
+    void DrawFocusEllipse();
     void DrawCaption(uint32_t captionState);
     void DrawCaptionEffect(const RECT& r);
 
@@ -401,6 +419,7 @@ protected:
     bool capturing = false;           // a background capture runs; resizes are ignored
     uint8_t lastButton = 0;           // mouse button of the last press, 1 = left
     uint8_t lastKeyCode = 0;          // key code of the last key down
+    long announcedState = 0;          // AccessibleState() at the last state-change WinEvent
 
     // --- 5. Owned resources.
     std::unique_ptr<imaging::cls32bppDIB> image;   // the picture the button draws

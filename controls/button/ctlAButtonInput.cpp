@@ -2,6 +2,8 @@
 // the 3-millisecond OverTimer; press painting; the two-state behaviour.
 #include "ctlAButton.h"
 
+#include <oleacc.h>
+
 #include <cwctype>
 
 namespace controls {
@@ -185,6 +187,56 @@ void ctlAButton::OnKeyPress(int16_t keyAscii) {
 void ctlAButton::OnAccessKeyPress(int16_t /*keyAscii*/) {
     lastButton = kLeftButton;
     HandleClick();
+}
+
+// --- To other software ------------------------------------------------------------------
+
+std::wstring CaptionWithoutPrefixes(std::wstring_view caption) {
+    std::wstring text;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == L'&') {
+            if (i + 1 >= caption.size()) break;   // a trailing "&" shows nothing
+            ++i;                                  // "&&" shows one; "&x" shows x
+        }
+        text.push_back(caption[i]);
+    }
+    return text;
+}
+
+void ctlAButton::OnDefaultAction() {
+    // As the access key does: a left click without the mouse.
+    lastButton = kLeftButton;
+    HandleClick();
+}
+
+long ctlAButton::AccessibleState() const {
+    long state = 0;
+    const bool latched = checkBoxBehaviour_ && value_;
+    if (lastState == kStateDown && !latched) state |= STATE_SYSTEM_PRESSED;
+    if (latched) state |= STATE_SYSTEM_CHECKED;
+    if (Host().Ambient().displayAsDefault) state |= STATE_SYSTEM_DEFAULT;
+    if (isOver) state |= STATE_SYSTEM_HOTTRACKED;
+    return state;
+}
+
+void ctlAButton::AnnounceState() {
+    const long state = AccessibleState();
+    if (state == announcedState) return;
+    announcedState = state;
+    Host().NotifyAccessibility(EVENT_OBJECT_STATECHANGE);
+}
+
+bool ctlAButton::DescribeAccessible(AccessibleDescription& out) const {
+    out.role = ROLE_SYSTEM_PUSHBUTTON;
+    out.name = CaptionWithoutPrefixes(caption_);
+    out.state = AccessibleState();
+    out.defaultAction = L"Press";
+    if (!Host().AccessKeys().empty()) out.keyboardShortcut = L"Alt+" + Host().AccessKeys().substr(0, 1);
+    return true;
+}
+
+void ctlAButton::ShowCaptionAsWindowText() {
+    if (hWnd()) SetWindowTextW(hWnd(), caption_.c_str());
 }
 
 // --- Focus --------------------------------------------------------------------------

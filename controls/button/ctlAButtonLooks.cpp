@@ -41,7 +41,10 @@ void ButtonPainter::PaintLook(ctlAButton& button, LookState state) {
         case HotClassic: painter.PaintHotClassic(state); break;
         case Oval: painter.PaintOval(state); break;
         case GradientFramed: painter.PaintGradientFramed(state); break;
-        default: break;   // look 10 and unknown looks: face and picture only
+        default:
+            // Look 10 and unknown looks: face and picture only, and the focus mark.
+            if (state != kLookDisabled) button.DrawFocus();
+            break;
     }
 }
 
@@ -157,6 +160,7 @@ void ButtonPainter::PaintRoundedRaised(LookState s) {
         line(W - 2, H - 3, W - 4, H - 1, shift(sh, -32));
         pixel(2, H - 2, shift(sh, -32));
         pixel(W - 2, 2, shift(sh, -32));
+        b.DrawFocus();
         return;
     }
     fill(1, 1, W - 2, H - 2, b.lightColor);
@@ -173,6 +177,7 @@ void ButtonPainter::PaintRoundedRaised(LookState s) {
     line(W - 2, 2, W - 2, H - 2, b.shadowColor);
     line(2, H - 2, W - 2, H - 2, b.shadowColor);
     pixel(W - 3, H - 3, b.shadowColor);
+    if (s == kLookUp) b.DrawFocus();
 }
 
 // Look 5 marks the focus with a frame round the caption.
@@ -290,9 +295,11 @@ void ButtonPainter::PaintOval(LookState s) {
     if (s == kLookUp) {
         b.DrawEllipse(0, 0, W, H, b.isOver ? b.shadowColor : b.faceColor, b.faceColor);
         b.DrawCaption(UpCaption());
+        b.DrawFocusEllipse();
     } else if (s == kLookDown) {
         b.DrawEllipse(0, 0, W, H, b.darkShadowColor, shift(b.faceColor, -32));
         b.DrawCaption(2);
+        b.DrawFocusEllipse();
     } else {
         b.DrawCaption(3);   // the face inside the elliptic window is all that shows
     }

@@ -185,6 +185,19 @@ void ctlAButton::DrawFocus() {
     DrawFocusRect(Dc(), &focusRect);
 }
 
+// The oval's focus mark: a dotted ellipse 3 pixels inside its edge, in the
+// text colour, every other pixel drawn like the dotted rectangle.
+void ctlAButton::DrawFocusEllipse() {
+    if (!showFocusRect_ || !hasFocus) return;
+    const HDC dc = Dc();
+    LOGBRUSH colour{BS_SOLID, textColor, 0};
+    Pen pen(ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &colour, 0, nullptr));
+    if (!pen) return;
+    SelectGuard selectPen(dc, pen.Get());
+    SelectGuard selectBrush(dc, GetStockObject(NULL_BRUSH));
+    Ellipse(dc, 3, 3, clientWidth - 3, clientHeight - 3);
+}
+
 // ---------------------------------------------------------------- caption
 
 void ButtonPainter::DrawCaptionAt(ctlAButton& button, const RECT& r) {
@@ -289,6 +302,7 @@ void ctlAButton::Redraw(uint8_t state, bool forced) {
         RecalcColors();
     }
     Host().Invalidate();
+    AnnounceState();
 }
 
 }  // namespace controls

@@ -296,11 +296,17 @@ TEST(ButtonLooks, FocusMarkShowsWhereTheLookAndSettingsAskForIt) {
         {"framed bevel", FramedBevel, false, true, true, true},
         {"framed bevel, ShowFocusRect off", FramedBevel, false, false, true, false},
         {"framed bevel disabled", FramedBevel, false, true, false, false},
+        // The host shows a focused push button as default; painted with the
+        // focus flag alone, look 2 keeps its plain bevel.
         {"classic not shown as default", Classic, false, true, true, false},
         {"classic shown as default", Classic, true, true, true, true},
         {"hot classic", HotClassic, false, true, true, true},
         {"gradient framed", GradientFramed, false, true, true, true},
-        {"oval has none", Oval, false, true, true, false},
+        {"rounded raised: dotted rectangle", RoundedRaised, false, true, true, true},
+        {"rounded raised, ShowFocusRect off", RoundedRaised, false, false, true, false},
+        {"face only (10): dotted rectangle", 10, false, true, true, true},
+        {"oval: dotted ellipse", Oval, false, true, true, true},
+        {"oval, ShowFocusRect off", Oval, false, false, true, false},
     };
     for (const Case& c : cases) {
         PaintedButton p(60, 25, [&](PaintButton& b) {

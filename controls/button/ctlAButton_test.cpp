@@ -251,15 +251,25 @@ TEST(ButtonModel, MousePointerOutside16BitsIsRefused) {
     EXPECT_EQ(b.button.MousePointer(), kPointerCross);
 }
 
-// The program holds no cursor 101: the icon stays as it was, the kind is
-// still the custom one. Off again: arrow and no icon.
+// This test program holds no cursor 101: the pointer is a copy of the
+// system's hand, the kind the custom one. Off again: arrow and no icon.
 TEST(ButtonModel, HandPointerSetsThePointerKind) {
     ButtonOnWindow b(112, 31);
     ASSERT_TRUE(b.created);
+    ASSERT_EQ(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kHandCursorResource), IMAGE_CURSOR, 0, 0, 0),
+              nullptr);
     b.button.SetHandPointer(true);
     EXPECT_TRUE(b.button.HandPointer());
     EXPECT_EQ(b.button.MousePointer(), kPointerCustom);
-    EXPECT_EQ(b.button.Host().MouseIcon(), nullptr);
+    ASSERT_NE(b.button.Host().MouseIcon(), nullptr);
+    EXPECT_NE(b.button.Host().MouseIcon(), LoadCursorW(nullptr, IDC_HAND)) << "a copy the button owns";
+    ICONINFO hand{}, shown{};
+    ASSERT_TRUE(GetIconInfo(LoadCursorW(nullptr, IDC_HAND), &hand));
+    ASSERT_TRUE(GetIconInfo(b.button.Host().MouseIcon(), &shown));
+    EXPECT_EQ(shown.xHotspot, hand.xHotspot);
+    EXPECT_EQ(shown.yHotspot, hand.yHotspot);
+    for (HBITMAP bitmap : {hand.hbmColor, hand.hbmMask, shown.hbmColor, shown.hbmMask})
+        if (bitmap) DeleteObject(bitmap);
     b.button.SetHandPointer(false);
     EXPECT_EQ(b.button.MousePointer(), kPointerArrow);
     EXPECT_EQ(b.button.Host().MouseIcon(), nullptr);

@@ -1,5 +1,7 @@
 #include "ctlProgressBar.h"
 
+#include <oleacc.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -97,6 +99,30 @@ void ctlProgressBar::OnResize() { PaintBar(); }
 void ctlProgressBar::Changed(const wchar_t* key) {
     Host().PropertyChanged(key);
     PaintBar();
+    Announce();
+}
+
+// --- To assistive technology ---------------------------------------------------
+
+bool ctlProgressBar::DescribeAccessible(controls::AccessibleDescription& out) const {
+    out.role = ROLE_SYSTEM_PROGRESSBAR;
+    if (textStyle_ == kTextOwn) out.name = text_;
+    // The share of the bar that is filled, as it is drawn: value / Max.
+    const double percentage = max_ > 0 ? 100.0 * value_ / max_ : 0.0;
+    out.value = std::to_wstring(static_cast<int64_t>(std::nearbyint(percentage))) + L"%";
+    out.state = STATE_SYSTEM_READONLY;
+    if (!enabled_) out.state |= STATE_SYSTEM_UNAVAILABLE;
+    return true;
+}
+
+void ctlProgressBar::Announce() {
+    controls::AccessibleDescription now;
+    DescribeAccessible(now);
+    controls::ControlHost& host = Host();
+    if (now.name != announced_.name) host.NotifyAccessibility(EVENT_OBJECT_NAMECHANGE);
+    if (now.value != announced_.value) host.NotifyAccessibility(EVENT_OBJECT_VALUECHANGE);
+    if (now.state != announced_.state) host.NotifyAccessibility(EVENT_OBJECT_STATECHANGE);
+    announced_ = std::move(now);
 }
 
 // --- Property writes ---------------------------------------------------------

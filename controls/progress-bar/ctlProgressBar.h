@@ -125,6 +125,10 @@ public:
     // The palette of the last paint (for looking at, e.g. in tests and tools).
     const Palette& CurrentPalette() const { return palette_; }
 
+    // To assistive technology: a progress bar whose value is the percentage
+    // it shows filled, named by its own text (TextStyle 3).
+    bool DescribeAccessible(controls::AccessibleDescription& out) const override;
+
 protected:
     void OnInitProperties() override;
     void OnReadProperties(const controls::PropertyBag& bag) override;
@@ -133,9 +137,12 @@ protected:
 
 private:
     void Changed(const wchar_t* key);   // change notice, then a full repaint
+    void Announce();                    // WinEvents for a changed name, value or state
     void PaintBar();
     void PaintCaption(const std::wstring& text, int32_t alignment);
     controls::FontSpec AmbientFont() const;
+
+    controls::AccessibleDescription announced_;   // as last announced
 
     int32_t value_ = 0;
     int32_t max_ = 0;

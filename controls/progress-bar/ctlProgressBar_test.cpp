@@ -3,10 +3,15 @@
 #include "ProgressBarTestSupport.h"
 #include "TextCodec.h"
 
+#include <oleacc.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace progress_bar;
 using namespace progress_bar::testing;
@@ -281,4 +286,97 @@ TEST(PercentageCaption, FifteenSignificantDigitsAndTheGivenSeparator) {
         {100.0 * 1 / 10000000, L".", L"1E-05%"},
     };
     for (const Case& c : cases) EXPECT_EQ(PercentageCaption(c.p, c.separator), c.expected);
+}
+
+// --- To assistive technology -------------------------------------------------
+
+namespace {
+
+std::vector<std::pair<DWORD, HWND>>& SeenWinEvents() {
+    static std::vector<std::pair<DWORD, HWND>> seen;
+    return seen;
+}
+
+void CALLBACK RecordWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
+    if (object == OBJID_CLIENT && child == CHILDID_SELF) SeenWinEvents().emplace_back(event, hwnd);
+}
+
+void PumpWinEvents() {
+    MSG msg;
+    for (int i = 0; i < 5; ++i) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        Sleep(5);
+    }
+}
+
+}  // namespace
+
+// A progress bar to a screen reader: its role, its own text as its name, the
+// share it shows filled as its value, read-only, grey when disabled; a new
+// value, name or state is announced, a new theme is not.
+TEST(ProgressBarAccess, AccessibleObjectAndItsWinEvents) {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    {
+        HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
+                                             &RecordWinEvent, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+        ASSERT_NE(hook, nullptr);
+        const PropertyBag stored = BarOnWindow::Bag(L"TextStyle=3;Text=\"Waiting\";Value=20;Max=40");
+        BarOnWindow b(200, 25, &stored);
+        ASSERT_TRUE(b.created);
+        IAccessible* a = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(b.bar.Host().Hwnd(), static_cast<DWORD>(OBJID_CLIENT),
+                                             __uuidof(IAccessible), reinterpret_cast<void**>(&a)),
+                  S_OK);
+        VARIANT self;
+        VariantInit(&self);
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        auto text = [&](HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
+            BSTR s = nullptr;
+            const HRESULT hr = (a->*get)(self, &s);
+            std::wstring out = hr == S_OK && s ? std::wstring(s, SysStringLen(s)) : L"(none)";
+            SysFreeString(s);
+            return out;
+        };
+        auto state = [&] {
+            VARIANT v;
+            VariantInit(&v);
+            return a->get_accState(self, &v) == S_OK ? v.lVal : -1;
+        };
+        VARIANT role;
+        VariantInit(&role);
+        ASSERT_EQ(a->get_accRole(self, &role), S_OK);
+        EXPECT_EQ(role.lVal, ROLE_SYSTEM_PROGRESSBAR);
+        EXPECT_EQ(text(&IAccessible::get_accName), L"Waiting");
+        EXPECT_EQ(text(&IAccessible::get_accValue), L"50%");
+        EXPECT_EQ(text(&IAccessible::get_accDefaultAction), L"(none)");
+        EXPECT_EQ(state() & (STATE_SYSTEM_READONLY | STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_FOCUSABLE),
+                  STATE_SYSTEM_READONLY);
+
+        const HWND hwnd = b.bar.Host().Hwnd();
+        struct Step { const char* what; std::function<void()> change; DWORD event; bool announced; };
+        const Step steps[] = {
+            {"value", [&] { b.bar.SetValue(30); }, EVENT_OBJECT_VALUECHANGE, true},
+            {"theme", [&] { b.bar.SetTheme(5); }, EVENT_OBJECT_VALUECHANGE, false},
+            {"text", [&] { b.bar.SetText(L"Installing"); }, EVENT_OBJECT_NAMECHANGE, true},
+            {"enabled", [&] { b.bar.SetEnabled(false); }, EVENT_OBJECT_STATECHANGE, true},
+        };
+        for (const Step& s : steps) {
+            PumpWinEvents();
+            SeenWinEvents().clear();
+            s.change();
+            PumpWinEvents();
+            const bool seen = 0 < std::count(SeenWinEvents().begin(), SeenWinEvents().end(), std::make_pair(s.event, hwnd));
+            EXPECT_EQ(seen, s.announced) << s.what;
+        }
+        EXPECT_EQ(text(&IAccessible::get_accValue), L"75%");
+        EXPECT_EQ(text(&IAccessible::get_accName), L"Installing");
+        EXPECT_NE(state() & STATE_SYSTEM_UNAVAILABLE, 0);
+        // A bar showing its value or percentage has no name of its own.
+        b.bar.SetTextStyle(kTextPercentage);
+        EXPECT_EQ(text(&IAccessible::get_accName), L"(none)");
+        a->Release();
+        UnhookWinEvent(hook);
+    }
+    OleUninitialize();
 }

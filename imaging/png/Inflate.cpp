@@ -294,7 +294,9 @@ private:
         if (len != (~nlen & 0xFFFF)) return false;
         if (int64_t(len) > inputLength_ - position - 4) return false;
         if (int64_t(len) > outEnd_ - out_) return false;
-        std::memcpy(out_, p + 4, len);
+        // An empty stored block may come before any output exists (no buffer
+        // yet), and memcpy must not be handed a null pointer even for 0 bytes.
+        if (len != 0) std::memcpy(out_, p + 4, len);
         out_ += len;
         in_ = p + 4 + len;
         overrun_ = 0;

@@ -132,7 +132,9 @@ TEST(PNGEncoder, RoundTripKeepsPixelsAndOrientation) {
         ASSERT_EQ(back.Height(), 4);
         // Without alpha the picture comes back opaque: as RGB, or (Wine's
         // encoder) as RGBA with every alpha at 255.
-        if (alpha) EXPECT_TRUE(back.Alpha());
+        if (alpha) {
+            EXPECT_TRUE(back.Alpha());
+        }
         for (int i = 0; i < 20; ++i) {
             const uint8_t* want = image.BitsPointer() + 4 * i;
             const uint8_t* got = back.BitsPointer() + 4 * i;
@@ -140,7 +142,9 @@ TEST(PNGEncoder, RoundTripKeepsPixelsAndOrientation) {
             // form and may come back one step off.
             const int tolerance = (alpha && want[3] != 0 && want[3] != 255) ? 1 : 0;
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], tolerance) << i << "/" << k;
-            if (back.Alpha()) EXPECT_EQ(got[3], alpha ? want[3] : 255) << i;
+            if (back.Alpha()) {
+                EXPECT_EQ(got[3], alpha ? want[3] : 255) << i;
+            }
         }
     }
 }

@@ -26,6 +26,15 @@ public:
     // restored from stored keys takes its colours from there.
     void ShownOffScreen() { OnShow(); }
 
+    // The transparent look copies the parent's pixels from the screen when
+    // it shows; off screen there are none, so the parent paints its part
+    // into the copy instead.
+    void TakeParentPicture() {
+        if (buttonType_ != controls::Transparent || !backgroundDC) return;
+        PrintParentInto(hWnd(), backgroundDC);
+        Redraw(lastState, true);
+    }
+
     void ShowIn(ButtonState state) {
         switch (state) {
             case ButtonState::Up: Redraw(controls::kStateUp, true); break;
@@ -36,17 +45,22 @@ public:
                 break;
             case ButtonState::Disabled: SetEnabled(false); break;
             case ButtonState::Focus:
+                // A focused push button also shows as the default button, as
+                // the host makes it when the focus comes.
                 hasFocus = true;
-                Redraw(controls::kStateUp, true);
+                ShowAsDefault();
                 break;
-            case ButtonState::Default: {
-                controls::AmbientProperties ambient = Host().Ambient();
-                ambient.displayAsDefault = true;
-                Host().SetAmbient(ambient);   // repaints through the ambient-changed notice
-                Redraw(controls::kStateUp, true);
+            case ButtonState::Default:
+                ShowAsDefault();
                 break;
-            }
         }
+    }
+
+    void ShowAsDefault() {
+        controls::AmbientProperties ambient = Host().Ambient();
+        ambient.displayAsDefault = true;
+        Host().SetAmbient(ambient);   // repaints through the ambient-changed notice
+        Redraw(controls::kStateUp, true);
     }
 
     // A small round badge with soft edges as the button's picture.
@@ -101,6 +115,7 @@ int RenderOneButton(const std::wstring& keys, SIZE size, const std::wstring& out
     args.canGetFocus = true;
     return RenderControlToBitmap(button, args, L"button", out, [&] {
         button.ShownOffScreen();
+        button.TakeParentPicture();
         button.ShowIn(state);
     });
 }

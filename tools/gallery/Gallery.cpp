@@ -14,6 +14,9 @@
 //       As --bar, for one push button (display name "cmdGallery") shown in
 //       state S: up (the default), down, over, disabled, focus or default.
 //
+//   Gallery.exe --help, Gallery.exe -h
+//       Prints what the gallery does and how to call it; exit code 0.
+//
 //   Gallery.exe --bar "Key=Value;Key=Value;..." --size WxH --out FILE.bmp
 //       Restores one progress bar of W x H pixels from a property bag holding
 //       exactly the given stored keys (any letter case; colours in decimal or
@@ -50,7 +53,25 @@ namespace {
 
 constexpr wchar_t kUsage[] =
     L"usage: Gallery.exe [--page buttons | --bar \"Key=Value;...\" --size WxH --out FILE.bmp | "
-    L"--button \"Key=Value;...\" --size WxH --out FILE.bmp [--state up|down|over|disabled|focus|default]]";
+    L"--button \"Key=Value;...\" --size WxH --out FILE.bmp [--state up|down|over|disabled|focus|default] | "
+    L"--help | -h]";
+
+constexpr wchar_t kHelp[] =
+    L"Gallery.exe shows the owner-drawn progress bar and push button.\n"
+    L"\n"
+    L"  Gallery.exe\n"
+    L"      a window with every progress bar theme, both orientations, enabled and disabled\n"
+    L"  Gallery.exe --page buttons\n"
+    L"      a window with the push button's fourteen looks in each state\n"
+    L"  Gallery.exe --bar \"Key=Value;...\" --size WxH --out FILE.bmp\n"
+    L"      one progress bar from the given stored keys, written as a 32-bit bitmap\n"
+    L"  Gallery.exe --button \"Key=Value;...\" --size WxH --out FILE.bmp [--state S]\n"
+    L"      one push button in state S: up (the default), down, over, disabled, focus or default;\n"
+    L"      the transparent look (BTYPE=11) shows a striped parent behind it\n"
+    L"  Gallery.exe --help | -h\n"
+    L"      this text\n"
+    L"\n"
+    L"Exit codes: 0 success, 1 the control could not be made or written, 2 usage error.\n";
 
 int UsageError(const std::wstring& why) {
     std::fwprintf(stderr, L"Gallery: %ls. %ls\n", why.c_str(), kUsage);
@@ -232,6 +253,10 @@ int RunGalleryWindow() {
 int wmain(int argc, wchar_t** argv) {
     sysdll::SearchSystemFolderOnly();
     if (argc == 1) return RunGalleryWindow();
+    if (std::wstring(argv[1]) == L"--help" || std::wstring(argv[1]) == L"-h") {
+        std::fwprintf(stdout, L"%ls\n\n%ls", kUsage, kHelp);
+        return 0;
+    }
     if (argc == 3 && std::wstring(argv[1]) == L"--page" && std::wstring(argv[2]) == L"buttons")
         return gallery::RunButtonPage();
     std::optional<std::wstring> keys, buttonKeys, out;

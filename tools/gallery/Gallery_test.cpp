@@ -114,3 +114,26 @@ TEST(Gallery, WritesOneButtonInTheAskedState) {
     EXPECT_EQ(RunGallery(L"--button \"BTYPE\" --size 60x25 --out b.bmp"), 2u) << "item without '='";
     EXPECT_EQ(GetFileAttributesW(L"b.bmp"), INVALID_FILE_ATTRIBUTES);
 }
+
+// The transparent look shows its parent: the gallery's striped one, with the
+// dark caption on it (a hidden parent used to give a black face).
+TEST(Gallery, TransparentButtonShowsTheStripedParent) {
+    DeleteFileW(L"gallery-transparent.bmp");
+    ASSERT_EQ(RunGallery(L"--button \"BTYPE=11;COLTYPE=3;TX=Go\" --size 112x31 --out gallery-transparent.bmp"), 0u);
+    const std::vector<uint8_t> bmp = ReadFile("gallery-transparent.bmp");
+    ASSERT_EQ(bmp.size(), 54u + 112 * 31 * 4);
+    const std::vector<int> blue{214, 232, 255}, cream{255, 238, 204};
+    int stripes[2] = {0, 0}, darks = 0;
+    for (int y = 0; y < 31; ++y)
+        for (int x = 0; x < 112; ++x) {
+            const std::vector<int> p = PixelOf(bmp, x, y);
+            stripes[0] += p == blue;
+            stripes[1] += p == cream;
+            darks += p[0] < 100 && p[1] < 100 && p[2] < 100;
+        }
+    EXPECT_GT(stripes[0], 112 * 31 / 4);
+    EXPECT_GT(stripes[1], 112 * 31 / 4);
+    EXPECT_GT(darks, 10) << "the caption";
+    EXPECT_LT(darks, 112 * 31 / 10) << "no black face";
+    DeleteFileW(L"gallery-transparent.bmp");
+}

@@ -2,18 +2,53 @@
 
 #include "SurfaceBitmap.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace gallery {
 namespace {
 
-HWND CreateHiddenContainer() {
+// The container paints a pattern of light diagonal stripes, so that a control
+// that shows its parent (the transparent button) shows something to see.
+void PaintPattern(HWND hwnd, HDC dc) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const COLORREF colours[] = {RGB(214, 232, 255), RGB(255, 238, 204)};
+    constexpr int kStripe = 6;
+    for (int y = client.top; y < client.bottom; ++y) {
+        for (int x = client.left; x < client.right;) {
+            const int band = (x + y) / kStripe;
+            const int end = std::min<int>(client.right, (band + 1) * kStripe - y);
+            const RECT run{x, y, end, y + 1};
+            HBRUSH brush = CreateSolidBrush(colours[band % 2]);
+            FillRect(dc, &run, brush);
+            DeleteObject(brush);
+            x = end;
+        }
+    }
+}
+
+LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            PaintPattern(hwnd, reinterpret_cast<HDC>(wParam));
+            return 1;
+        case WM_PRINTCLIENT:
+            PaintPattern(hwnd, reinterpret_cast<HDC>(wParam));
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+HWND CreateHiddenContainer(const RECT& bounds) {
     WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpfnWndProc = ContainerProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"GalleryHiddenContainer";
     RegisterClassW(&wc);
-    return CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+    return CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, std::max<LONG>(1, bounds.right),
+                           std::max<LONG>(1, bounds.bottom), nullptr, nullptr, wc.hInstance, nullptr);
 }
 
 int Render(controls::HostedControl& control, const controls::HostCreateArgs& args, const wchar_t* what,
@@ -34,9 +69,20 @@ int Render(controls::HostedControl& control, const controls::HostCreateArgs& arg
 
 }  // namespace
 
+void PrintParentInto(HWND control, HDC dc) {
+    const HWND parent = control ? GetParent(control) : nullptr;
+    if (!parent || !dc) return;
+    POINT origin{0, 0};
+    MapWindowPoints(control, parent, &origin, 1);
+    POINT previous{};
+    SetViewportOrgEx(dc, -origin.x, -origin.y, &previous);
+    SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
+}
+
 int RenderControlToBitmap(controls::HostedControl& control, controls::HostCreateArgs args, const wchar_t* what,
                           const std::wstring& out, const std::function<void()>& prepare) {
-    args.parent = CreateHiddenContainer();
+    args.parent = CreateHiddenContainer(args.bounds);
     if (!args.parent) {
         std::fwprintf(stderr, L"Gallery: cannot make a window for the %ls\n", what);
         return 1;
