@@ -83,6 +83,8 @@ bench: build
 	scripts/make-photos $(NATIVE_DIR)/photos
 	$(NATIVE_DIR)/bin/pngbench $(PNGBENCH_ARGS) $(PNGBENCH_PHOTOS)
 	LANG=zh_CN.UTF-8 scripts/winrun $(WIN_DIR)/bench/quotation_search_bench.exe
+	scripts/bomb-replay $(WIN_DIR) $(NATIVE_DIR)
+	scripts/stored-form-replay $(NATIVE_DIR)
 
 # The sources in the style of .clang-format.
 format:

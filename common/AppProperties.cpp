@@ -2,6 +2,7 @@
 // title, so that another copy can find the running one by title.
 #include "AppHost.h"
 #include "UniqueHandle.h"
+#include "SystemDll.h"
 
 #include <cwctype>
 
@@ -45,7 +46,7 @@ std::wstring VersionString(const std::vector<BYTE>& info, const wchar_t* name) {
     struct LangCodePage { WORD language; WORD codePage; };
     LangCodePage* translations = nullptr;
     UINT bytes = 0;
-    if (!VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
+    if (!sysdll::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
                         reinterpret_cast<void**>(&translations), &bytes) ||
         bytes < sizeof(LangCodePage))
         return {};
@@ -54,7 +55,7 @@ std::wstring VersionString(const std::vector<BYTE>& info, const wchar_t* name) {
              translations[0].codePage, name);
     wchar_t* value = nullptr;
     UINT chars = 0;
-    if (!VerQueryValueW(info.data(), query, reinterpret_cast<void**>(&value), &chars) || !value)
+    if (!sysdll::VerQueryValueW(info.data(), query, reinterpret_cast<void**>(&value), &chars) || !value)
         return {};
     std::wstring text(value, chars);
     while (!text.empty() && text.back() == L'\0') text.pop_back();
@@ -63,10 +64,10 @@ std::wstring VersionString(const std::vector<BYTE>& info, const wchar_t* name) {
 
 void ReadVersionStrings(HostState& s) {
     DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeW(s.modulePath.c_str(), &ignored);
+    DWORD size = sysdll::GetFileVersionInfoSizeW(s.modulePath.c_str(), &ignored);
     if (size == 0) return;
     std::vector<BYTE> info(size);
-    if (!GetFileVersionInfoW(s.modulePath.c_str(), 0, size, info.data())) return;
+    if (!sysdll::GetFileVersionInfoW(s.modulePath.c_str(), 0, size, info.data())) return;
     s.company = VersionString(info, L"CompanyName");
     s.product = VersionString(info, L"ProductName");
 }

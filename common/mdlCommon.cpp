@@ -2,6 +2,7 @@
 #include "AppHost.h"
 
 #include <windows.h>
+#include <algorithm>
 #include <cstring>
 
 namespace mdlCommon {
@@ -105,6 +106,31 @@ std::wstring ReadIniValue(const std::wstring& section, const std::wstring& key,
     (void)n;  // the text ends at its first NUL whatever the count says
     size_t length = strnlen(buffer, sizeof buffer);
     return TrimSpaces(FromAnsi(buffer, length));
+}
+
+std::vector<std::wstring> ReadIniKeyNames(const std::wstring& section, const std::wstring& file) {
+    std::string aSection;
+    ToAnsi(section, aSection);
+    const std::string aFile = AnsiPath(file);
+    // The names come NUL-separated, ended by a second NUL; a buffer that was
+    // too small is reported by a count of its size less two.
+    std::vector<char> buffer(64 * 1024);
+    DWORD n = 0;
+    for (;;) {
+        n = GetPrivateProfileStringA(aSection.c_str(), nullptr, "", buffer.data(), DWORD(buffer.size()),
+                                     aFile.c_str());
+        if (n + 2 < buffer.size() || buffer.size() >= (256u << 20)) break;
+        buffer.resize(buffer.size() * 4);
+    }
+    std::vector<std::wstring> names;
+    size_t start = 0;
+    const size_t end = std::min<size_t>(n, buffer.size());
+    while (start < end) {
+        const size_t length = strnlen(buffer.data() + start, end - start);
+        if (length > 0) names.push_back(TrimSpaces(FromAnsi(buffer.data() + start, length)));
+        start += length + 1;
+    }
+    return names;
 }
 
 std::wstring FillPlaceholders(const std::wstring& text, const std::vector<std::wstring>& pairs) {

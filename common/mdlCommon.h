@@ -25,6 +25,10 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 std::wstring ReadIniValue(const std::wstring& section, const std::wstring& key,
                           const std::wstring& defaultValue, const std::wstring& file);
 
+// The key names of one section of an initialisation file, in file order,
+// read in one call (empty when the file or the section is absent).
+std::vector<std::wstring> ReadIniKeyNames(const std::wstring& section, const std::wstring& file);
+
 // Fills the template with the pairs of the list (placeholder, value,
 // placeholder, value...): every occurrence of each placeholder is replaced,
 // case-sensitively. The search goes on after each inserted value, so a

@@ -169,31 +169,38 @@ void PropertyBag::WriteBytes(std::wstring_view key, const ByteArray& value, cons
 
 // --- Raw access -----------------------------------------------------------
 
+std::wstring PropertyBag::Folded(std::wstring_view key) {
+    std::wstring folded(key);
+    for (wchar_t& c : folded) {
+        if (c >= L'A' && c <= L'Z') c = wchar_t(c - L'A' + L'a');
+    }
+    return folded;
+}
+
 void PropertyBag::Set(std::wstring_view key, StoredValue value) {
-    for (auto& entry : entries_) {
-        if (EqualsFolded(entry.first, key)) {
-            entry.second = std::move(value);
-            return;
-        }
+    const auto [at, added] = positions_.try_emplace(Folded(key), entries_.size());
+    if (!added) {
+        entries_[at->second].second = std::move(value);
+        return;
     }
     entries_.emplace_back(std::wstring(key), std::move(value));
 }
 
 bool PropertyBag::Remove(std::wstring_view key) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (EqualsFolded(it->first, key)) {
-            entries_.erase(it);
-            return true;
-        }
+    const auto at = positions_.find(Folded(key));
+    if (at == positions_.end()) return false;
+    const size_t removed = at->second;
+    positions_.erase(at);
+    entries_.erase(entries_.begin() + std::ptrdiff_t(removed));
+    for (auto& [folded, position] : positions_) {
+        if (position > removed) --position;
     }
-    return false;
+    return true;
 }
 
 const StoredValue* PropertyBag::Find(std::wstring_view key) const {
-    for (const auto& entry : entries_) {
-        if (EqualsFolded(entry.first, key)) return &entry.second;
-    }
-    return nullptr;
+    const auto at = positions_.find(Folded(key));
+    return at == positions_.end() ? nullptr : &entries_[at->second].second;
 }
 
 // --- Conversions of raw text ----------------------------------------------

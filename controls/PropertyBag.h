@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -98,10 +99,17 @@ public:
     const std::vector<Entry>& Entries() const { return entries_; }
     size_t Size() const { return entries_.size(); }
     bool Empty() const { return entries_.empty(); }
-    void Clear() { entries_.clear(); }
+    void Clear() {
+        entries_.clear();
+        positions_.clear();
+    }
 
 private:
+    // Keys folded to lower case -> their place in entries_, so that reading
+    // a form with many keys or controls takes time in proportion to its size.
+    static std::wstring Folded(std::wstring_view key);
     std::vector<Entry> entries_;
+    std::unordered_map<std::wstring, size_t> positions_;
 };
 
 // --- Conversions of raw text, shared with the stored-form reader ----------

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 namespace controls {
 namespace {
@@ -318,6 +319,16 @@ void AppendKeyLine(std::wstring& out, const std::wstring& key, const StoredValue
     }
 }
 
+// A control's name and index as one key, letters folded: names compare
+// without regard to case.
+std::wstring ControlKey(std::wstring_view name, int32_t index) {
+    std::wstring key(name);
+    for (wchar_t& c : key) {
+        if (c >= L'A' && c <= L'Z') c = wchar_t(c - L'A' + L'a');
+    }
+    return key + L'(' + std::to_wstring(index) + L')';
+}
+
 std::wstring IndexedName(const std::wstring& name, int32_t index) {
     return index >= 0 ? name + L"(" + std::to_wstring(index) + L")" : name;
 }
@@ -344,6 +355,7 @@ bool ParseStoredForm(std::string_view utf8, StoredForm& form, std::wstring* erro
     bool haveForm = false;
     PropertyBag* current = nullptr;
     std::wstring why;
+    std::unordered_set<std::wstring> storedControls;  // ControlKey of each control read so far
 
     auto fail = [&](size_t line, std::wstring_view what) {
         if (error) *error = Narrate(line, what);
@@ -394,11 +406,14 @@ bool ParseStoredForm(std::string_view utf8, StoredForm& form, std::wstring* erro
             if (!haveForm) return fail(firstLine, L"a Control line comes after the Form line");
             StoredControl control;
             if (!ParseControlHeader(words, control, why)) return fail(firstLine, why);
-            if (form.FindControl(control.name, control.index))
+            std::wstring controlKey = ControlKey(control.name, control.index);
+            if (storedControls.contains(controlKey))
                 return fail(firstLine, L"control " + control.QualifiedName() + L" is stored twice");
-            if (!control.container.empty() && !form.FindControl(control.container, control.containerIndex))
+            if (!control.container.empty() &&
+                !storedControls.contains(ControlKey(control.container, control.containerIndex)))
                 return fail(firstLine, L"container " + IndexedName(control.container, control.containerIndex) +
                                            L" must be stored before the controls it holds");
+            storedControls.insert(std::move(controlKey));
             form.controls.push_back(std::move(control));
             current = &form.controls.back().bag;
             continue;

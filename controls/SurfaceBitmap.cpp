@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "SafeFileReplace.h"
+
 namespace controls {
 namespace {
 
@@ -55,14 +57,8 @@ std::vector<uint8_t> EncodeBitmap32(const DrawingSurface& surface) {
 bool SaveBitmap32(const DrawingSurface& surface, const std::wstring& path) {
     const std::vector<uint8_t> bytes = EncodeBitmap32(surface);
     if (bytes.empty()) return false;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                    written == bytes.size();
-    CloseHandle(file);
-    if (!ok) DeleteFileW(path.c_str());
-    return ok;
+    // A failed write leaves whatever file was there before.
+    return files::ReplaceFileSafely(path, [&](HANDLE file) { return files::WriteAll(file, bytes.data(), bytes.size()); });
 }
 
 }  // namespace controls

@@ -3,11 +3,18 @@
 // always linked in and GDI+ is present on every Windows, but the library
 // must behave correctly without either: tests and `imgconv --no-zlib
 // --no-gdiplus` turn them off to exercise those paths.
+#include <cstdint>
+
+#include "ImageSizeLimit.h"
+
 namespace imaging {
 
 struct LibrarySwitches {
     bool zlibEnabled = true;
     bool gdiplusEnabled = true;
+    // Largest pixel memory (width × height × 4) of any image a loader makes;
+    // see ImageSizeLimit.h. Fuzz harnesses set a small one.
+    uint64_t maxImageBytes = kDefaultMaxImageBytes;
 };
 
 // The process-wide switches (single UI thread; set them before loading).

@@ -3,14 +3,17 @@
 #include <cstdlib>
 #include <new>
 
+#include "ImageSizeLimit.h"
+
 namespace imaging {
 
 bool MemoryImage::InitializeDIB(int32_t width, int32_t height) {
     DestroyDIB();
     if (width <= 0 || height == 0 || height == INT32_MIN) return false;
     const int64_t rows = height < 0 ? -int64_t{height} : int64_t{height};
+    // A size beyond the library's limit is refused like a failed allocation.
+    if (!ImageSizeAllowed(width, rows)) return false;
     const uint64_t bytes = uint64_t(width) * uint64_t(rows) * 4u;
-    if (bytes > kMaxPixelBytes) return false;
     pixels_.reset(new (std::nothrow) uint8_t[bytes]());
     if (!pixels_) return false;
     width_ = width;

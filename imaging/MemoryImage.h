@@ -9,10 +9,6 @@ namespace imaging {
 
 class MemoryImage final : public HostImage {
 public:
-    // Largest pixel memory we agree to allocate; a header that claims more is
-    // refused like a failed allocation instead of exhausting the machine.
-    static constexpr uint64_t kMaxPixelBytes = uint64_t{1} << 31;
-
     bool InitializeDIB(int32_t width, int32_t height) override;
     void DestroyDIB() override;
 

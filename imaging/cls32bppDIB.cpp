@@ -2,6 +2,7 @@
 #include "cls32bppDIB.h"
 
 #include "GdiHandles.h"
+#include "ImageSizeLimit.h"
 
 namespace imaging {
 
@@ -10,7 +11,6 @@ namespace {
 // A header asking for more pixel memory than this is refused like a failed
 // DIB section rather than exhausting the machine (and the 32-bit size
 // fields of the bitmap header could not describe it anyway).
-constexpr uint64_t kMaxPixelBytes = uint64_t{1} << 31;
 
 int DetectOsKind() {
     OSVERSIONINFOEXA info{};
@@ -39,8 +39,8 @@ bool cls32bppDIB::InitializeDIB(int32_t width, int32_t height) {
     DestroyDIB();
     if (width <= 0 || height == 0 || height == INT32_MIN) return false;
     if (height < 0) height = -height;
+    if (!ImageSizeAllowed(width, height)) return false;
     const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4u;
-    if (bytes > kMaxPixelBytes) return false;
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

@@ -8,6 +8,7 @@
 #include "ImageScaling.h"
 #include "SafeFileReplace.h"
 #include "cls32bppDIB.h"
+#include "SystemDll.h"
 
 namespace imaging {
 
@@ -57,7 +58,7 @@ bool cls32bppDIB::Render(HDC destinationDC, int32_t x, int32_t y, int32_t& dx, i
         if (osKind_ == kOsNT) oldMode = SetStretchBltMode(destinationDC, HALFTONE);
         BLENDFUNCTION blend{AC_SRC_OVER, 0, SourceConstantAlpha(percent),
                             BYTE(alpha_ ? AC_SRC_ALPHA : 0)};
-        drawn = AlphaBlend(destinationDC, x, y, dx, dy, memoryDC_, 0, 0, width_, height_, blend);
+        drawn = sysdll::AlphaBlend(destinationDC, x, y, dx, dy, memoryDC_, 0, 0, width_, height_, blend);
         if (oldMode) SetStretchBltMode(destinationDC, oldMode);
     }
 
@@ -96,8 +97,8 @@ bool cls32bppDIB::SaveToFile(const std::wstring& filename, bool promptOverwrite)
             return false;
     }
     const size_t pixelBytes = size_t(ScanWidth()) * size_t(height_);
-    return ReplaceFileSafely(filename, [&](HANDLE file) {
-        return WriteAll(file, header.data(), header.size()) && WriteAll(file, bits_, pixelBytes);
+    return files::ReplaceFileSafely(filename, [&](HANDLE file) {
+        return files::WriteAll(file, header.data(), header.size()) && files::WriteAll(file, bits_, pixelBytes);
     });
 }
 

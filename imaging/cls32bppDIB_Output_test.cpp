@@ -1,6 +1,8 @@
 // cls32bppDIB: Render, ScaleImage, CopyImageTo, SaveToStream, SaveToFile.
 #include <gtest/gtest.h>
 
+#include "SafeFileReplace.h"
+
 #include <atomic>
 #include <thread>
 
@@ -404,6 +406,14 @@ TEST_F(SaveToFileTest, AnswerYesReplacesTheFile) {
     }
     EXPECT_TRUE(saved);
     EXPECT_EQ(ReadAll(path_), expected_);
+}
+
+TEST_F(SaveToFileTest, WriteThatFailsHalfWayKeepsTheFile) {
+    WriteAllTo(path_, old_, FILE_ATTRIBUTE_NORMAL);
+    files::SimulateFullDiskAfter(30);  // inside the header: the disk is full
+    EXPECT_FALSE(image_.SaveToFile(path_, false));
+    files::SimulateFullDiskAfter(std::nullopt);
+    EXPECT_EQ(ReadAll(path_), old_);
 }
 
 TEST_F(SaveToFileTest, MissingFolderFailsCleanly) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ImageSizeLimit.h"
 #include "mdlParsers.h"
 
 namespace imaging {
@@ -56,8 +57,6 @@ bool clsBMPParser::BitmapFitsItsData(std::span<const uint8_t> bitmap) {
     constexpr size_t kFileHeaderBytes = 14;
     constexpr uint32_t kCoreHeaderBytes = 12;  // the old OS/2 header: 16-bit fields
     constexpr uint32_t kInfoHeaderBytes = 40;
-    // The image could not be made larger than this anyway (2 GiB of pixels).
-    constexpr uint64_t kMaxPixels = uint64_t{1} << 29;
     enum : uint32_t { kRGB = 0, kRLE8 = 1, kRLE4 = 2, kBitFields = 3 };
 
     const size_t size = bitmap.size();
@@ -82,7 +81,8 @@ bool clsBMPParser::BitmapFitsItsData(std::span<const uint8_t> bitmap) {
         coloursUsed = ReadLE(bitmap, 46, 4);
     }
     if (height < 0) height = -height;
-    if (width <= 0 || height == 0 || uint64_t(width) * uint64_t(height) > kMaxPixels) return false;
+    // Refused before the picture loader allocates anything for it.
+    if (width <= 0 || height == 0 || !ImageSizeAllowed(width, height)) return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
 
     // Colour table (and the three masks of BITFIELDS) right after the header.

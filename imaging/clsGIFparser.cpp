@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "ImageSizeLimit.h"
+
 #include "LZWDecoder.h"
 
 namespace imaging {
@@ -144,6 +146,11 @@ void clsGIFparser::BuildOneFrameGIF(int64_t controlBlock, int64_t headerLength, 
 bool clsGIFparser::RenderFrame(int32_t transparentIndex, int64_t tablePosition) {
     IndexedBitmap frame;
     const auto oneFrame = std::span<const uint8_t>(work_).subspan(size_t(workImageBlock_));
+    // A frame beyond the library's size limit is refused before anything is
+    // decoded or allocated for it: taken as a GIF, no picture.
+    const int32_t frameWidth = int32_t(oneFrame[5]) | int32_t(oneFrame[6]) << 8;
+    const int32_t frameHeight = int32_t(oneFrame[7]) | int32_t(oneFrame[8]) << 8;
+    if (oneFrame.size() >= 9 && frameWidth > 0 && frameHeight > 0 && !ImageSizeAllowed(frameWidth, frameHeight)) return Damaged();
     if (!DecodeGIFImageBlock(oneFrame, frame, maxFramePixels_)) return false;
 
     const auto table = source_.Range(tablePosition, 3 * int64_t{tableEntries_});

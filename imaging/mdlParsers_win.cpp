@@ -6,6 +6,7 @@
 
 #include "GdiHandles.h"
 #include "HostImage.h"
+#include "ImageSizeLimit.h"
 #include "mdlParsers.h"
 
 namespace imaging {
@@ -15,6 +16,8 @@ ComRef<IPicture> PictureFromBytes(std::span<const uint8_t> bytes, int64_t start,
     if (start < 0 || length <= 0 || start > int64_t(bytes.size()) ||
         length > int64_t(bytes.size()) - start)
         return picture;
+    // The platform loader would allocate whatever the headers declare.
+    if (!DeclaredSizeAllowed(bytes.subspan(size_t(start), size_t(length)))) return picture;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, SIZE_T(length));
     if (!block) return picture;
     void* target = GlobalLock(block);

@@ -2,6 +2,7 @@
 #include "AppHost.h"
 #include "frmMain.h"
 #include "mdlCommon.h"
+#include "SystemDll.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ void Main()
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
+    sysdll::SearchSystemFolderOnly();
     if (!host::Initialize(instance))
         return 1;
     Main();

@@ -12,6 +12,7 @@
 #include "QuotationHits.h"
 #include "QuotationRecord.h"
 #include "QuotationSearch.h"
+#include "SystemDll.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -281,7 +282,7 @@ int main()
 
     // As the window runs it, on a visible window with a virtual list.
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&icc);
+    sysdll::InitCommonControlsEx(&icc);
     WNDCLASSW wc{};
     wc.lpfnWndProc = HostProc;
     wc.hInstance = GetModuleHandleW(nullptr);

@@ -8,6 +8,7 @@
 #include "Units.h"
 #include "VeltranoResources.h"
 #include "mdlCommon.h"
+#include "SystemDll.h"
 
 #include <commctrl.h>
 
@@ -171,7 +172,7 @@ HWND frmMain::CreateStoredControl(const controls::StoredControl& control)
 void frmMain::OnCreate()
 {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&icc);
+    sysdll::InitCommonControlsEx(&icc);
 
     font_ = CreateWindowFont();
 
@@ -204,9 +205,9 @@ void frmMain::OnCreate()
         if (frame)
             SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (txtSearch_)
-        SetWindowSubclass(txtSearch_, SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        sysdll::SetWindowSubclass(txtSearch_, SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
     if (list_.hwnd()) {
-        SetWindowSubclass(list_.hwnd(), ListProc, 2, reinterpret_cast<DWORD_PTR>(this));
+        sysdll::SetWindowSubclass(list_.hwnd(), ListProc, 2, reinterpret_cast<DWORD_PTR>(this));
         CreateTip();
     }
 }
@@ -399,13 +400,13 @@ LRESULT CALLBACK frmMain::SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     if (msg == WM_GETDLGCODE && lp) {
         const MSG* m = reinterpret_cast<const MSG*>(lp);
         if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
-            return DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+            return sysdll::DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
     }
     if (msg == WM_CHAR && wp == 13) {
         reinterpret_cast<frmMain*>(self)->Search();
         return 0;
     }
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return sysdll::DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 // ---- reading and copying the hits --------------------------------------------
@@ -605,7 +606,7 @@ LRESULT CALLBACK frmMain::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
         if (lp) {
             const MSG* m = reinterpret_cast<const MSG*>(lp);
             if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
-                return DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+                return sysdll::DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
         }
         break;
     case WM_KEYDOWN:
@@ -651,5 +652,5 @@ LRESULT CALLBACK frmMain::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
     default:
         break;
     }
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return sysdll::DefSubclassProc(hwnd, msg, wp, lp);
 }

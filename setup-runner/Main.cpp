@@ -4,6 +4,7 @@
 #include "frmMain.h"
 #include "mdlCommon.h"
 #include "mdlVariables.h"
+#include "SystemDll.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void Main() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    sysdll::SearchSystemFolderOnly();
     if (!host::Initialize(instance)) return 1;
     Main();
     return host::RunMessageLoop();

@@ -2,6 +2,8 @@
 // setup item of Options.ini whose condition file is missing from the system
 // folder, then start the application with the program's command line.
 #pragma once
+#include <vector>
+#include <optional>
 #include "IProgressBar.h"
 #include "mdlSetup.h"
 
@@ -22,8 +24,18 @@ struct SetupPlaces {
 double CountValue(const std::wstring& text);
 
 // The application's command line: its path in quotes, then one space and
-// the program's own command line when that is not empty.
-std::wstring ApplicationCommandLine(const std::wstring& application, const std::wstring& arguments);
+// the program's own command line when that is not empty. For a batch file
+// (.bat, .cmd), which Windows runs through cmd, the characters cmd treats as
+// operators are escaped so that they arrive as arguments; nothing (no start)
+// when the arguments hold what cmd cannot be told to take literally (%, line
+// breaks).
+std::optional<std::wstring> ApplicationCommandLine(const std::wstring& application, const std::wstring& arguments);
+bool IsBatchFile(const std::wstring& path);
+std::optional<std::wstring> ArgumentsForCmd(const std::wstring& arguments);
+
+// The item numbers from 1 to `last` that the [Setup] key names (Name7,
+// Path7, Conditions7...) mention, ascending, each once.
+std::vector<int> HeldItemNumbers(const std::vector<std::wstring>& keys, int last);
 
 void RunSetupSequence(IProgressBar& pgbProcess);
 void RunSetupSequence(IProgressBar& pgbProcess, const SetupPlaces& places);

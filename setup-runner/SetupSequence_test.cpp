@@ -116,9 +116,42 @@ TEST(CountValue, NumbersAndNotNumbers) {
 }
 
 TEST(ApplicationCommandLine, QuotedPathThenTheArgumentsUnchanged) {
-    EXPECT_EQ(ApplicationCommandLine(L"C:\\My Apps\\a.exe", L""), L"\"C:\\My Apps\\a.exe\"");
-    EXPECT_EQ(ApplicationCommandLine(L"C:\\a.exe", L"one \"two words\""), L"\"C:\\a.exe\" one \"two words\"");
-    EXPECT_EQ(ApplicationCommandLine(L"C:\\a.exe", L" x "), L"\"C:\\a.exe\"  x ");
+    using Line = std::optional<std::wstring>;
+    EXPECT_EQ(ApplicationCommandLine(L"C:\\My Apps\\a.exe", L""), Line(L"\"C:\\My Apps\\a.exe\""));
+    EXPECT_EQ(ApplicationCommandLine(L"C:\\a.exe", L"one \"two words\""), Line(L"\"C:\\a.exe\" one \"two words\""));
+    EXPECT_EQ(ApplicationCommandLine(L"C:\\a.exe", L" x "), Line(L"\"C:\\a.exe\"  x "));
+    EXPECT_EQ(ApplicationCommandLine(L"C:\\a.exe", L"x & y %PATH%"), Line(L"\"C:\\a.exe\" x & y %PATH%"));
+}
+
+TEST(ApplicationCommandLine, BatchFilesGetArgumentsCmdTakesLiterally) {
+    struct Case {
+        const wchar_t* application;
+        const wchar_t* arguments;
+        std::optional<std::wstring> line;
+    };
+    const Case cases[] = {
+        {L"C:\\a.bat", L"x & echo PWNED>pwned.txt", L"\"C:\\a.bat\" x ^& echo PWNED^>pwned.txt"},
+        {L"C:\\a.CMD", L"a|b <c (d) ^e", L"\"C:\\a.CMD\" a^|b ^<c ^(d^) ^^e"},
+        // Inside quotes cmd takes them as they are.
+        {L"C:\\a.bat", L"\"x & y\" & z", L"\"C:\\a.bat\" \"x & y\" ^& z"},
+        {L"C:\\a.bat. ", L"x&y", L"\"C:\\a.bat. \" x^&y"},
+        {L"C:\\a.bat", L"", L"\"C:\\a.bat\""},
+        // What cmd expands even in quotes, or a line break: not started.
+        {L"C:\\a.bat", L"100%", std::nullopt},
+        {L"C:\\a.cmd", L"\"%PATH%\"", std::nullopt},
+        {L"C:\\a.bat", L"x\ny", std::nullopt},
+        {L"C:\\a.bat.exe", L"x & y", L"\"C:\\a.bat.exe\" x & y"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ApplicationCommandLine(c.application, c.arguments), c.line) << c.arguments;
+}
+
+TEST(HeldItemNumbers, KeysNameTheItemsUpToTheCount) {
+    const std::vector<std::wstring> keys = {L"Count", L"Name3", L"PATH3", L"conditions3", L"Name10", L"Path2",
+                                            L"Name01", L"Name0", L"Namex", L"Name4x", L"Name99999999999",
+                                            L"Name2147483647", L"Conditions7"};
+    EXPECT_EQ(HeldItemNumbers(keys, 9), (std::vector<int>{2, 3, 7}));
+    EXPECT_EQ(HeldItemNumbers(keys, 2147483647), (std::vector<int>{2, 3, 7, 10, 2147483647}));
+    EXPECT_TRUE(HeldItemNumbers(keys, 0).empty());
 }
 
 TEST_F(SetupSequenceTest, CountRoundsHalvesToEven) {
@@ -127,10 +160,13 @@ TEST_F(SetupSequenceTest, CountRoundsHalvesToEven) {
         {nullptr, {L"Max=1", L"value=1", L"Text=Starting App.exe"}},
         {"Count=0\r\n", {L"Max=1", L"value=1", L"Text=Starting App.exe"}},
         {"Count=abc\r\n", {L"Max=1", L"value=1", L"Text=Starting App.exe"}},
-        {"Count=2.5\r\n", {L"Max=4", L"value=1", L"value=2", L"value=4", L"Text=Starting App.exe"}},
-        {"Count=3.5\r\n", {L"Max=4", L"value=1", L"value=2", L"value=3", L"value=4", L"value=4",
-                           L"Text=Starting App.exe"}},
-        {"Count=1.5\r\n", {L"Max=2", L"value=1", L"value=2", L"value=2", L"Text=Starting App.exe"}},
+        // Items without keys are not walked: the bar goes to full.
+        {"Count=2.5\r\n", {L"Max=4", L"value=4", L"Text=Starting App.exe"}},
+        {"Count=3.5\r\n", {L"Max=4", L"value=4", L"Text=Starting App.exe"}},
+        {"Count=1.5\r\n", {L"Max=2", L"value=2", L"Text=Starting App.exe"}},
+        // Item 2 has keys (2.5 rounds to 2), item 3 is beyond the count.
+        {"Count=2.5\r\nName2=<Null>\r\nName3=x\r\n",
+         {L"Max=4", L"value=2", L"value=4", L"Text=Starting App.exe"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count ? c.count : "absent");
@@ -231,4 +267,36 @@ TEST_F(SetupSequenceTest, EmptyOrMissingApplicationStartsNothing) {
     }
     Sleep(300);
     EXPECT_FALSE(CommandLineOf(program / L"App\\App.exe").has_value());
+}
+
+TEST_F(SetupSequenceTest, HugeCountWalksOnlyTheItemsThatAreThere) {
+    ASSERT_TRUE(WriteBytes(program / L"Redist\\a.inf", "; a\r\n"));
+    Options("[Setup]\r\nCount=1000000000\r\n"
+            "Name5=Fifth\r\nPath5=Redist\\a.inf\r\nConditions5=absent.dll\r\n"
+            "[Settings]\r\nApplication=App\\App.exe\r\n");
+    RunSetupSequence(bar, places);
+    EXPECT_EQ(bar.calls, (std::vector<std::wstring>{L"Max=1000000001", L"value=5", L"Text=Installing Fifth",
+                                                   L"value=1000000001", L"Text=Starting App.exe"}));
+    EXPECT_TRUE(CommandLineOf(system / L"RunDll32.exe").has_value()) << "item 5 was installed";
+    EXPECT_TRUE(AppCommandLine().has_value());
+}
+
+TEST_F(SetupSequenceTest, BatchApplicationGetsOperatorsAsArguments) {
+    // The batch file hands its arguments, quoted, to the recorder beside it.
+    ASSERT_TRUE(CopyTo(ThisProgramFolder() + L"\\RecordCommandLine.exe", program / L"App\\Rec.exe"));
+    ASSERT_TRUE(WriteBytes(program / L"App\\Run.bat", "@\"%~dp0Rec.exe\" \"%*\"\r\n"));
+    Options("[Settings]\r\nApplication=App\\Run.bat\r\n");
+    places.commandLine = L"x & echo PWNED>pwned.txt";
+    wchar_t current[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, current);
+    SetCurrentDirectoryW(program.path().c_str());
+    RunSetupSequence(bar, places);
+    WaitUntil([&] { return CommandLineOf(program / L"App\\Rec.exe").has_value(); }, 10s);
+    Sleep(500);  // a second command would have run by now
+    SetCurrentDirectoryW(current);
+    const std::optional<std::wstring> line = CommandLineOf(program / L"App\\Rec.exe");
+    ASSERT_TRUE(line.has_value()) << "the batch file ran";
+    EXPECT_NE(line->find(L"\"x & echo PWNED>pwned.txt\""), std::wstring::npos) << *line;
+    EXPECT_FALSE(ReadBytes(program / L"pwned.txt").has_value()) << "no second command ran";
+    EXPECT_FALSE(ReadBytes(program / L"App\\pwned.txt").has_value()) << "no second command ran";
 }

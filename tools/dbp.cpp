@@ -9,6 +9,7 @@
 // line number and nothing is written.
 #include "QuotationFile.h"
 #include "QuotationRecord.h"
+#include "SafeFileReplace.h"
 
 #include <windows.h>
 
@@ -156,16 +157,9 @@ int Build(const std::wstring& inPath, const std::wstring& outPath)
         out.insert(out.end(), record, record + kRecordBytes);
     }
 
-    FILE* f = _wfopen(outPath.c_str(), L"wb");
-    if (!f) {
-        Fail(L"cannot write " + outPath);
-        return 1;
-    }
-    const bool wrote = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!wrote || !closed) {
-        Fail(L"cannot write " + outPath);
-        _wremove(outPath.c_str());
+    // The previous file stays in place unless the new one was written whole.
+    if (!files::ReplaceFileSafely(outPath, [&](HANDLE file) { return files::WriteAll(file, out.data(), out.size()); })) {
+        Fail(L"cannot write " + outPath + L"; it was left as it was");
         return 1;
     }
     return 0;
@@ -213,7 +207,9 @@ void Usage(std::FILE* to)
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv)
+// The whole tool; wmain (dbpMain.cpp) only calls it, so that tests can run
+// it in their own process.
+int DbpRun(int argc, wchar_t** argv)
 {
     if (argc == 2 && (std::wcscmp(argv[1], L"--help") == 0 || std::wcscmp(argv[1], L"-h") == 0)) {
         std::fputs("dbp builds and lists quotation files (Data.dbp): 142-byte records of a name and a\n"

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "SafeFileReplace.h"
+
 #include <string>
 #include <vector>
+
+int DbpRun(int argc, wchar_t** argv);  // the tool itself (dbp.cpp), run in this process
 
 namespace {
 
@@ -197,6 +201,46 @@ TEST_F(Dbp, SampleDataListsAsItsSource)
     for (char ch : list.out)
         lines += ch == '\n';
     EXPECT_GE(lines, 200u);
+}
+
+TEST_F(Dbp, WriteThatFailsHalfWayKeepsThePreviousFile)
+{
+    // Its own folder, to see that no temporary file stays behind.
+    const std::wstring folder = TempPath(L"_full\\");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring target = folder + L"Data.dbp";
+    WriteBytes(target, "the previous quotations");
+    std::string lines;
+    for (int i = 0; i < 100; ++i)
+        lines += "name\ttext " + std::to_string(i) + "\n";
+    WriteBytes(tsv, lines);
+
+    files::SimulateFullDiskAfter(142 * 40);  // the disk fills up after 40 of the 100 records
+    std::wstring in = tsv, out = target;
+    wchar_t tool[] = L"dbp", build[] = L"build";
+    wchar_t* argv[] = {tool, build, in.data(), out.data()};
+    const int status = DbpRun(4, argv);
+    files::SimulateFullDiskAfter(std::nullopt);
+
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadBytes(target), "the previous quotations");
+    WIN32_FIND_DATAW found{};
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &found);
+    std::vector<std::wstring> names;
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                names.push_back(found.cFileName);
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    EXPECT_EQ(names, std::vector<std::wstring>{L"Data.dbp"}) << "no temporary file left";
+
+    // With room on the disk the same build replaces it.
+    ASSERT_EQ(DbpRun(4, argv), 0);
+    EXPECT_EQ(ReadBytes(target).size(), 100u * 142);
+    DeleteFileW(target.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "LibrarySwitches.h"
 #include "cls32bppDIB.h"
 #include "clsPNGParser.h"
+#include "SystemDll.h"
 
 namespace {
 
@@ -182,6 +183,7 @@ int Run(const std::vector<std::wstring>& args) {
 }  // namespace
 
 int main() {
+    sysdll::SearchSystemFolderOnly();
     int count = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::wstring> args;

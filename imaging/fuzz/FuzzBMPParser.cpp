@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <span>
 
+#include "LibrarySwitches.h"
 #include "MemoryImage.h"
 #include "clsBMPParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A small size limit keeps every input quick: 16 MiB of pixels (2048 x 2048).
+    imaging::Switches().maxImageBytes = uint64_t{16} << 20;
     imaging::MemoryImage image;
     if (!image.InitializeDIB(2, 3)) std::abort();
     const bool taken = imaging::clsBMPParser().LoadStream(std::span<const uint8_t>(data, size),

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "LibrarySwitches.h"
 #include "MemoryImage.h"
 #include "clsGIFparser.h"
 
@@ -15,6 +16,8 @@
 constexpr uint64_t kMaxPixels = uint64_t{1} << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A small size limit keeps every input quick: 16 MiB of pixels (2048 x 2048).
+    imaging::Switches().maxImageBytes = uint64_t{16} << 20;
     imaging::MemoryImage image;
     if (!image.InitializeDIB(2, 3)) std::abort();
     imaging::clsGIFparser parser;

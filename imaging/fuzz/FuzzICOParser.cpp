@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "LibrarySwitches.h"
 #include "MemoryImage.h"
 #include "clsICOparser.h"
 
@@ -35,6 +36,8 @@ void LoadAt(const std::vector<uint8_t>& bytes, int32_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A small size limit keeps every input quick: 16 MiB of pixels (2048 x 2048).
+    imaging::Switches().maxImageBytes = uint64_t{16} << 20;
     const std::vector<uint8_t> bytes(data, data + size);
     LoadAt(bytes, 0);
     LoadAt(bytes, 16);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "LibrarySwitches.h"
+#include "SafeFileReplace.h"
 #include "clsPNGParser.h"
 
 namespace imaging {
@@ -168,43 +169,6 @@ bool BytesFromStream(IStream* stream, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-// The folder part of a path ("." when it has none), for the temporary file.
-std::wstring FolderOf(const std::wstring& path) {
-    const size_t slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) {
-        // "C:name" is relative to drive C's current folder.
-        return (path.size() >= 2 && path[1] == L':') ? path.substr(0, 2) : std::wstring(L".");
-    }
-    if (slash == 0 || (slash == 2 && path[1] == L':')) return path.substr(0, slash + 1);
-    return path.substr(0, slash);
-}
-
-// Puts the finished temporary file in place of `target`. An existing file
-// loses its read-only, hidden or system attribute only for the moment of the
-// replacement; if that fails it gets them back.
-bool ReplaceWithTemporary(const std::wstring& temporary, const std::wstring& target) {
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    if (exists) SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (MoveFileExW(temporary.c_str(), target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    if (exists) SetFileAttributesW(target.c_str(), attributes);
-    return false;
-}
-
-bool SaveToFile(GdiPlusSession& gdi, GpImage* bitmap, const CLSID& encoder,
-                const std::wstring& filename) {
-    wchar_t temporary[MAX_PATH + 1] = {};
-    if (GetTempFileNameW(FolderOf(filename).c_str(), L"png", 0, temporary) == 0) return false;
-    if (gdi.saveToFile(bitmap, temporary, &encoder, nullptr) == kOk &&
-        ReplaceWithTemporary(temporary, filename))
-        return true;
-    DeleteFileW(temporary);
-    return false;
-}
-
 bool SaveToBytes(GdiPlusSession& gdi, GpImage* bitmap, const CLSID& encoder,
                  std::vector<uint8_t>& outStream) {
     ComStream stream;
@@ -229,8 +193,14 @@ bool SavePictureAsPNG(const std::wstring& filename, std::vector<uint8_t>& outStr
     // the save.
     CLSID encoder{};
     FindEncoderClsid(gdi, L"image/png", encoder);
-    if (!filename.empty()) return SaveToFile(gdi, bitmap.get(), encoder, filename);
-    return SaveToBytes(gdi, bitmap.get(), encoder, outStream);
+    if (filename.empty()) return SaveToBytes(gdi, bitmap.get(), encoder, outStream);
+    // A file gets the encoded bytes through the same safe replacement as
+    // every other file we write: flushed in a temporary file beside the
+    // target, which only then takes the target's place.
+    std::vector<uint8_t> bytes;
+    if (!SaveToBytes(gdi, bitmap.get(), encoder, bytes)) return false;
+    return files::ReplaceFileSafely(filename,
+                                    [&](HANDLE file) { return files::WriteAll(file, bytes.data(), bytes.size()); });
 }
 
 bool clsPNGParser::SaveTo(const std::wstring& Filename, std::vector<uint8_t>& outStream,

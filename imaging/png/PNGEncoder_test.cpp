@@ -13,6 +13,7 @@
 
 #include "LibrarySwitches.h"
 #include "MemoryImage.h"
+#include "SafeFileReplace.h"
 #include "clsPNGParser.h"
 
 namespace imaging {
@@ -178,6 +179,20 @@ TEST_F(PNGEncoderFiles, AFailedSaveKeepsTheExistingFile) {
     EXPECT_EQ(OtherFiles(target), 0u) << "the temporary file is removed";
     // A folder that does not exist: nothing can be written.
     EXPECT_FALSE(SavePictureAsPNG((folder_ / "missing" / "x.png").wstring(), unused, image));
+}
+
+TEST_F(PNGEncoderFiles, WriteThatFailsHalfWayKeepsTheExistingFile) {
+    const fs::path target = folder_ / "picture.png";
+    const Bytes old(100, 'x');
+    WriteAll(target, old);
+    MemoryImage image;
+    Fill(image, true);
+    Bytes unused;
+    files::SimulateFullDiskAfter(20);  // the disk fills up inside the PNG's first chunk
+    EXPECT_FALSE(SavePictureAsPNG(target.wstring(), unused, image));
+    files::SimulateFullDiskAfter(std::nullopt);
+    EXPECT_EQ(ReadAll(target), old);
+    EXPECT_EQ(OtherFiles(target), 0u) << "the temporary file is removed";
 }
 
 TEST_F(PNGEncoderFiles, NothingWrittenWithoutAPictureOrWithoutGdiPlus) {

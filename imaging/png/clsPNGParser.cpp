@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 
+#include "ImageSizeLimit.h"
 #include "Inflate.h"
 #include "LibrarySwitches.h"
 
@@ -24,6 +25,34 @@ uint32_t BigEndian32(const uint8_t* p) {
 
 bool TypeIs(std::span<const uint8_t> typeAndData, const char (&type)[5]) {
     return std::memcmp(typeAndData.data(), type, 4) == 0;
+}
+
+// Deflate turns one input byte into at most 1032 output bytes (a 258-byte
+// match coded in two bits). The slack covers the few bytes a decoder may read
+// past the end of a stream that was cut off.
+constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr uint64_t kInflateSlackBytes = 16;
+
+bool CanInflateTo(uint64_t compressedBytes, uint64_t declaredBytes) {
+    return declaredBytes <= (compressedBytes + kInflateSlackBytes) * kMaxInflateRatio;
+}
+
+// The IHDR fields into `s`; false when one of them is refused.
+bool ReadHeaderFields(const uint8_t (&h)[13], PngImageState& s) {
+    const int32_t width = int32_t(BigEndian32(h));
+    const int32_t height = int32_t(BigEndian32(h + 4));
+    const uint8_t bitDepth = h[8], colourType = h[9], compression = h[10], filter = h[11], interlace = h[12];
+    if (width <= 0 || height <= 0) return false;
+    if (compression != 0 || filter != 0) return false;
+    if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8 && bitDepth != 16) return false;
+    if (colourType != 0 && colourType != 2 && colourType != 3 && colourType != 4 && colourType != 6) return false;
+    if (interlace > 1) return false;
+    s.width = width;
+    s.height = height;
+    s.bitDepth = bitDepth;
+    s.colourType = colourType;
+    s.interlaceMethod = interlace;
+    return true;
 }
 
 struct FreeDeleter {
@@ -43,6 +72,7 @@ const char* PngOutcomeName(PngOutcome outcome) {
         case PngOutcome::BadChunkLength: return "bad chunk length or missing IEND";
         case PngOutcome::NoImageData: return "no image data";
         case PngOutcome::TooLarge: return "image data too large";
+        case PngOutcome::CannotInflateToSize: return "image data too short for the declared size";
         case PngOutcome::DecompressionFailed: return "decompression failed";
         case PngOutcome::HostRefused: return "image size refused by the host";
         case PngOutcome::StoreFailed: return "unfiltering or storing failed";
@@ -65,7 +95,7 @@ bool clsPNGParser::LoadStream(std::span<const uint8_t> inStream, HostImage& imag
     const std::span<const uint8_t> data = inStream.subspan(size_t(streamOffset), size_t(streamLength));
     if (!IsPNGSignature(data)) return false;
 #ifdef _WIN32
-    if (LoadWithGdiPlus(nullptr, data, image)) {
+    if (PlatformMayTry(data) && LoadWithGdiPlus(nullptr, data, image)) {
         outcome_ = PngOutcome::LoadedByPlatform;
         return true;
     }
@@ -155,19 +185,7 @@ bool clsPNGParser::ReadHeaderChunk(std::span<const uint8_t> typeAndData, uint32_
     // fields read as 0.
     uint8_t h[13] = {};
     std::memcpy(h, typeAndData.data() + 4, std::min<size_t>(13, typeAndData.size() - 4));
-    const int32_t width = int32_t(BigEndian32(h));
-    const int32_t height = int32_t(BigEndian32(h + 4));
-    const uint8_t bitDepth = h[8], colourType = h[9], compression = h[10], filter = h[11], interlace = h[12];
-    if (width <= 0 || height <= 0) return false;
-    if (compression != 0 || filter != 0) return false;
-    if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8 && bitDepth != 16) return false;
-    if (colourType != 0 && colourType != 2 && colourType != 3 && colourType != 4 && colourType != 6) return false;
-    if (interlace > 1) return false;
-    state_.width = width;
-    state_.height = height;
-    state_.bitDepth = bitDepth;
-    state_.colourType = colourType;
-    state_.interlaceMethod = interlace;
+    if (!ReadHeaderFields(h, state_)) return false;
     headerRead_ = true;
     expectedDataSize_ = png::ExpectedDataSize(state_);
     return expectedDataSize_ != 0;
@@ -208,10 +226,45 @@ void clsPNGParser::ReadTransparencyChunk(std::span<const uint8_t> typeAndData, u
     }
 }
 
+bool clsPNGParser::PlatformMayTry(std::span<const uint8_t> data) {
+    if (!IsPNGSignature(data)) return false;
+    PngImageState header;
+    bool headerRead = false;
+    uint64_t idatBytes = 0;
+    size_t pos = 8;
+    while (pos < data.size()) {
+        if (data.size() - pos < 12) return false;
+        const int32_t length = int32_t(BigEndian32(data.data() + pos));
+        if (length < 0 || size_t(length) > data.size() - pos - 12) return false;
+        const std::span<const uint8_t> typeAndData = data.subspan(pos + 4, size_t(length) + 4);
+        if (TypeIs(typeAndData, "IEND")) break;
+        if (TypeIs(typeAndData, "IHDR") && length > 0) {
+            uint8_t h[13] = {};
+            std::memcpy(h, typeAndData.data() + 4, std::min<size_t>(13, size_t(length)));
+            headerRead = ReadHeaderFields(h, header);
+            if (!headerRead) return false;
+        } else if (TypeIs(typeAndData, "IDAT")) {
+            idatBytes += uint64_t(length);
+        }
+        pos += 12 + size_t(length);
+    }
+    if (!headerRead || !ImageSizeAllowed(header.width, header.height)) return false;
+    const int32_t expected = png::ExpectedDataSize(header);
+    return expected > 0 && CanInflateTo(idatBytes, uint64_t(expected));
+}
+
 void clsPNGParser::DecodeImageData(std::span<const uint8_t> idat, HostImage& host) {
     const int32_t expected = expectedDataSize_;
-    if (expected > maxDecodedBytes_) {
+    // Refused before anything is allocated: a picture beyond the library's
+    // size limit, or one its compressed data cannot possibly fill (a header
+    // of a few bytes may claim gigabytes). A cut-off stream that could have
+    // filled the picture still decodes what it holds.
+    if (expected > maxDecodedBytes_ || !ImageSizeAllowed(state_.width, state_.height)) {
         outcome_ = PngOutcome::TooLarge;
+        return;
+    }
+    if (!CanInflateTo(idat.size(), uint64_t(expected))) {
+        outcome_ = PngOutcome::CannotInflateToSize;
         return;
     }
     // Rows the stream does not reach must read as zero. Small buffers are

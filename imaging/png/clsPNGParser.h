@@ -33,7 +33,8 @@ enum class PngOutcome {
     BadImageDataCrc,    // IDAT CRC
     BadChunkLength,     // negative length or chunk past the end (also: no IEND)
     NoImageData,        // walk ended well without IDAT bytes
-    TooLarge,           // decompressed size beyond our limit, or no memory for it
+    TooLarge,           // picture beyond the size limits, or no memory for it
+    CannotInflateToSize,  // the image data is far too short for the size IHDR declares
     DecompressionFailed,
     HostRefused,        // InitializeDIB failed (size the host cannot hold)
     StoreFailed,        // bad filter type in an interlaced image, or storing failed
@@ -69,6 +70,10 @@ private:
     void ReadTransparencyChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc);
     void DecodeImageData(std::span<const uint8_t> idat, HostImage& host);
     bool CrcMismatch(std::span<const uint8_t> typeAndData, uint32_t storedCrc) const;
+    // Whether the data may go to GDI+: every chunk length fits the data, IHDR
+    // is sound and within the size limit, and the IDAT bytes can inflate to
+    // what it declares. GDI+ would otherwise allocate whatever the file says.
+    static bool PlatformMayTry(std::span<const uint8_t> data);
 #ifdef _WIN32
     bool LoadWithGdiPlus(const std::wstring* filename, std::span<const uint8_t> bytes, HostImage& host);
 #endif

@@ -323,8 +323,8 @@ TEST(PngHeader, RefusedFieldsAndHugeSizes) {
         // Data size beyond 32 bits: refused by the header.
         {"RGBA 16 of 2^28 x 2", 1 << 28, 2, 16, 6, 0, PngOutcome::BadHeader},
         {"grey 2^31-1 x 2", INT32_MAX, 2, 8, 0, 0, PngOutcome::BadHeader},
-        // Data size fits, but the pixels (8 GB) are more than the host takes.
-        {"grey 46000 x 46000", 46000, 46000, 8, 0, 0, PngOutcome::HostRefused},
+        // Data size fits, but the pixels (8 GB) are beyond the size limit.
+        {"grey 46000 x 46000", 46000, 46000, 8, 0, 0, PngOutcome::TooLarge},
     };
     for (const Case& c : cases) {
         for (bool zlib : {true, false}) {

@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "ImageSizeLimit.h"
 #include "LibrarySwitches.h"
 #include "clsPNGParser.h"
 
@@ -247,25 +248,28 @@ bool clsPNGParser::LoadFile(const std::wstring& filename, HostImage& image) {
         if (!file.Read(head, 8) || !IsPNGSignature(head)) return false;
         answer = true;
     }
-    if (LoadWithGdiPlus(&filename, {}, image)) {
-        outcome_ = PngOutcome::LoadedByPlatform;
-        return true;
-    }
-    if (!answer) return false;
-
+    // The whole file is read first: its headers are checked before GDI+ may
+    // see it, and the chunk walk needs it anyway.
     std::vector<uint8_t> bytes;
-    if (uint64_t(size) > SIZE_MAX) return true;
+    if (uint64_t(size) > SIZE_MAX) return answer;
     try {
         bytes.resize(size_t(size));
     } catch (const std::bad_alloc&) {
         outcome_ = PngOutcome::TooLarge;
-        return true;
+        return answer;
     }
     if (!file.Rewind() || !file.Read(bytes.data(), bytes.size())) {
         outcome_ = PngOutcome::BadChunkLength;  // the walk ran out of data
-        return true;
+        return answer;
     }
     file.Close();
+    // A file under 56 bytes may be any format GDI+ reads.
+    const bool platformMayTry = IsPNGSignature(bytes) ? PlatformMayTry(bytes) : DeclaredSizeAllowed(bytes);
+    if (platformMayTry && LoadWithGdiPlus(&filename, {}, image)) {
+        outcome_ = PngOutcome::LoadedByPlatform;
+        return true;
+    }
+    if (!answer) return false;
     WalkAndDecode(bytes, image);
     return true;
 }

@@ -35,6 +35,7 @@
 #include "SurfaceBitmap.h"
 #include "TextCodec.h"
 #include "ctlProgressBar.h"
+#include "SystemDll.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -233,7 +234,7 @@ LRESULT CALLBACK GalleryProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 int RunGalleryWindow() {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES};
-    InitCommonControlsEx(&icc);
+    sysdll::InitCommonControlsEx(&icc);
     Gallery gallery;
     g_gallery = &gallery;
     gallery.window =
@@ -250,6 +251,7 @@ int RunGalleryWindow() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    sysdll::SearchSystemFolderOnly();
     if (argc == 1) return RunGalleryWindow();
     if (std::wstring(argv[1]) == L"--help" || std::wstring(argv[1]) == L"-h") {
         std::fwprintf(stdout, L"%ls\n\n%ls", kUsage, kHelp);

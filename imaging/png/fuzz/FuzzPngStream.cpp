@@ -46,6 +46,8 @@ const uint8_t kTrns[4] = {'t', 'R', 'N', 'S'};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A small size limit keeps every input quick: 16 MiB of pixels (2048 x 2048).
+    imaging::Switches().maxImageBytes = uint64_t{16} << 20;
     const std::span<const uint8_t> bytes(data, size);
     Result own, zlib;
     Load(bytes, false, own);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace imaging {
+namespace files {
 namespace {
 
 class ReplaceFileSafelyTest : public ::testing::Test {
@@ -16,7 +16,7 @@ protected:
         GetTempPathW(MAX_PATH, temp);
         // One folder per test: CTest runs the cases as parallel processes.
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder_ = std::wstring(temp) + L"imaging_safe_" + std::wstring(name.begin(), name.end()) + L"\\";
+        folder_ = std::wstring(temp) + L"safe_replace_" + std::wstring(name.begin(), name.end()) + L"\\";
         CreateDirectoryW(folder_.c_str(), nullptr);
         ClearFolder();
         target_ = folder_ + L"picture.bmp";
@@ -94,4 +94,4 @@ TEST_F(ReplaceFileSafelyTest, TargetThatIsAFolderIsNotReplaced) {
 }
 
 }  // namespace
-}  // namespace imaging
+}  // namespace files

@@ -1,12 +1,16 @@
 #include "SafeFileReplace.h"
 
+#include <algorithm>
 #include <vector>
 
-#include "GdiHandles.h"
-
-namespace imaging {
+namespace files {
 
 namespace {
+
+std::optional<uint64_t>& FullDiskAfter() {
+    static std::optional<uint64_t> bytes;
+    return bytes;
+}
 
 std::wstring FullPath(const std::wstring& path) {
     const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
@@ -24,22 +28,29 @@ std::wstring FolderOf(const std::wstring& fullPath) {
 
 bool WriteTemporary(const std::wstring& temp,
                     const std::function<bool(HANDLE file)>& writeContent) {
-    OwnedHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
-    bool written = writeContent(file.get());
-    written = FlushFileBuffers(file.get()) && written;
-    return file.Close() && written;
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool written = writeContent(file);
+    written = FlushFileBuffers(file) && written;
+    return CloseHandle(file) && written;
 }
 
 }  // namespace
 
+void SimulateFullDiskAfter(std::optional<uint64_t> bytes) { FullDiskAfter() = bytes; }
+
 bool WriteAll(HANDLE file, const void* data, size_t size) {
     const auto* bytes = static_cast<const uint8_t*>(data);
+    std::optional<uint64_t>& room = FullDiskAfter();
     while (size > 0) {
-        const DWORD chunk = DWORD(size > (1u << 30) ? (1u << 30) : size);
+        DWORD chunk = DWORD(size > (1u << 30) ? (1u << 30) : size);
+        if (room) {
+            if (*room == 0) return false;
+            chunk = DWORD(std::min<uint64_t>(chunk, *room));
+        }
         DWORD written = 0;
         if (!WriteFile(file, bytes, chunk, &written, nullptr) || written == 0) return false;
+        if (room) *room -= written;
         bytes += written;
         size -= written;
     }
@@ -52,7 +63,7 @@ bool ReplaceFileSafely(const std::wstring& target,
     if (fullTarget.empty()) return false;
     wchar_t temp[MAX_PATH + 1] = {};
     // Same folder, so that the final step is a rename on one volume.
-    if (!GetTempFileNameW(FolderOf(fullTarget).c_str(), L"img", 0, temp)) return false;
+    if (!GetTempFileNameW(FolderOf(fullTarget).c_str(), L"new", 0, temp)) return false;
     if (!WriteTemporary(temp, writeContent)) {
         DeleteFileW(temp);
         return false;
@@ -68,4 +79,4 @@ bool ReplaceFileSafely(const std::wstring& target,
     return true;
 }
 
-}  // namespace imaging
+}  // namespace files

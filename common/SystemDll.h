@@ -1,0 +1,43 @@
+#pragma once
+// The few routines of system DLLs that are not known DLLs (msimg32, version,
+// comctl32), loaded at run time from the system folder only. Imported
+// statically, Windows would load a copy of such a DLL placed beside the
+// program first: a program started from a Downloads folder would run
+// whatever DLL of that name lies there.
+//
+// Each DLL is loaded on first use and stays loaded for the life of the
+// process. A routine that cannot be found fails as the API says it fails
+// (FALSE or 0, with the last error set).
+#include <windows.h>
+#include <commctrl.h>
+
+namespace sysdll {
+
+// msimg32
+BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, BLENDFUNCTION blend);
+BOOL GradientFill(HDC dc, PTRIVERTEX vertices, ULONG vertexCount, PVOID mesh, ULONG meshCount, ULONG mode);
+
+// version
+DWORD GetFileVersionInfoSizeW(LPCWSTR file, LPDWORD handle);
+BOOL GetFileVersionInfoW(LPCWSTR file, DWORD handle, DWORD size, LPVOID data);
+BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, PUINT length);
+
+// comctl32: loaded through the program's activation context, so a manifest
+// that asks for version 6 of the common controls still gets it.
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls);
+BOOL SetWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data);
+BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id);
+LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Makes the system folder the only place this process loads DLLs from by
+// default, so that system DLLs loading others later (a theme DLL loading
+// msimg32, say) do not look beside the program either. Called first thing
+// by every program.
+void SearchSystemFolderOnly();
+
+// The module handle of a system DLL loaded from the system folder only (0
+// when it is not there); for tests.
+HMODULE Module(const wchar_t* name);
+
+}  // namespace sysdll

@@ -1,0 +1,26 @@
+#pragma once
+// One size limit for every picture the library makes, whatever loads it: the
+// host image's pixel memory, width × height × 4 bytes. Loaders compare what
+// a file's headers declare with it before they allocate anything or hand the
+// data to a platform loader (GDI+, the OLE picture loader), so that a file
+// of a few bytes cannot make the process allocate gigabytes.
+#include <cstdint>
+#include <span>
+
+namespace imaging {
+
+// 16384 × 16384 pixels still load.
+inline constexpr uint64_t kDefaultMaxImageBytes = uint64_t{1} << 30;
+
+// True when an image of width × height pixels (both positive) stays within
+// Switches().maxImageBytes.
+bool ImageSizeAllowed(int64_t width, int64_t height);
+
+// The sizes declared by the headers of data a platform picture loader may be
+// given: a bitmap's info header, a GIF's logical screen and image
+// descriptors, a JPEG frame header, a PNG IHDR. False when one of them lies
+// beyond the limit; data whose headers declare no size (or a format not
+// listed) is not judged here.
+bool DeclaredSizeAllowed(std::span<const uint8_t> data);
+
+}  // namespace imaging
