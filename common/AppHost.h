@@ -98,6 +98,7 @@ public:
     HBITMAP bitmap() const { return kind_ == PictureKind::Bitmap ? static_cast<HBITMAP>(handle_) : nullptr; }
     HICON icon() const { return kind_ != PictureKind::Bitmap ? static_cast<HICON>(handle_) : nullptr; }
     explicit operator bool() const { return handle_ != nullptr; }
+
 private:
     void reset();
     PictureKind kind_ = PictureKind::Bitmap;

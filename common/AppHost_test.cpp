@@ -16,12 +16,15 @@ std::wstring ThisProgramPath() {
 }  // namespace
 
 TEST(CommandLine, TextAfterTheProgramName) {
-    struct Case { const wchar_t* line; const wchar_t* arguments; };
+    struct Case {
+        const wchar_t* line;
+        const wchar_t* arguments;
+    };
     const Case cases[] = {
         {L"Strendal.exe", L""},
         {L"Strendal.exe ", L""},
         {L"Strendal.exe a b", L"a b"},
-        {L"Strendal.exe   a  \"b c\"  ", L"a  \"b c\"  "},   // kept exactly after the blanks
+        {L"Strendal.exe   a  \"b c\"  ", L"a  \"b c\"  "},  // kept exactly after the blanks
         {L"\"C:\\My Apps\\Strendal.exe\" /x \"two words\"", L"/x \"two words\""},
         {L"\"C:\\My Apps\\Strendal.exe\"", L""},
         {L"\"C:\\My Apps\\Strendal.exe\"\t-q", L"-q"},

@@ -43,20 +43,21 @@ std::wstring ModuleFileName(HMODULE module) {
 
 // One string of the version resource's first language block.
 std::wstring VersionString(const std::vector<BYTE>& info, const wchar_t* name) {
-    struct LangCodePage { WORD language; WORD codePage; };
+    struct LangCodePage {
+        WORD language;
+        WORD codePage;
+    };
     LangCodePage* translations = nullptr;
     UINT bytes = 0;
-    if (!sysdll::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
-                        reinterpret_cast<void**>(&translations), &bytes) ||
+    if (!sysdll::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
+                                &bytes) ||
         bytes < sizeof(LangCodePage))
         return {};
     wchar_t query[64];
-    swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\%ls", translations[0].language,
-             translations[0].codePage, name);
+    swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\%ls", translations[0].language, translations[0].codePage, name);
     wchar_t* value = nullptr;
     UINT chars = 0;
-    if (!sysdll::VerQueryValueW(info.data(), query, reinterpret_cast<void**>(&value), &chars) || !value)
-        return {};
+    if (!sysdll::VerQueryValueW(info.data(), query, reinterpret_cast<void**>(&value), &chars) || !value) return {};
     std::wstring text(value, chars);
     while (!text.empty() && text.back() == L'\0') text.pop_back();
     return text;
@@ -84,14 +85,11 @@ std::wstring InstanceMutexName(const std::wstring& modulePath) {
         hash *= 1099511628211ull;
     }
     wchar_t name[96];
-    swprintf(name, 96, L"Local\\StrendalVeltrano.Instance.%016llx",
-             static_cast<unsigned long long>(hash));
+    swprintf(name, 96, L"Local\\StrendalVeltrano.Instance.%016llx", static_cast<unsigned long long>(hash));
     return name;
 }
 
-LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    return DefWindowProcW(hwnd, msg, wp, lp);
-}
+LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
 
 HWND CreateHostWindow(HINSTANCE instance, const std::wstring& title) {
     WNDCLASSEXW wc{};
@@ -102,8 +100,8 @@ HWND CreateHostWindow(HINSTANCE instance, const std::wstring& title) {
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
     // A top-level popup that is never shown: it carries the title and owns
     // the forms, which keeps them together in the z-order.
-    return CreateWindowExW(WS_EX_TOOLWINDOW, kHostWindowClass, title.c_str(), WS_POPUP, 0, 0, 0, 0,
-                           nullptr, nullptr, instance, nullptr);
+    return CreateWindowExW(WS_EX_TOOLWINDOW, kHostWindowClass, title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                           instance, nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace {
 class VisibleForm : public host::Form {
 public:
     explicit VisibleForm(std::wstring caption) : caption_(std::move(caption)) {}
+
 protected:
     Layout Describe() const override {
         Layout l;
@@ -22,6 +23,7 @@ protected:
         l.clientHeight = 100;
         return l;
     }
+
 private:
     std::wstring caption_;
 };

@@ -80,11 +80,10 @@ bool Form::Load() {
     Layout layout = Describe();
     dialogKeys_ = layout.dialogKeys;
     if (!RegisterFormClass(layout.className, layout.icon, layout.background, WindowProc)) return false;
-    RECT r = CentredWindowRect(this, layout.style, layout.exStyle, layout.clientWidth, layout.clientHeight,
-                               layout.dpi);
-    HWND created = CreateWindowExW(layout.exStyle, layout.className.c_str(), layout.caption.c_str(),
-                                   layout.style & ~WS_VISIBLE, r.left, r.top, r.right - r.left,
-                                   r.bottom - r.top, HostWindow(), nullptr, Instance(), this);
+    RECT r = CentredWindowRect(this, layout.style, layout.exStyle, layout.clientWidth, layout.clientHeight, layout.dpi);
+    HWND created =
+        CreateWindowExW(layout.exStyle, layout.className.c_str(), layout.caption.c_str(), layout.style & ~WS_VISIBLE,
+                        r.left, r.top, r.right - r.left, r.bottom - r.top, HostWindow(), nullptr, Instance(), this);
     if (!created) {
         hwnd_ = nullptr;
         return false;
@@ -96,8 +95,8 @@ bool Form::Load() {
     if (const int dpi = DpiOfWindow(created); layout.dpi > 0 && dpi > 0 && dpi != layout.dpi) {
         ApplyDpi(dpi, POINT{r.left, r.top});
         const Layout again = Describe();
-        const RECT centred = CentredWindowRect(this, again.style, again.exStyle, again.clientWidth,
-                                               again.clientHeight, dpi);
+        const RECT centred =
+            CentredWindowRect(this, again.style, again.exStyle, again.clientWidth, again.clientHeight, dpi);
         SetWindowPos(created, nullptr, centred.left, centred.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     OnCreate();
@@ -169,8 +168,7 @@ void Form::ApplyDpi(int dpi, POINT topLeft) {
     // The frame the system draws may be sized for another DPI than the one
     // asked for (a system that scales no frames): the client size decides.
     RECT client{};
-    if (GetClientRect(hwnd_, &client) &&
-        (client.right != layout.clientWidth || client.bottom != layout.clientHeight)) {
+    if (GetClientRect(hwnd_, &client) && (client.right != layout.clientWidth || client.bottom != layout.clientHeight)) {
         SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left + layout.clientWidth - client.right,
                      r.bottom - r.top + layout.clientHeight - client.bottom,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

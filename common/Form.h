@@ -40,16 +40,16 @@ public:
 
 protected:
     struct Layout {
-        std::wstring className;   // window class, registered on first use
+        std::wstring className;  // window class, registered on first use
         std::wstring caption;
         DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
         DWORD exStyle = WS_EX_APPWINDOW;
-        int clientWidth = 400;    // pixels
+        int clientWidth = 400;  // pixels
         int clientHeight = 300;
-        HICON icon = nullptr;     // not owned; shared icons from LoadIcon/LoadImage(LR_SHARED)
+        HICON icon = nullptr;  // not owned; shared icons from LoadIcon/LoadImage(LR_SHARED)
         HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        bool dialogKeys = true;   // Tab/Shift+Tab move between child controls
-        int dpi = 0;              // the DPI the sizes above are for; 0: not DPI aware
+        bool dialogKeys = true;  // Tab/Shift+Tab move between child controls
+        int dpi = 0;             // the DPI the sizes above are for; 0: not DPI aware
     };
     virtual Layout Describe() const = 0;
     // Creates the child controls; runs before the load handler.

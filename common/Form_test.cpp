@@ -64,4 +64,3 @@ TEST(Form, MessageLoopEndsWithTheLastForm) {
     EXPECT_FALSE(a.IsLoaded());
     EXPECT_FALSE(b.IsLoaded());
 }
-

@@ -17,6 +17,7 @@ public:
     std::vector<std::string> events;
     bool refuseUnload = false;
     HWND first = nullptr, second = nullptr, third = nullptr;
+
 protected:
     Layout Describe() const override {
         Layout l;
@@ -29,9 +30,9 @@ protected:
     void OnCreate() override {
         events.push_back(IsWindowVisible(hwnd()) ? "create visible" : "create");
         for (HWND* edit : {&first, &second, &third})
-            *edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                                    10, 10 + 30 * static_cast<int>(edit - &first), 200, 24, hwnd(),
-                                    nullptr, host::Instance(), nullptr);
+            *edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10,
+                                    10 + 30 * static_cast<int>(edit - &first), 200, 24, hwnd(), nullptr,
+                                    host::Instance(), nullptr);
     }
     void OnLoad() override { events.push_back("load"); }
     void OnUnload(bool& cancel) override {

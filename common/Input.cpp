@@ -17,14 +17,16 @@ float TwipsPerPixel(int axis) {
     return dpi > 0 ? 1440.0f / static_cast<float>(dpi) : 15.0f;
 }
 
-struct NamedKey { const wchar_t* name; WORD vk; };
+struct NamedKey {
+    const wchar_t* name;
+    WORD vk;
+};
 constexpr NamedKey kNamedKeys[] = {
-    {L"TAB", VK_TAB},       {L"ENTER", VK_RETURN},  {L"ESC", VK_ESCAPE},   {L"ESCAPE", VK_ESCAPE},
-    {L"BACKSPACE", VK_BACK}, {L"BS", VK_BACK},       {L"DELETE", VK_DELETE}, {L"DEL", VK_DELETE},
-    {L"INSERT", VK_INSERT}, {L"HOME", VK_HOME},     {L"END", VK_END},      {L"PGUP", VK_PRIOR},
-    {L"PGDN", VK_NEXT},     {L"LEFT", VK_LEFT},     {L"RIGHT", VK_RIGHT},  {L"UP", VK_UP},
-    {L"DOWN", VK_DOWN},     {L"SPACE", VK_SPACE},   {L"F1", VK_F1},        {L"F2", VK_F2},
-    {L"F3", VK_F3},         {L"F4", VK_F4},         {L"F5", VK_F5},        {L"F10", VK_F10},
+    {L"TAB", VK_TAB}, {L"ENTER", VK_RETURN},  {L"ESC", VK_ESCAPE},  {L"ESCAPE", VK_ESCAPE}, {L"BACKSPACE", VK_BACK},
+    {L"BS", VK_BACK}, {L"DELETE", VK_DELETE}, {L"DEL", VK_DELETE},  {L"INSERT", VK_INSERT}, {L"HOME", VK_HOME},
+    {L"END", VK_END}, {L"PGUP", VK_PRIOR},    {L"PGDN", VK_NEXT},   {L"LEFT", VK_LEFT},     {L"RIGHT", VK_RIGHT},
+    {L"UP", VK_UP},   {L"DOWN", VK_DOWN},     {L"SPACE", VK_SPACE}, {L"F1", VK_F1},         {L"F2", VK_F2},
+    {L"F3", VK_F3},   {L"F4", VK_F4},         {L"F5", VK_F5},       {L"F10", VK_F10},
 };
 
 INPUT KeyInput(WORD vk, bool up) {

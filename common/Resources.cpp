@@ -26,8 +26,7 @@ std::optional<std::vector<uint8_t>> LoadResData(UINT id, const std::wstring& typ
     return std::vector<uint8_t>(first, first + size);
 }
 
-Picture::Picture(Picture&& other) noexcept
-    : kind_(other.kind_), handle_(std::exchange(other.handle_, nullptr)) {}
+Picture::Picture(Picture&& other) noexcept : kind_(other.kind_), handle_(std::exchange(other.handle_, nullptr)) {}
 
 Picture& Picture::operator=(Picture&& other) noexcept {
     if (this != &other) {
@@ -41,17 +40,15 @@ Picture& Picture::operator=(Picture&& other) noexcept {
 void Picture::reset() {
     if (!handle_) return;
     switch (kind_) {
-    case PictureKind::Bitmap: DeleteObject(handle_); break;
-    case PictureKind::Icon: DestroyIcon(static_cast<HICON>(handle_)); break;
-    case PictureKind::Cursor: DestroyCursor(static_cast<HCURSOR>(handle_)); break;
+        case PictureKind::Bitmap: DeleteObject(handle_); break;
+        case PictureKind::Icon: DestroyIcon(static_cast<HICON>(handle_)); break;
+        case PictureKind::Cursor: DestroyCursor(static_cast<HCURSOR>(handle_)); break;
     }
     handle_ = nullptr;
 }
 
 Picture LoadResPicture(UINT id, PictureKind kind) {
-    UINT type = kind == PictureKind::Bitmap ? IMAGE_BITMAP
-              : kind == PictureKind::Icon   ? IMAGE_ICON
-                                            : IMAGE_CURSOR;
+    UINT type = kind == PictureKind::Bitmap ? IMAGE_BITMAP : kind == PictureKind::Icon ? IMAGE_ICON : IMAGE_CURSOR;
     // Icons and cursors at their default size; bitmaps as device-independent
     // sections so their pixels can be read back.
     UINT flags = kind == PictureKind::Bitmap ? LR_CREATEDIBSECTION : LR_DEFAULTSIZE;

@@ -26,8 +26,7 @@ std::wstring FolderOf(const std::wstring& fullPath) {
     return slash == std::wstring::npos ? std::wstring(L".") : fullPath.substr(0, slash + 1);
 }
 
-bool WriteTemporary(const std::wstring& temp,
-                    const std::function<bool(HANDLE file)>& writeContent) {
+bool WriteTemporary(const std::wstring& temp, const std::function<bool(HANDLE file)>& writeContent) {
     HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool written = writeContent(file);
@@ -57,8 +56,7 @@ bool WriteAll(HANDLE file, const void* data, size_t size) {
     return true;
 }
 
-bool ReplaceFileSafely(const std::wstring& target,
-                       const std::function<bool(HANDLE file)>& writeContent) {
+bool ReplaceFileSafely(const std::wstring& target, const std::function<bool(HANDLE file)>& writeContent) {
     const std::wstring fullTarget = FullPath(target);
     if (fullTarget.empty()) return false;
     wchar_t temp[MAX_PATH + 1] = {};

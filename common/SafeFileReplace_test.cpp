@@ -45,8 +45,7 @@ protected:
     }
     std::string Content() const {
         std::string bytes(64, '\0');
-        HANDLE file = CreateFileW(target_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
+        HANDLE file = CreateFileW(target_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE) return "<missing>";
         DWORD got = 0;
         ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
@@ -55,9 +54,8 @@ protected:
         return bytes;
     }
     bool Write(const std::string& text, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
-        return ReplaceFileSafely(target_, [&](HANDLE file) {
-            return WriteAll(file, text.data(), text.size());
-        }) && (attributes == FILE_ATTRIBUTE_NORMAL || SetFileAttributesW(target_.c_str(), attributes));
+        return ReplaceFileSafely(target_, [&](HANDLE file) { return WriteAll(file, text.data(), text.size()); }) &&
+               (attributes == FILE_ATTRIBUTE_NORMAL || SetFileAttributesW(target_.c_str(), attributes));
     }
     std::wstring folder_;
     std::wstring target_;
@@ -74,9 +72,7 @@ TEST_F(ReplaceFileSafelyTest, CreatesAndReplaces) {
 TEST_F(ReplaceFileSafelyTest, FailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(Write("the user's picture", FILE_ATTRIBUTE_READONLY));
     // The write stops half-way, as on a full disk.
-    const bool saved = ReplaceFileSafely(target_, [](HANDLE file) {
-        return WriteAll(file, "new", 3) && false;
-    });
+    const bool saved = ReplaceFileSafely(target_, [](HANDLE file) { return WriteAll(file, "new", 3) && false; });
     EXPECT_FALSE(saved);
     EXPECT_EQ(Content(), "the user's picture");
     EXPECT_TRUE(GetFileAttributesW(target_.c_str()) & FILE_ATTRIBUTE_READONLY);
@@ -87,8 +83,7 @@ TEST_F(ReplaceFileSafelyTest, TargetThatIsAFolderIsNotReplaced) {
     const std::wstring sub = folder_ + L"sub.bmp";
     ASSERT_TRUE(CreateDirectoryW(sub.c_str(), nullptr));
     EXPECT_FALSE(ReplaceFileSafely(sub, [](HANDLE file) { return WriteAll(file, "x", 1); }));
-    EXPECT_EQ(GetFileAttributesW(sub.c_str()) & FILE_ATTRIBUTE_DIRECTORY,
-              DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_EQ(GetFileAttributesW(sub.c_str()) & FILE_ATTRIBUTE_DIRECTORY, DWORD(FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_TRUE(FilesInFolder().empty()) << "no temporary left";
     RemoveDirectoryW(sub.c_str());
 }

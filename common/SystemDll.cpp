@@ -17,8 +17,9 @@ void SearchSystemFolderOnly() {
     using SetDefault = BOOL(WINAPI*)(DWORD);
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     const auto setDefault =
-        kernel ? reinterpret_cast<SetDefault>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")))
-               : nullptr;
+        kernel
+            ? reinterpret_cast<SetDefault>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")))
+            : nullptr;
     if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
@@ -47,7 +48,8 @@ BOOL GradientFill(HDC dc, PTRIVERTEX vertices, ULONG vertexCount, PVOID mesh, UL
 }
 
 DWORD GetFileVersionInfoSizeW(LPCWSTR file, LPDWORD handle) {
-    static auto* const routine = Routine<decltype(::GetFileVersionInfoSizeW)>(L"version.dll", "GetFileVersionInfoSizeW");
+    static auto* const routine =
+        Routine<decltype(::GetFileVersionInfoSizeW)>(L"version.dll", "GetFileVersionInfoSizeW");
     if (!routine) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return 0;

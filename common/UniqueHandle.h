@@ -14,7 +14,10 @@ public:
     UniqueHandle& operator=(const UniqueHandle&) = delete;
     UniqueHandle(UniqueHandle&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
     UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-        if (this != &other) { reset(); h_ = std::exchange(other.h_, nullptr); }
+        if (this != &other) {
+            reset();
+            h_ = std::exchange(other.h_, nullptr);
+        }
         return *this;
     }
     HANDLE get() const { return h_; }
@@ -24,6 +27,7 @@ public:
         if (*this) CloseHandle(h_);
         h_ = h;
     }
+
 private:
     HANDLE h_ = nullptr;
 };

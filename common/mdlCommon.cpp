@@ -13,12 +13,10 @@ bool ToAnsi(const std::wstring& text, std::string& out) {
     out.clear();
     if (text.empty()) return true;
     BOOL lossy = FALSE;
-    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                nullptr, &lossy);
+    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, &lossy);
     if (n <= 0) return false;
     out.resize(static_cast<size_t>(n));
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                        nullptr, &lossy);
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, &lossy);
     return !lossy;
 }
 
@@ -79,8 +77,8 @@ bool FileExists(const std::wstring& path) {
     if (search == INVALID_HANDLE_VALUE) return false;
     bool plain = false;
     do {
-        plain = (found.dwFileAttributes &
-                 (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+        plain =
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY)) == 0;
     } while (!plain && FindNextFileW(search, &found));
     FindClose(search);
     return plain;
@@ -91,8 +89,8 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
     return folder + L'\\' + name;
 }
 
-std::wstring ReadIniValue(const std::wstring& section, const std::wstring& key,
-                          const std::wstring& defaultValue, const std::wstring& file) {
+std::wstring ReadIniValue(const std::wstring& section, const std::wstring& key, const std::wstring& defaultValue,
+                          const std::wstring& file) {
     std::string aSection, aKey, aDefault;
     ToAnsi(section, aSection);
     ToAnsi(key, aKey);
@@ -101,8 +99,8 @@ std::wstring ReadIniValue(const std::wstring& section, const std::wstring& key,
 
     // 255 bytes: the file API cuts a longer value to 254 and ends it with NUL.
     char buffer[255] = {};
-    DWORD n = GetPrivateProfileStringA(aSection.c_str(), aKey.c_str(), aDefault.c_str(), buffer,
-                                       sizeof buffer, aFile.c_str());
+    DWORD n = GetPrivateProfileStringA(aSection.c_str(), aKey.c_str(), aDefault.c_str(), buffer, sizeof buffer,
+                                       aFile.c_str());
     (void)n;  // the text ends at its first NUL whatever the count says
     size_t length = strnlen(buffer, sizeof buffer);
     return TrimSpaces(FromAnsi(buffer, length));
@@ -117,8 +115,7 @@ std::vector<std::wstring> ReadIniKeyNames(const std::wstring& section, const std
     std::vector<char> buffer(64 * 1024);
     DWORD n = 0;
     for (;;) {
-        n = GetPrivateProfileStringA(aSection.c_str(), nullptr, "", buffer.data(), DWORD(buffer.size()),
-                                     aFile.c_str());
+        n = GetPrivateProfileStringA(aSection.c_str(), nullptr, "", buffer.data(), DWORD(buffer.size()), aFile.c_str());
         if (n + 2 < buffer.size() || buffer.size() >= (256u << 20)) break;
         buffer.resize(buffer.size() * 4);
     }

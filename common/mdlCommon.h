@@ -22,8 +22,8 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 // A value of an initialisation file in the system's ANSI code page: the
 // value, or the default when the key or the file is absent, cut to 254 bytes
 // and without leading and trailing spaces.
-std::wstring ReadIniValue(const std::wstring& section, const std::wstring& key,
-                          const std::wstring& defaultValue, const std::wstring& file);
+std::wstring ReadIniValue(const std::wstring& section, const std::wstring& key, const std::wstring& defaultValue,
+                          const std::wstring& file);
 
 // The key names of one section of an initialisation file, in file order,
 // read in one call (empty when the file or the section is absent).

@@ -11,32 +11,40 @@ using mdlCommon::JoinPath;
 using mdlCommon::ReadIniValue;
 
 TEST(JoinPath, OneBackslashAtTheSeam) {
-    struct Case { const wchar_t* folder; const wchar_t* name; const wchar_t* joined; };
+    struct Case {
+        const wchar_t* folder;
+        const wchar_t* name;
+        const wchar_t* joined;
+    };
     const Case cases[] = {
         {L"C:\\", L"a.inf", L"C:\\a.inf"},
         {L"C:\\Setup", L"a.inf", L"C:\\Setup\\a.inf"},
         {L"C:\\Setup\\", L"a.inf", L"C:\\Setup\\a.inf"},
-        {L"", L"a.inf", L"\\a.inf"},                            // empty folder: leading backslash
+        {L"", L"a.inf", L"\\a.inf"},  // empty folder: leading backslash
         {L"C:\\Setup", L"Redist\\x.inf", L"C:\\Setup\\Redist\\x.inf"},
-        {L"C:\\Setup", L"\\x.inf", L"C:\\Setup\\\\x.inf"},      // the name is not normalised
+        {L"C:\\Setup", L"\\x.inf", L"C:\\Setup\\\\x.inf"},  // the name is not normalised
         {L"C:\\Setup", L"", L"C:\\Setup\\"},
     };
     for (const auto& c : cases) EXPECT_EQ(JoinPath(c.folder, c.name), c.joined) << c.folder << L" + " << c.name;
 }
 
 TEST(FillPlaceholders, ReplacesEveryOccurrence) {
-    struct Case { const wchar_t* text; std::vector<std::wstring> pairs; const wchar_t* filled; };
+    struct Case {
+        const wchar_t* text;
+        std::vector<std::wstring> pairs;
+        const wchar_t* filled;
+    };
     const Case cases[] = {
         {L"Installing %1...", {L"%1", L"Fonts"}, L"Installing Fonts..."},
         {L"%1 and %1", {L"%1", L"Fonts"}, L"Fonts and Fonts"},
         {L"no placeholder", {L"%1", L"Fonts"}, L"no placeholder"},
         {L"%1%1", {L"%1", L""}, L""},
-        {L"case %1 %P1", {L"%p1", L"x"}, L"case %1 %P1"},       // case-sensitive
+        {L"case %1 %P1", {L"%p1", L"x"}, L"case %1 %P1"},  // case-sensitive
         {L"%1-%2", {L"%1", L"a", L"%2", L"b"}, L"a-b"},
-        {L"%1", {L"%1", L"%2", L"%2", L"z"}, L"z"},             // pairs apply in order
+        {L"%1", {L"%1", L"%2", L"%2", L"z"}, L"z"},  // pairs apply in order
         {L"%1", {}, L"%1"},
-        {L"%1", {L"%1"}, L"%1"},                                // a placeholder without value
-        {L"%1", {L"", L"x"}, L"%1"},                            // an empty placeholder
+        {L"%1", {L"%1"}, L"%1"},      // a placeholder without value
+        {L"%1", {L"", L"x"}, L"%1"},  // an empty placeholder
     };
     for (const auto& c : cases) EXPECT_EQ(FillPlaceholders(c.text, c.pairs), c.filled) << c.text;
 }
@@ -53,7 +61,10 @@ protected:
 };
 
 TEST_F(FileExistsTest, FilesOfEveryAttributeAndFolders) {
-    struct Case { const wchar_t* name; DWORD attributes; };
+    struct Case {
+        const wchar_t* name;
+        DWORD attributes;
+    };
     const Case cases[] = {
         {L"plain.txt", FILE_ATTRIBUTE_NORMAL},
         {L"hidden.txt", FILE_ATTRIBUTE_HIDDEN},
@@ -104,20 +115,20 @@ protected:
 
 TEST_F(ReadIniValueTest, ValuesDefaultsAndTrimming) {
     ASSERT_TRUE(driver::WriteBytes(file,
-        "[Starter]\r\n"
-        "Loading=Preparing...\r\n"
-        "Cancel=  Cancel  \r\n"
-        "Lower=<null>\r\n"
-        "Empty=\r\n"
-        "Inner=a  b\r\n"
-        "Tabbed=\tx\t\r\n"
-        "[Setup]\r\n"
-        "Count=2\r\n"));
+                                   "[Starter]\r\n"
+                                   "Loading=Preparing...\r\n"
+                                   "Cancel=  Cancel  \r\n"
+                                   "Lower=<null>\r\n"
+                                   "Empty=\r\n"
+                                   "Inner=a  b\r\n"
+                                   "Tabbed=\tx\t\r\n"
+                                   "[Setup]\r\n"
+                                   "Count=2\r\n"));
     EXPECT_EQ(Read(L"Starter", L"Loading"), L"Preparing...");
     EXPECT_EQ(Read(L"starter", L"LOADING"), L"Preparing...");  // names ignore case
     EXPECT_EQ(Read(L"Starter", L"Cancel"), L"Cancel");
-    EXPECT_EQ(Read(L"Starter", L"Lower"), L"<null>");          // kept as written
-    EXPECT_EQ(Read(L"Starter", L"Empty"), L"");                // present, not missing
+    EXPECT_EQ(Read(L"Starter", L"Lower"), L"<null>");  // kept as written
+    EXPECT_EQ(Read(L"Starter", L"Empty"), L"");        // present, not missing
     EXPECT_EQ(Read(L"Starter", L"Inner"), L"a  b");
     EXPECT_EQ(Read(L"Setup", L"Count", L"0"), L"2");
     EXPECT_EQ(Read(L"Starter", L"Absent"), L"<Null>");
@@ -161,7 +172,6 @@ TEST_F(ReadIniValueTest, FolderNamedWithCharactersOutsideTheCodePage) {
     std::wstring path = folder + L"\\Options.ini";
     ASSERT_TRUE(driver::WriteBytes(path, "[S]\r\nK=v\r\n"));
     wchar_t shortName[MAX_PATH];
-    if (GetShortPathNameW(path.c_str(), shortName, MAX_PATH) == 0)
-        SKIP_UNLESS_CI("no short names on this file system");
+    if (GetShortPathNameW(path.c_str(), shortName, MAX_PATH) == 0) SKIP_UNLESS_CI("no short names on this file system");
     EXPECT_EQ(ReadIniValue(L"S", L"K", L"<Null>", path), L"v");
 }

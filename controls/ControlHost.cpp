@@ -26,7 +26,7 @@ bool RegisterHostClass(WNDPROC proc) {
     if (registered) return true;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
-    wc.style = CS_DBLCLKS;   // double clicks arrive as their own notice
+    wc.style = CS_DBLCLKS;  // double clicks arrive as their own notice
     wc.lpfnWndProc = proc;
     wc.hInstance = ModuleInstance();
     wc.lpszClassName = kWindowClass;
@@ -53,7 +53,8 @@ int16_t ButtonsFromKeyFlags(WPARAM flags) {
 }
 
 wchar_t LowerChar(wchar_t c) {
-    return static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(CharLowerW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c)))));
+    return static_cast<wchar_t>(
+        reinterpret_cast<UINT_PTR>(CharLowerW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c)))));
 }
 
 LPCWSTR StandardCursorFor(int16_t kind) {
@@ -105,7 +106,10 @@ void HostTimer::SetEnabled(bool enabled) {
 
 void HostTimer::Apply() {
     HWND hwnd = host_.Hwnd();
-    if (!hwnd) { running_ = false; return; }
+    if (!hwnd) {
+        running_ = false;
+        return;
+    }
     // An interval of 0 means a stopped timer.
     if (enabled_ && interval_ > 0) {
         running_ = SetTimer(hwnd, id_, interval_, nullptr) != 0;
@@ -151,8 +155,10 @@ bool ControlHost::Create(const HostCreateArgs& args) {
     for (auto& timer : timers_) timer->Apply();
 
     control_.OnCreated();
-    if (args.stored) control_.OnReadProperties(*args.stored);
-    else control_.OnInitProperties();
+    if (args.stored)
+        control_.OnReadProperties(*args.stored);
+    else
+        control_.OnInitProperties();
     ready_ = true;
     surface_.Resize(width, height);
     control_.OnResize();
@@ -312,8 +318,7 @@ void ControlHost::TakeDefaultLook() {
     const HWND root = GetAncestor(hwnd_, GA_ROOT);
     const std::vector<ControlHost*> hosts = LiveHosts();
     for (ControlHost* host : hosts) {
-        if (host != this && host->hwnd_ && GetAncestor(host->hwnd_, GA_ROOT) == root &&
-            host->control_.IsPushButton())
+        if (host != this && host->hwnd_ && GetAncestor(host->hwnd_, GA_ROOT) == root && host->control_.IsPushButton())
             host->SetDisplayAsDefault(false);
     }
     SetDisplayAsDefault(true);
@@ -430,44 +435,48 @@ LRESULT ControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // Notices go only to a whole control whose properties have been set up.
     const bool live = ready_ && !destroying_;
     switch (message) {
-        case WM_ERASEBKGND:
-            return 1;   // every pixel comes from the surface
-        case WM_PAINT:
-            OnPaintMessage();
-            return 0;
+        case WM_ERASEBKGND: return 1;  // every pixel comes from the surface
+        case WM_PAINT: OnPaintMessage(); return 0;
         case WM_PRINTCLIENT:
             BitBlt(reinterpret_cast<HDC>(wParam), 0, 0, surface_.Width(), surface_.Height(), surface_.Hdc(), 0, 0,
                    SRCCOPY);
             return 0;
-        case WM_SIZE:
-            OnSize(LOWORD(lParam), HIWORD(lParam));
-            return 0;
+        case WM_SIZE: OnSize(LOWORD(lParam), HIWORD(lParam)); return 0;
         case WM_SHOWWINDOW:
             if (!wParam && shown_) {
                 shown_ = false;
                 if (live) control_.OnHide();
             }
             break;
-        case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
-        case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
             if (live) OnMouseButton(message, wParam, lParam);
             return 0;
         case WM_MOUSEMOVE:
             if (live) {
                 control_.OnMouseMove(ButtonsFromKeyFlags(wParam), CurrentShiftState(),
-                                     static_cast<float>(GET_X_LPARAM(lParam)), static_cast<float>(GET_Y_LPARAM(lParam)));
+                                     static_cast<float>(GET_X_LPARAM(lParam)),
+                                     static_cast<float>(GET_Y_LPARAM(lParam)));
             }
             return 0;
         case WM_CAPTURECHANGED:
             // Capture taken away (another window, a message box): the press is over.
             if (reinterpret_cast<HWND>(lParam) != hwnd_) pressedButtons_ = 0;
             return 0;
-        case WM_KEYDOWN: case WM_SYSKEYDOWN:
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
             if (live) control_.OnKeyDown(static_cast<int16_t>(wParam), CurrentShiftState());
             if (message == WM_KEYDOWN) return 0;
             break;
-        case WM_KEYUP: case WM_SYSKEYUP:
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
             if (live) control_.OnKeyUp(static_cast<int16_t>(wParam), CurrentShiftState());
             if (message == WM_KEYUP) return 0;
             break;
@@ -530,8 +539,7 @@ LRESULT ControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (live) control_.OnDestroy();
             ready_ = false;
             return 0;
-        default:
-            break;
+        default: break;
     }
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
@@ -567,9 +575,15 @@ void ControlHost::OnMouseButton(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDBLCLK: doubleClick = true; [[fallthrough]];
         case WM_LBUTTONDOWN: down = true; break;
         case WM_RBUTTONDBLCLK: doubleClick = true; [[fallthrough]];
-        case WM_RBUTTONDOWN: down = true; button = kRightButton; break;
+        case WM_RBUTTONDOWN:
+            down = true;
+            button = kRightButton;
+            break;
         case WM_MBUTTONDBLCLK: doubleClick = true; [[fallthrough]];
-        case WM_MBUTTONDOWN: down = true; button = kMiddleButton; break;
+        case WM_MBUTTONDOWN:
+            down = true;
+            button = kMiddleButton;
+            break;
         case WM_RBUTTONUP: button = kRightButton; break;
         case WM_MBUTTONUP: button = kMiddleButton; break;
         default: break;
@@ -586,16 +600,18 @@ void ControlHost::OnMouseButton(UINT message, WPARAM wParam, LPARAM lParam) {
         doubleClickPress_ = doubleClick;
         // A double click comes instead of the second press; its release gives
         // a mouse-up but no second click.
-        if (doubleClick) control_.OnDblClick();
-        else control_.OnMouseDown(button, shift, x, y);
+        if (doubleClick)
+            control_.OnDblClick();
+        else
+            control_.OnMouseDown(button, shift, x, y);
         return;
     }
     const bool wasPressed = (pressedButtons_ & button) != 0;
     pressedButtons_ &= ~button;
     if (pressedButtons_ == 0 && GetCapture() == hwnd_) ReleaseCapture();
     control_.OnMouseUp(button, shift, x, y);
-    const bool clickable = wasPressed && !doubleClickPress_ && hwnd_ &&
-                           ReleasedOnShape(static_cast<int>(x), static_cast<int>(y));
+    const bool clickable =
+        wasPressed && !doubleClickPress_ && hwnd_ && ReleasedOnShape(static_cast<int>(x), static_cast<int>(y));
     if (wasPressed) doubleClickPress_ = false;
     if (clickable && hwnd_ && ready_ && !destroying_) control_.OnClick();
 }
@@ -610,7 +626,7 @@ bool ControlHost::ReleasedOnShape(int x, int y) const {
     Region region(CreateRectRgn(0, 0, 0, 0));
     if (!region) return true;
     const int kind = GetWindowRgn(hwnd_, region.Get());
-    if (kind == ERROR) return true;   // no region: the whole rectangle shows
+    if (kind == ERROR) return true;  // no region: the whole rectangle shows
     // The region is in window coordinates.
     RECT window{};
     POINT origin{0, 0};

@@ -68,15 +68,15 @@ enum MousePointerKind : int16_t {
     kPointerArrowHourglass = 13,
     kPointerHelp = 14,
     kPointerSizeAll = 15,
-    kPointerCustom = 99,   // the mouse icon
+    kPointerCustom = 99,  // the mouse icon
 };
 
 // Ambient values: what the container tells its controls about itself.
 struct AmbientProperties {
-    bool userMode = true;          // false while a window is being designed
-    std::wstring displayName;      // the instance's name on its window, e.g. "pgbProcess"
+    bool userMode = true;      // false while a window is being designed
+    std::wstring displayName;  // the instance's name on its window, e.g. "pgbProcess"
     FontSpec font{L"MS Sans Serif", 8};
-    bool displayAsDefault = false; // the control is shown as the window's default button
+    bool displayAsDefault = false;  // the control is shown as the window's default button
 };
 
 // Names passed with the ambient-changed notice.
@@ -121,10 +121,10 @@ public:
     const ControlHost& Host() const { return *host_; }
 
     // --- Lifecycle notices, in the order they come.
-    virtual void OnCreated() {}                          // the window exists
-    virtual void OnInitProperties() {}                   // a new instance: set defaults
-    virtual void OnReadProperties(const PropertyBag&) {} // restore from the stored form
-    virtual void OnWriteProperties(PropertyBag&) {}      // save to the stored form
+    virtual void OnCreated() {}                           // the window exists
+    virtual void OnInitProperties() {}                    // a new instance: set defaults
+    virtual void OnReadProperties(const PropertyBag&) {}  // restore from the stored form
+    virtual void OnWriteProperties(PropertyBag&) {}       // save to the stored form
     virtual void OnShow() {}
     virtual void OnHide() {}
     virtual void OnResize() {}
@@ -165,16 +165,16 @@ private:
 // What Create needs; named fields so that calls read clearly.
 struct HostCreateArgs {
     HWND parent = nullptr;
-    std::wstring name;              // becomes the ambient display name unless ambient says otherwise
-    RECT bounds{0, 0, 0, 0};        // pixels, in the parent's client area
-    const PropertyBag* stored = nullptr;   // stored form to restore; nullptr: a new instance
+    std::wstring name;                    // becomes the ambient display name unless ambient says otherwise
+    RECT bounds{0, 0, 0, 0};              // pixels, in the parent's client area
+    const PropertyBag* stored = nullptr;  // stored form to restore; nullptr: a new instance
     AmbientProperties ambient;
     bool visible = true;
-    bool canGetFocus = false;       // takes the focus on a click and by Tab
-    bool wantsArrowKeys = false;    // arrow keys come as key notices instead of moving the dialog focus
-    int controlId = 0;              // child-window identifier
-    bool isDefault = false;         // the window's default button: Enter presses it (and it shows as default)
-    bool isCancel = false;          // the window's cancel button: Esc presses it
+    bool canGetFocus = false;     // takes the focus on a click and by Tab
+    bool wantsArrowKeys = false;  // arrow keys come as key notices instead of moving the dialog focus
+    int controlId = 0;            // child-window identifier
+    bool isDefault = false;       // the window's default button: Enter presses it (and it shows as default)
+    bool isCancel = false;        // the window's cancel button: Esc presses it
 };
 
 // Create arguments for a control kept in a stored form: its name (with the
@@ -225,12 +225,15 @@ public:
     HostedControl& Control() { return control_; }
 
     // --- Stored properties.
-    void SaveProperties(PropertyBag& bag);             // write notice into `bag`
-    void ReadProperties(const PropertyBag& bag);       // restore notice (not repeated by Create)
-    void PropertyChanged(std::wstring_view key);      // change notice
+    void SaveProperties(PropertyBag& bag);        // write notice into `bag`
+    void ReadProperties(const PropertyBag& bag);  // restore notice (not repeated by Create)
+    void PropertyChanged(std::wstring_view key);  // change notice
     bool Dirty() const { return dirty_; }
     const std::vector<std::wstring>& ChangedKeys() const { return changedKeys_; }
-    void ClearDirty() { dirty_ = false; changedKeys_.clear(); }
+    void ClearDirty() {
+        dirty_ = false;
+        changedKeys_.clear();
+    }
 
     // --- Events to the container.
     void SetEventHandler(EventHandler handler) { eventHandler_ = std::move(handler); }
@@ -262,7 +265,7 @@ public:
     bool Enabled() const;
     void SetEnabled(bool enabled);
     int32_t HeightTwips() const;
-    void SetHeightTwips(int32_t twips);   // keeps the top-left corner
+    void SetHeightTwips(int32_t twips);  // keeps the top-left corner
     const std::wstring& AccessKeys() const { return accessKeys_; }
     void SetAccessKeys(std::wstring keys) { accessKeys_ = std::move(keys); }
     int16_t MousePointer() const { return mousePointer_; }
@@ -337,7 +340,7 @@ private:
     int16_t pressedButtons_ = 0;     // buttons pressed over the control and not yet released
     bool doubleClickPress_ = false;  // the press in progress was a double click
     bool dirty_ = false;
-    bool ready_ = false;         // created and properties set up: notices may flow
+    bool ready_ = false;  // created and properties set up: notices may flow
     bool shown_ = false;
     bool canGetFocus_ = false;
     bool wantsArrowKeys_ = false;

@@ -19,7 +19,10 @@ public:
     std::vector<std::string> log;
 
     void OnCreated() override { log.push_back("created"); }
-    void OnInitProperties() override { log.push_back("init"); Host().PropertyChanged(L"Caption"); }
+    void OnInitProperties() override {
+        log.push_back("init");
+        Host().PropertyChanged(L"Caption");
+    }
     void OnReadProperties(const PropertyBag& bag) override {
         log.push_back("read " + std::to_string(bag.ReadInt32(L"Number", -1)));
         number = bag.ReadInt32(L"Number", 7);
@@ -40,8 +43,12 @@ public:
     void OnMouseMove(int16_t b, int16_t s, float x, float y) override { log.push_back(Mouse("move", b, s, x, y)); }
     void OnClick() override { log.push_back("click"); }
     void OnDblClick() override { log.push_back("dblclick"); }
-    void OnKeyDown(int16_t k, int16_t s) override { log.push_back("keydown " + std::to_string(k) + " " + std::to_string(s)); }
-    void OnKeyUp(int16_t k, int16_t s) override { log.push_back("keyup " + std::to_string(k) + " " + std::to_string(s)); }
+    void OnKeyDown(int16_t k, int16_t s) override {
+        log.push_back("keydown " + std::to_string(k) + " " + std::to_string(s));
+    }
+    void OnKeyUp(int16_t k, int16_t s) override {
+        log.push_back("keyup " + std::to_string(k) + " " + std::to_string(s));
+    }
     void OnKeyPress(int16_t k) override { log.push_back("keypress " + std::to_string(k)); }
     void OnAccessKeyPress(int16_t k) override { log.push_back("accesskey " + std::to_string(k)); }
     void OnGotFocus() override { log.push_back("gotfocus"); }
@@ -171,10 +178,8 @@ TEST(ControlHost, MouseMessagesBecomeNoticesWithClicksOnReleaseInside) {
     SendMessageW(hwnd, WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, MAKELPARAM(1, 2));
     SendMessageW(hwnd, WM_RBUTTONUP, 0, MAKELPARAM(1, 2));
     const std::vector<std::string> expected{
-        "gotfocus", "down 1 0 5 6", "move 1 0 -3 6", "up 1 0 5 6", "click",
-        "down 1 0 5 6", "up 1 0 -2 6",
-        "dblclick", "up 1 0 5 6",
-        "down 2 0 1 2", "up 2 0 1 2", "click",
+        "gotfocus",    "down 1 0 5 6", "move 1 0 -3 6", "up 1 0 5 6",   "click",      "down 1 0 5 6",
+        "up 1 0 -2 6", "dblclick",     "up 1 0 5 6",    "down 2 0 1 2", "up 2 0 1 2", "click",
     };
     EXPECT_EQ(control.log, expected);
 }
@@ -190,8 +195,8 @@ TEST(ControlHost, KeyAndFocusMessagesBecomeNotices) {
     SendMessageW(hwnd, WM_KEYUP, VK_SPACE, 0);
     SendMessageW(hwnd, WM_SETFOCUS, 0, 0);
     SendMessageW(hwnd, WM_KILLFOCUS, 0, 0);
-    EXPECT_EQ(control.log, (std::vector<std::string>{"keydown 32 0", "keypress 32", "keyup 32 0", "gotfocus",
-                                                      "lostfocus"}));
+    EXPECT_EQ(control.log,
+              (std::vector<std::string>{"keydown 32 0", "keypress 32", "keyup 32 0", "gotfocus", "lostfocus"}));
     EXPECT_TRUE(SendMessageW(hwnd, WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS);
 }
 
@@ -223,7 +228,7 @@ TEST(ControlHost, EventsRunTheContainersHandlerWhichMayChangeArguments) {
     control.Host().SetEventHandler([&](ControlHost& source, int32_t id, std::span<EventArg> args) {
         EXPECT_EQ(&source, &control.Host());
         seen.push_back(id);
-        if (id == 5) args[0] = int16_t{0};   // a key-down handler that swallows the key
+        if (id == 5) args[0] = int16_t{0};  // a key-down handler that swallows the key
     });
     EventArg args[] = {int16_t{32}, int16_t{1}};
     control.Host().RaiseEvent(5, args);
@@ -252,13 +257,13 @@ TEST(ControlHost, TimerTicksUntilDisabled) {
     RecordingControl control;
     HostTimer& timer = control.Host().CreateTimer();
     timer.SetInterval(5);
-    timer.SetEnabled(true);   // before the window: starts with it
+    timer.SetEnabled(true);  // before the window: starts with it
     ASSERT_TRUE(control.Host().Create(ArgsFor(container.hwnd)));
     PumpFor(400);
     EXPECT_EQ(control.ticks, 3) << "the third tick disables the timer";
     EXPECT_FALSE(timer.Enabled());
     timer.SetInterval(0);
-    timer.SetEnabled(true);   // interval 0: stopped
+    timer.SetEnabled(true);  // interval 0: stopped
     PumpFor(100);
     EXPECT_EQ(control.ticks, 3);
 }
@@ -308,11 +313,15 @@ TEST(Units, ConvertBetweenPixelsTwipsAndHimetric) {
 // and the controls' fixed 96-DPI insets in its pixels; 0 goes back to the
 // screen's.
 TEST(Units, LayoutDpiScalesTwipsAndFixedInsets) {
-    struct Case { int dpi; int twips7455; int inset1, inset3, inset4, inset5; };
+    struct Case {
+        int dpi;
+        int twips7455;
+        int inset1, inset3, inset4, inset5;
+    };
     const Case cases[] = {
         {96, 497, 1, 3, 4, 5},
-        {120, 621, 1, 4, 5, 6},    // 1.25: 3.75 -> 4, 6.25 -> 6
-        {144, 746, 2, 4, 6, 8},    // 1.5: halves to even (745.5 -> 746, 4.5 -> 4, 7.5 -> 8)
+        {120, 621, 1, 4, 5, 6},  // 1.25: 3.75 -> 4, 6.25 -> 6
+        {144, 746, 2, 4, 6, 8},  // 1.5: halves to even (745.5 -> 746, 4.5 -> 4, 7.5 -> 8)
         {192, 994, 2, 6, 8, 10},
     };
     const int screen = ScreenDpiY();

@@ -57,7 +57,7 @@ bool DrawingSurface::Resize(int width, int height) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;   // top-down: row 0 first in memory
+        info.bmiHeader.biHeight = -height;  // top-down: row 0 first in memory
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
@@ -114,7 +114,7 @@ void DrawingSurface::ApplyPen() {
     if (!next) return;
     HGDIOBJ displaced = SelectObject(dc_.Get(), next.Get());
     if (!originalPen_) originalPen_ = displaced;
-    pen_ = std::move(next);   // the old pen is deselected now, so deleting it is safe
+    pen_ = std::move(next);  // the old pen is deselected now, so deleting it is safe
 }
 
 void DrawingSurface::SetFont(const FontSpec& font) {

@@ -47,7 +47,7 @@ TEST(DrawingSurface, ClearFillsWithTheBackColourAndResizeKeepsTheDrawing) {
     EXPECT_EQ(s.Pixel(25, 11), RGB(255, 255, 255)) << "new area in the back colour";
     ASSERT_TRUE(s.Resize(0, 0));
     EXPECT_EQ(s.Bits(), nullptr);
-    s.Clear();   // harmless at size 0
+    s.Clear();  // harmless at size 0
 }
 
 TEST(DrawingSurface, SystemColoursAreTranslated) {

@@ -17,7 +17,10 @@ public:
     ~GdiObject() { Reset(); }
     GdiObject(GdiObject&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
     GdiObject& operator=(GdiObject&& other) noexcept {
-        if (this != &other) { Reset(); h_ = std::exchange(other.h_, nullptr); }
+        if (this != &other) {
+            Reset();
+            h_ = std::exchange(other.h_, nullptr);
+        }
         return *this;
     }
     GdiObject(const GdiObject&) = delete;
@@ -46,7 +49,9 @@ using Region = GdiObject<HRGN>;
 class MemoryDC {
 public:
     explicit MemoryDC(HDC compatibleWith = nullptr) : h_(CreateCompatibleDC(compatibleWith)) {}
-    ~MemoryDC() { if (h_) DeleteDC(h_); }
+    ~MemoryDC() {
+        if (h_) DeleteDC(h_);
+    }
     MemoryDC(const MemoryDC&) = delete;
     MemoryDC& operator=(const MemoryDC&) = delete;
     HDC Get() const { return h_; }
@@ -60,7 +65,9 @@ private:
 class WindowDC {
 public:
     explicit WindowDC(HWND hwnd) : hwnd_(hwnd), h_(GetDC(hwnd)) {}
-    ~WindowDC() { if (h_) ReleaseDC(hwnd_, h_); }
+    ~WindowDC() {
+        if (h_) ReleaseDC(hwnd_, h_);
+    }
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
     HDC Get() const { return h_; }
@@ -76,7 +83,9 @@ private:
 class SelectGuard {
 public:
     SelectGuard(HDC dc, HGDIOBJ object) : dc_(dc), previous_(object ? SelectObject(dc, object) : nullptr) {}
-    ~SelectGuard() { if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_); }
+    ~SelectGuard() {
+        if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
+    }
     SelectGuard(const SelectGuard&) = delete;
     SelectGuard& operator=(const SelectGuard&) = delete;
 

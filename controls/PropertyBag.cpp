@@ -39,7 +39,7 @@ template <>
 std::optional<int32_t> Convert<int32_t>(const StoredValue& value) {
     if (auto p = std::get_if<int32_t>(&value)) return *p;
     if (auto p = std::get_if<int16_t>(&value)) return *p;
-    if (auto p = std::get_if<bool>(&value)) return *p ? -1 : 0;   // the platform's "true" is -1
+    if (auto p = std::get_if<bool>(&value)) return *p ? -1 : 0;  // the platform's "true" is -1
     if (auto p = std::get_if<RawText>(&value)) return ParseInt32(p->text);
     return std::nullopt;
 }
@@ -146,25 +146,46 @@ ByteArray PropertyBag::ReadBytes(std::wstring_view key, const ByteArray& default
 // --- Writing --------------------------------------------------------------
 
 void PropertyBag::WriteInt16(std::wstring_view key, int16_t value, int16_t defaultValue) {
-    if (value == defaultValue) Remove(key); else Set(key, value);
+    if (value == defaultValue)
+        Remove(key);
+    else
+        Set(key, value);
 }
 void PropertyBag::WriteInt32(std::wstring_view key, int32_t value, int32_t defaultValue) {
-    if (value == defaultValue) Remove(key); else Set(key, value);
+    if (value == defaultValue)
+        Remove(key);
+    else
+        Set(key, value);
 }
 void PropertyBag::WriteBool(std::wstring_view key, bool value, bool defaultValue) {
-    if (value == defaultValue) Remove(key); else Set(key, value);
+    if (value == defaultValue)
+        Remove(key);
+    else
+        Set(key, value);
 }
 void PropertyBag::WriteText(std::wstring_view key, std::wstring_view value, std::wstring_view defaultValue) {
-    if (value == defaultValue) Remove(key); else Set(key, std::wstring(value));
+    if (value == defaultValue)
+        Remove(key);
+    else
+        Set(key, std::wstring(value));
 }
 void PropertyBag::WriteFont(std::wstring_view key, const FontSpec& value, const FontSpec& defaultValue) {
-    if (value == defaultValue) Remove(key); else Set(key, value);
+    if (value == defaultValue)
+        Remove(key);
+    else
+        Set(key, value);
 }
 void PropertyBag::WritePicture(std::wstring_view key, const PictureData& value, const PictureData& defaultValue) {
-    if (value == defaultValue) Remove(key); else Set(key, value);
+    if (value == defaultValue)
+        Remove(key);
+    else
+        Set(key, value);
 }
 void PropertyBag::WriteBytes(std::wstring_view key, const ByteArray& value, const ByteArray& defaultValue) {
-    if (value == defaultValue) Remove(key); else Set(key, value);
+    if (value == defaultValue)
+        Remove(key);
+    else
+        Set(key, value);
 }
 
 // --- Raw access -----------------------------------------------------------
@@ -222,10 +243,14 @@ std::optional<int32_t> ParseInt32(std::wstring_view text) {
         uint32_t v = 0;
         for (const wchar_t c : text) {
             int d;
-            if (c >= L'0' && c <= L'9') d = c - L'0';
-            else if (c >= L'a' && c <= L'f') d = c - L'a' + 10;
-            else if (c >= L'A' && c <= L'F') d = c - L'A' + 10;
-            else return std::nullopt;
+            if (c >= L'0' && c <= L'9')
+                d = c - L'0';
+            else if (c >= L'a' && c <= L'f')
+                d = c - L'a' + 10;
+            else if (c >= L'A' && c <= L'F')
+                d = c - L'A' + 10;
+            else
+                return std::nullopt;
             v = (v << 4) | static_cast<uint32_t>(d);
         }
         return static_cast<int32_t>(v);
@@ -279,7 +304,8 @@ std::optional<double> ParseDecimal(std::wstring_view text) {
     if (narrow[i] == '-' || narrow[i] == '+') negative = narrow[i++] == '-';
     double v = 0;
     bool digits = false;
-    for (; i < narrow.size() && narrow[i] >= '0' && narrow[i] <= '9'; ++i, digits = true) v = v * 10 + (narrow[i] - '0');
+    for (; i < narrow.size() && narrow[i] >= '0' && narrow[i] <= '9'; ++i, digits = true)
+        v = v * 10 + (narrow[i] - '0');
     if (i < narrow.size() && narrow[i] == '.') {
         ++i;
         double scale = 0.1;
@@ -302,10 +328,14 @@ std::optional<FontSpec> ParseFontShort(std::wstring_view text) {
     font.size = *size;
     for (size_t i = 2; i < parts.size(); ++i) {
         const std::wstring_view part = parts[i];
-        if (EqualsFolded(part, L"bold")) font.bold = true;
-        else if (EqualsFolded(part, L"italic")) font.italic = true;
-        else if (EqualsFolded(part, L"underline")) font.underline = true;
-        else if (EqualsFolded(part, L"strikethrough")) font.strikethrough = true;
+        if (EqualsFolded(part, L"bold"))
+            font.bold = true;
+        else if (EqualsFolded(part, L"italic"))
+            font.italic = true;
+        else if (EqualsFolded(part, L"underline"))
+            font.underline = true;
+        else if (EqualsFolded(part, L"strikethrough"))
+            font.strikethrough = true;
         else if (part.size() > 8 && EqualsFolded(part.substr(0, 8), L"charset=")) {
             auto v = ParseInt32(part.substr(8));
             if (!v || *v < 0 || *v > 255) return std::nullopt;

@@ -33,8 +33,8 @@ struct FontSpec {
     bool italic = false;
     bool underline = false;
     bool strikethrough = false;
-    int32_t charset = 1;   // DEFAULT_CHARSET
-    int32_t weight = 0;    // 0: 400, or 700 when bold
+    int32_t charset = 1;  // DEFAULT_CHARSET
+    int32_t weight = 0;   // 0: 400, or 700 when bold
 
     // The weight GDI gets: an explicit weight wins over the bold flag.
     int32_t EffectiveWeight() const { return weight > 0 ? weight : (bold ? 700 : 400); }
@@ -58,8 +58,7 @@ struct RawText {
 
 enum class ValueKind { Int16, Int32, Bool, Text, Font, Picture, Bytes, Raw };
 
-using StoredValue =
-    std::variant<int16_t, int32_t, bool, std::wstring, FontSpec, PictureData, ByteArray, RawText>;
+using StoredValue = std::variant<int16_t, int32_t, bool, std::wstring, FontSpec, PictureData, ByteArray, RawText>;
 
 ValueKind KindOf(const StoredValue& value);
 
@@ -92,7 +91,7 @@ public:
     void WriteBytes(std::wstring_view key, const ByteArray& value, const ByteArray& defaultValue);
 
     // --- Raw access, for the stored-form reader and writer and for tools.
-    void Set(std::wstring_view key, StoredValue value);   // replaces in place, or appends
+    void Set(std::wstring_view key, StoredValue value);  // replaces in place, or appends
     bool Remove(std::wstring_view key);
     const StoredValue* Find(std::wstring_view key) const;
     bool Contains(std::wstring_view key) const { return Find(key) != nullptr; }

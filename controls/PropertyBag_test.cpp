@@ -17,7 +17,7 @@ TEST(PropertyBag, KeysCompareWithoutRegardToCase) {
     bag.Set(L"btype", int32_t{8});
     EXPECT_EQ(bag.ReadInt32(L"BTYPE", 2), 8);
     EXPECT_EQ(bag.ReadFont(L"textfont", FontSpec{}).name, L"Arial");
-    bag.Set(L"BType", int32_t{9});   // same key: replaced, not added
+    bag.Set(L"BType", int32_t{9});  // same key: replaced, not added
     EXPECT_EQ(bag.Size(), 2u);
     EXPECT_EQ(bag.ReadInt32(L"btype", 2), 9);
     EXPECT_TRUE(bag.Remove(L"TEXTFONT"));
@@ -81,9 +81,9 @@ TEST(PropertyBag, TypedValuesConvertBetweenIntegerKinds) {
 
 struct RawCase {
     const wchar_t* raw;
-    int32_t asInt32;   // with default 12345
-    int16_t asInt16;   // with default 321
-    bool asBool;       // with default false... (see the cases)
+    int32_t asInt32;  // with default 12345
+    int16_t asInt16;  // with default 321
+    bool asBool;      // with default false... (see the cases)
 };
 
 TEST(PropertyBag, RawTextConvertsToTheDefaultsKind) {
@@ -91,12 +91,12 @@ TEST(PropertyBag, RawTextConvertsToTheDefaultsKind) {
         {L"42", 42, 42, true},
         {L" -5 ", -5, -5, true},
         {L"0", 0, 0, false},
-        {L"&HC8C8C8&", 0xC8C8C8, 321, true},    // too big for 16 bits
-        {L"&hFFFFFF", 0xFFFFFF, 321, true},     // closing '&' optional
+        {L"&HC8C8C8&", 0xC8C8C8, 321, true},  // too big for 16 bits
+        {L"&hFFFFFF", 0xFFFFFF, 321, true},   // closing '&' optional
         {L"0x10", 16, 16, true},
-        {L"&H80000000&", INT32_MIN, 321, true}, // hexadecimal is the bit pattern
-        {L"&HFFFF&", 0xFFFF, -1, true},         // 16-bit pattern for a 16-bit reader
-        {L"2147483648", 12345, 321, false},     // out of range: default
+        {L"&H80000000&", INT32_MIN, 321, true},  // hexadecimal is the bit pattern
+        {L"&HFFFF&", 0xFFFF, -1, true},          // 16-bit pattern for a 16-bit reader
+        {L"2147483648", 12345, 321, false},      // out of range: default
         {L"40000", 40000, 321, true},
         {L"12abc", 12345, 321, false},
         {L"", 12345, 321, false},
@@ -163,8 +163,8 @@ TEST(TextCodec, Base64RoundTripsAndRefusesMalformedText) {
     }
     EXPECT_EQ(Base64Encode({'M', 'a'}), "TWE=");
     EXPECT_EQ(Base64Decode(L"TW E=\n"), (ByteArray{'M', 'a'}));
-    EXPECT_FALSE(Base64Decode(L"T"));       // six bits hold no byte
-    EXPECT_FALSE(Base64Decode(L"TW=E"));    // data after padding
+    EXPECT_FALSE(Base64Decode(L"T"));     // six bits hold no byte
+    EXPECT_FALSE(Base64Decode(L"TW=E"));  // data after padding
     EXPECT_FALSE(Base64Decode(L"TWE==="));
     EXPECT_FALSE(Base64Decode(L"TW-E"));
 }
@@ -173,8 +173,10 @@ TEST(TextCodec, Utf8RoundTripsAndReplacesMalformedSequences) {
     const std::wstring wide = L"R7QX \u8fdb\u5ea6 \u00e9 " + std::wstring(Utf8ToWide("\xF0\x9F\x98\x80"));
     EXPECT_EQ(Utf8ToWide(WideToUtf8(wide)), wide);
     EXPECT_EQ(WideToUtf8(L"\u8fdb"), "\xE8\xBF\x9B");
-    EXPECT_EQ(Utf8ToWide("a\xFF" "b"), L"a\uFFFDb");
-    EXPECT_EQ(Utf8ToWide("a\xC0\xAF"), L"a\uFFFD");        // overlong '/'
-    EXPECT_EQ(Utf8ToWide("a\xE8\xBF"), L"a\uFFFD");        // cut short
-    EXPECT_EQ(Utf8ToWide("\xED\xA0\x80"), L"\uFFFD");      // encoded surrogate
+    EXPECT_EQ(Utf8ToWide("a\xFF"
+                         "b"),
+              L"a\uFFFDb");
+    EXPECT_EQ(Utf8ToWide("a\xC0\xAF"), L"a\uFFFD");    // overlong '/'
+    EXPECT_EQ(Utf8ToWide("a\xE8\xBF"), L"a\uFFFD");    // cut short
+    EXPECT_EQ(Utf8ToWide("\xED\xA0\x80"), L"\uFFFD");  // encoded surrogate
 }

@@ -24,13 +24,19 @@ std::wstring Narrate(size_t line, std::wstring_view what) {
 // Reads a double-quoted text starting at s[pos] == '"'. Escapes: \\ \" \n \r
 // \t and \u{hex} (a code point). Leaves pos after the closing quote.
 bool ReadQuoted(std::wstring_view s, size_t& pos, std::wstring& out, std::wstring& why) {
-    if (pos >= s.size() || s[pos] != L'"') { why = L"a text must start with '\"'"; return false; }
+    if (pos >= s.size() || s[pos] != L'"') {
+        why = L"a text must start with '\"'";
+        return false;
+    }
     ++pos;
     out.clear();
     while (pos < s.size()) {
         const wchar_t c = s[pos++];
         if (c == L'"') return true;
-        if (c != L'\\') { out.push_back(c); continue; }
+        if (c != L'\\') {
+            out.push_back(c);
+            continue;
+        }
         if (pos >= s.size()) break;
         const wchar_t e = s[pos++];
         switch (e) {
@@ -41,7 +47,8 @@ bool ReadQuoted(std::wstring_view s, size_t& pos, std::wstring& out, std::wstrin
             case L't': out.push_back(L'\t'); break;
             case L'u': {
                 const size_t close = s.find(L'}', pos);
-                if (pos >= s.size() || s[pos] != L'{' || close == s.npos || close - pos - 1 == 0 || close - pos - 1 > 6) {
+                if (pos >= s.size() || s[pos] != L'{' || close == s.npos || close - pos - 1 == 0 ||
+                    close - pos - 1 > 6) {
                     why = L"\\u must be followed by {hex digits}";
                     return false;
                 }
@@ -63,9 +70,7 @@ bool ReadQuoted(std::wstring_view s, size_t& pos, std::wstring& out, std::wstrin
                 pos = close + 1;
                 break;
             }
-            default:
-                why = std::wstring(L"unknown escape \\") + e;
-                return false;
+            default: why = std::wstring(L"unknown escape \\") + e; return false;
         }
     }
     why = L"text without closing '\"'";
@@ -104,27 +109,46 @@ bool ParseFontValue(std::wstring_view rest, FontSpec& font, std::wstring& why) {
     size_t pos = 0;
     std::wstring name;
     if (!ReadQuoted(rest, pos, name, why)) return false;
-    if (name.empty()) { why = L"a font needs a name"; return false; }
+    if (name.empty()) {
+        why = L"a font needs a name";
+        return false;
+    }
     font = FontSpec{};
     font.name = name;
     const std::vector<std::wstring_view> words = Words(rest.substr(pos));
-    if (words.empty()) { why = L"a font needs a size in points"; return false; }
+    if (words.empty()) {
+        why = L"a font needs a size in points";
+        return false;
+    }
     const std::optional<double> size = ParseDecimal(words[0]);
-    if (!size || !IsStorableFontSize(*size)) { why = L"bad font size"; return false; }
+    if (!size || !IsStorableFontSize(*size)) {
+        why = L"bad font size";
+        return false;
+    }
     font.size = *size;
     for (size_t i = 1; i < words.size(); ++i) {
         const std::wstring_view w = words[i];
-        if (KeysEqual(w, L"bold")) font.bold = true;
-        else if (KeysEqual(w, L"italic")) font.italic = true;
-        else if (KeysEqual(w, L"underline")) font.underline = true;
-        else if (KeysEqual(w, L"strikethrough")) font.strikethrough = true;
+        if (KeysEqual(w, L"bold"))
+            font.bold = true;
+        else if (KeysEqual(w, L"italic"))
+            font.italic = true;
+        else if (KeysEqual(w, L"underline"))
+            font.underline = true;
+        else if (KeysEqual(w, L"strikethrough"))
+            font.strikethrough = true;
         else if (w.size() > 8 && KeysEqual(w.substr(0, 8), L"charset=")) {
             const auto v = ParseInt32(w.substr(8));
-            if (!v || *v < 0 || *v > 255) { why = L"charset must be 0 to 255"; return false; }
+            if (!v || *v < 0 || *v > 255) {
+                why = L"charset must be 0 to 255";
+                return false;
+            }
             font.charset = *v;
         } else if (w.size() > 7 && KeysEqual(w.substr(0, 7), L"weight=")) {
             const auto v = ParseInt32(w.substr(7));
-            if (!v || *v < 0 || *v > 1000) { why = L"weight must be 0 to 1000"; return false; }
+            if (!v || *v < 0 || *v > 1000) {
+                why = L"weight must be 0 to 1000";
+                return false;
+            }
             font.weight = *v;
         } else {
             why = L"unknown font attribute '" + std::wstring(w) + L"'";
@@ -146,26 +170,40 @@ bool ParseValue(std::wstring_view text, StoredValue& value, std::wstring& why) {
         const bool wide = KeysEqual(word, L"int32");
         if (wide) {
             const auto v = ParseInt32(rest);
-            if (!v) { why = L"bad 32-bit integer"; return false; }
+            if (!v) {
+                why = L"bad 32-bit integer";
+                return false;
+            }
             value = *v;
         } else {
             const auto v = ParseInt16(rest);
-            if (!v) { why = L"bad 16-bit integer"; return false; }
+            if (!v) {
+                why = L"bad 16-bit integer";
+                return false;
+            }
             value = *v;
         }
         return true;
     }
     if (KeysEqual(word, L"bool")) {
-        if (KeysEqual(rest, L"true")) value = true;
-        else if (KeysEqual(rest, L"false")) value = false;
-        else { why = L"a bool is true or false"; return false; }
+        if (KeysEqual(rest, L"true"))
+            value = true;
+        else if (KeysEqual(rest, L"false"))
+            value = false;
+        else {
+            why = L"a bool is true or false";
+            return false;
+        }
         return true;
     }
     if (KeysEqual(word, L"text")) {
         size_t pos = 0;
         std::wstring out;
         if (!ReadQuoted(rest, pos, out, why)) return false;
-        if (!Trim(rest.substr(pos)).empty()) { why = L"characters after the closing '\"'"; return false; }
+        if (!Trim(rest.substr(pos)).empty()) {
+            why = L"characters after the closing '\"'";
+            return false;
+        }
         value = std::move(out);
         return true;
     }
@@ -177,9 +215,14 @@ bool ParseValue(std::wstring_view text, StoredValue& value, std::wstring& why) {
     }
     if (KeysEqual(word, L"bytes") || KeysEqual(word, L"picture")) {
         std::optional<ByteArray> bytes = Base64Decode(rest);
-        if (!bytes) { why = L"bad base64 data"; return false; }
-        if (KeysEqual(word, L"bytes")) value = std::move(*bytes);
-        else value = PictureData{std::move(*bytes)};
+        if (!bytes) {
+            why = L"bad base64 data";
+            return false;
+        }
+        if (KeysEqual(word, L"bytes"))
+            value = std::move(*bytes);
+        else
+            value = PictureData{std::move(*bytes)};
         return true;
     }
     // Raw text, converted when read. A quoted raw value loses its quotes.
@@ -187,7 +230,10 @@ bool ParseValue(std::wstring_view text, StoredValue& value, std::wstring& why) {
         size_t pos = 0;
         std::wstring out;
         if (!ReadQuoted(text, pos, out, why)) return false;
-        if (!Trim(text.substr(pos)).empty()) { why = L"characters after the closing '\"'"; return false; }
+        if (!Trim(text.substr(pos)).empty()) {
+            why = L"characters after the closing '\"'";
+            return false;
+        }
         value = RawText{std::move(out)};
         return true;
     }
@@ -211,14 +257,23 @@ bool ParseControlHeader(const std::vector<std::wstring_view>& w, StoredControl& 
     }
     control = StoredControl{};
     control.type = std::wstring(w[1]);
-    if (!SplitIndexedName(w[2], control.name, control.index)) { why = L"bad control name"; return false; }
+    if (!SplitIndexedName(w[2], control.name, control.index)) {
+        why = L"bad control name";
+        return false;
+    }
     if (!KeysEqual(w[3], L"at") || !KeysEqual(w[6], L"size")) {
         why = L"expected 'at LEFT, TOP size WIDTH, HEIGHT'";
         return false;
     }
     const auto left = ParseInt32(w[4]), top = ParseInt32(w[5]), width = ParseInt32(w[7]), height = ParseInt32(w[8]);
-    if (!left || !top || !width || !height) { why = L"position and size are whole numbers of twips"; return false; }
-    if (*width < 0 || *height < 0) { why = L"width and height cannot be negative"; return false; }
+    if (!left || !top || !width || !height) {
+        why = L"position and size are whole numbers of twips";
+        return false;
+    }
+    if (*width < 0 || *height < 0) {
+        why = L"width and height cannot be negative";
+        return false;
+    }
     control.left = *left;
     control.top = *top;
     control.width = *width;
@@ -456,7 +511,10 @@ bool ParseInlineBag(std::wstring_view text, PropertyBag& bag, std::wstring* erro
         size_t end = pos;
         bool quoted = false;
         while (end < text.size() && (quoted || text[end] != L';')) {
-            if (text[end] == L'\\' && quoted && end + 1 < text.size()) { end += 2; continue; }
+            if (text[end] == L'\\' && quoted && end + 1 < text.size()) {
+                end += 2;
+                continue;
+            }
             if (text[end] == L'"') quoted = !quoted;
             ++end;
         }

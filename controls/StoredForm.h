@@ -23,25 +23,25 @@
 namespace controls {
 
 struct StoredControl {
-    std::wstring type;           // e.g. "Strendal.ctlProgressBar", "VB.TextBox"
-    std::wstring name;           // e.g. "pgbProcess", "fmeFrame"
-    int32_t index = -1;          // control-array index, -1 when the control has none
-    int32_t left = 0;            // twips, relative to the container
+    std::wstring type;   // e.g. "Strendal.ctlProgressBar", "VB.TextBox"
+    std::wstring name;   // e.g. "pgbProcess", "fmeFrame"
+    int32_t index = -1;  // control-array index, -1 when the control has none
+    int32_t left = 0;    // twips, relative to the container
     int32_t top = 0;
     int32_t width = 0;
     int32_t height = 0;
-    std::wstring container;      // name of the enclosing control; empty: the window
-    int32_t containerIndex = -1; // its control-array index, -1 when none
-    PropertyBag bag;             // the stored keys
+    std::wstring container;       // name of the enclosing control; empty: the window
+    int32_t containerIndex = -1;  // its control-array index, -1 when none
+    PropertyBag bag;              // the stored keys
 
     // "name" or "name(index)".
     std::wstring QualifiedName() const;
 };
 
 struct StoredForm {
-    std::wstring name;           // e.g. "frmMain"
-    PropertyBag settings;        // the window's own stored settings
-    std::vector<StoredControl> controls;   // in the order of the file
+    std::wstring name;                    // e.g. "frmMain"
+    PropertyBag settings;                 // the window's own stored settings
+    std::vector<StoredControl> controls;  // in the order of the file
 
     // By name (without regard to case) and index (-1: a control without index).
     const StoredControl* FindControl(std::wstring_view name, int32_t index = -1) const;

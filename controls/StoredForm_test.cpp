@@ -122,7 +122,8 @@ TEST(StoredForm, WritesWhatItReadsBack) {
     EXPECT_EQ(back.controls[1].container, L"pgbProcess");
     // Long byte arrays are wrapped: no line of the text is longer than 100 characters.
     size_t longest = 0, start = 0;
-    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) longest = std::max(longest, nl - start);
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        longest = std::max(longest, nl - start);
     EXPECT_LT(longest, 100u);
 }
 
@@ -130,7 +131,7 @@ TEST(StoredForm, RefusesMalformedFormsNamingTheLine) {
     struct Case {
         const char* what;
         const char* text;
-        const char* error;   // start of the message
+        const char* error;  // start of the message
     };
     const Case cases[] = {
         {"empty", "", "line 1: no Form line"},
@@ -141,7 +142,8 @@ TEST(StoredForm, RefusesMalformedFormsNamingTheLine) {
         {"size keyword", "Form f\nControl VB.Label l at 0,0 by 1,1\n", "line 2: expected 'at LEFT"},
         {"negative width", "Form f\nControl VB.Label l at 0,0 size -1,1\n", "line 2: width and height"},
         {"bad index", "Form f\nControl VB.Label l(x) at 0,0 size 1,1\n", "line 2: bad control name"},
-        {"twice", "Form f\nControl A a at 0,0 size 1,1\nControl A A at 0,0 size 1,1\n", "line 3: control A is stored twice"},
+        {"twice", "Form f\nControl A a at 0,0 size 1,1\nControl A A at 0,0 size 1,1\n",
+         "line 3: control A is stored twice"},
         {"unknown container", "Form f\nControl A a at 0,0 size 1,1 in b\n", "line 2: container b must be"},
         {"no equals", "Form f\n  Max 5\n", "line 2: expected 'Key = value'"},
         {"commas alone", "Form f\n ,, ,\n", "line 2: expected 'Key = value'"},
@@ -189,8 +191,8 @@ TEST(StoredForm, SkipsByteOrderMarkCommentsAndBlankLines) {
 TEST(InlineBag, ReadsTheGallerysOneControlSyntax) {
     PropertyBag bag;
     std::wstring error;
-    ASSERT_TRUE(ParseInlineBag(L"theme=3; MAX=&H10&;;Text=\"a;b\\\"c\";TextFont=Fixedsys,12,bold,134;Min=int32 2",
-                               bag, &error))
+    ASSERT_TRUE(
+        ParseInlineBag(L"theme=3; MAX=&H10&;;Text=\"a;b\\\"c\";TextFont=Fixedsys,12,bold,134;Min=int32 2", bag, &error))
         << WideToUtf8(error);
     EXPECT_EQ(bag.ReadInt32(L"Theme", 1), 3);
     EXPECT_EQ(bag.ReadInt32(L"Max", 100), 16);

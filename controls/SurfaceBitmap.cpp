@@ -25,7 +25,7 @@ std::vector<uint8_t> EncodeBitmap32(const DrawingSurface& surface) {
     if (!surface.Bits() || width <= 0 || height <= 0) return {};
     constexpr uint32_t kHeaderBytes = 54;
     const uint64_t pixelBytes = static_cast<uint64_t>(width) * height * 4;
-    if (pixelBytes > 0x7FFFFFFF - kHeaderBytes) return {};   // the file's size field is 32 bits
+    if (pixelBytes > 0x7FFFFFFF - kHeaderBytes) return {};  // the file's size field is 32 bits
     std::vector<uint8_t> out(kHeaderBytes + static_cast<size_t>(pixelBytes), 0);
     // BITMAPFILEHEADER
     out[0] = 'B';
@@ -40,14 +40,14 @@ std::vector<uint8_t> EncodeBitmap32(const DrawingSurface& surface) {
     Put16(out, 28, 32);
     Put32(out, 30, BI_RGB);
     Put32(out, 34, static_cast<uint32_t>(pixelBytes));
-    GdiFlush();   // GDI may still be drawing into the surface
-    const uint32_t* bits = surface.Bits();   // top row first
+    GdiFlush();                             // GDI may still be drawing into the surface
+    const uint32_t* bits = surface.Bits();  // top row first
     uint8_t* target = out.data() + kHeaderBytes;
     for (int row = height - 1; row >= 0; --row) {
         const uint32_t* source = bits + static_cast<size_t>(row) * width;
         for (int x = 0; x < width; ++x) {
             const uint32_t p = source[x] | 0xFF000000u;
-            std::memcpy(target, &p, 4);   // little-endian: blue, green, red, alpha
+            std::memcpy(target, &p, 4);  // little-endian: blue, green, red, alpha
             target += 4;
         }
     }
@@ -58,7 +58,8 @@ bool SaveBitmap32(const DrawingSurface& surface, const std::wstring& path) {
     const std::vector<uint8_t> bytes = EncodeBitmap32(surface);
     if (bytes.empty()) return false;
     // A failed write leaves whatever file was there before.
-    return files::ReplaceFileSafely(path, [&](HANDLE file) { return files::WriteAll(file, bytes.data(), bytes.size()); });
+    return files::ReplaceFileSafely(path,
+                                    [&](HANDLE file) { return files::WriteAll(file, bytes.data(), bytes.size()); });
 }
 
 }  // namespace controls

@@ -21,8 +21,8 @@ TEST(SurfaceBitmap, HeaderAndBottomUpRows) {
     ASSERT_TRUE(s.Resize(3, 2));
     s.SetBackColor(RGB(1, 2, 3));
     s.Clear();
-    SetPixel(s.Hdc(), 0, 0, RGB(200, 100, 50));   // top-left
-    SetPixel(s.Hdc(), 2, 1, RGB(9, 8, 7));        // bottom-right
+    SetPixel(s.Hdc(), 0, 0, RGB(200, 100, 50));  // top-left
+    SetPixel(s.Hdc(), 2, 1, RGB(9, 8, 7));       // bottom-right
     const std::vector<uint8_t> file = EncodeBitmap32(s);
     ASSERT_EQ(file.size(), 54u + 3 * 2 * 4);
     EXPECT_EQ(file[0], 'B');

@@ -55,11 +55,25 @@ std::wstring Utf8ToWide(std::string_view utf8) {
         int extra = 0;
         char32_t cp = 0;
         char32_t minimum = 0;
-        if (lead < 0x80) { cp = lead; }
-        else if ((lead & 0xE0) == 0xC0) { extra = 1; cp = lead & 0x1F; minimum = 0x80; }
-        else if ((lead & 0xF0) == 0xE0) { extra = 2; cp = lead & 0x0F; minimum = 0x800; }
-        else if ((lead & 0xF8) == 0xF0) { extra = 3; cp = lead & 0x07; minimum = 0x10000; }
-        else { AppendCodePoint(out, kReplacement); ++i; continue; }
+        if (lead < 0x80) {
+            cp = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = lead & 0x1F;
+            minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = lead & 0x0F;
+            minimum = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = lead & 0x07;
+            minimum = 0x10000;
+        } else {
+            AppendCodePoint(out, kReplacement);
+            ++i;
+            continue;
+        }
         if (extra > 0 && utf8.size() - i - 1 < static_cast<size_t>(extra)) {
             AppendCodePoint(out, kReplacement);
             break;
@@ -67,10 +81,17 @@ std::wstring Utf8ToWide(std::string_view utf8) {
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
             const auto next = static_cast<uint8_t>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) { ok = false; break; }
+            if ((next & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (next & 0x3F);
         }
-        if (!ok) { AppendCodePoint(out, kReplacement); ++i; continue; }
+        if (!ok) {
+            AppendCodePoint(out, kReplacement);
+            ++i;
+            continue;
+        }
         if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
         AppendCodePoint(out, cp);
         i += 1 + extra;
@@ -84,8 +105,7 @@ std::string WideToUtf8(std::wstring_view wide) {
     for (size_t i = 0; i < wide.size(); ++i) {
         char32_t cp = static_cast<char32_t>(wide[i]);
         if constexpr (sizeof(wchar_t) == 2) {
-            if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() &&
-                wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+            if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
                 cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char32_t>(wide[i + 1]) - 0xDC00);
                 ++i;
             }
@@ -97,8 +117,7 @@ std::string WideToUtf8(std::wstring_view wide) {
 }
 
 std::string Base64Encode(const std::vector<uint8_t>& bytes) {
-    static const char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     size_t i = 0;
@@ -128,9 +147,12 @@ std::optional<std::vector<uint8_t>> Base64Decode(std::wstring_view text) {
     int padding = 0;
     for (const wchar_t c : text) {
         if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n') continue;
-        if (c == L'=') { ++padding; continue; }
+        if (c == L'=') {
+            ++padding;
+            continue;
+        }
         const int v = Base64Value(c);
-        if (v < 0 || padding > 0) return std::nullopt;   // data after padding is malformed
+        if (v < 0 || padding > 0) return std::nullopt;  // data after padding is malformed
         accumulator = (accumulator << 6) | static_cast<uint32_t>(v);
         bits += 6;
         if (bits >= 8) {

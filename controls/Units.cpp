@@ -22,7 +22,7 @@ double PerInch(Unit unit, int dpi) {
     return dpi;
 }
 
-int layoutDpi = 0;   // 0: the screen's
+int layoutDpi = 0;  // 0: the screen's
 
 }  // namespace
 

@@ -13,8 +13,7 @@ void PutLE(std::array<uint8_t, kBitmapHeaderBytes>& h, size_t at, uint32_t value
 
 }  // namespace
 
-bool BuildBitmapFileHeader(int32_t width, int32_t height,
-                           std::array<uint8_t, kBitmapHeaderBytes>& header) {
+bool BuildBitmapFileHeader(int32_t width, int32_t height, std::array<uint8_t, kBitmapHeaderBytes>& header) {
     if (width <= 0 || height <= 0) return false;
     const uint64_t imageBytes = uint64_t(width) * uint64_t(height) * 4u;
     if (imageBytes + kBitmapHeaderBytes > UINT32_MAX) return false;

@@ -15,8 +15,7 @@ inline constexpr uint32_t kBitmapHeaderBytes = 54;
 
 // The header for a width x height image; false when the sizes cannot be
 // written (not positive, or a file larger than the 32-bit size field).
-bool BuildBitmapFileHeader(int32_t width, int32_t height,
-                           std::array<uint8_t, kBitmapHeaderBytes>& header);
+bool BuildBitmapFileHeader(int32_t width, int32_t height, std::array<uint8_t, kBitmapHeaderBytes>& header);
 
 // Header and pixels of `image`; false (and `out` emptied) when there is no
 // picture or the bytes cannot be made.

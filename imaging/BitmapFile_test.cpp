@@ -17,11 +17,11 @@ TEST(WriteBitmapFile, TwoByOneImage) {
     std::vector<uint8_t> out;
     ASSERT_TRUE(WriteBitmapFile(image, out));
     const std::vector<uint8_t> expected = {
-        'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-        40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,              // size, width, height
-        1, 0, 32, 0, 0, 0, 0, 0, 8, 0, 0, 0,              // planes, bits, BI_RGB, image size
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   // resolutions, colours
-        1, 2, 3, 4, 5, 6, 7, 8,
+        'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,        // file header
+        40,  0,   0,  0, 2, 0, 0, 0, 1, 0, 0,  0,              // size, width, height
+        1,   0,   32, 0, 0, 0, 0, 0, 8, 0, 0,  0,              // planes, bits, BI_RGB, image size
+        0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0,  // resolutions, colours
+        1,   2,   3,  4, 5, 6, 7, 8,
     };
     EXPECT_EQ(out, expected);
 }
@@ -36,8 +36,8 @@ TEST(WriteBitmapFile, NoPictureGivesNothing) {
 TEST(WriteBitmapFile, PremultipliedImageReadsBackUnchanged) {
     MemoryImage image;
     ASSERT_TRUE(image.InitializeDIB(3, 2));
-    const test::Pixel pixels[6] = {{0, 0, 0, 0},     {10, 20, 30, 40}, {255, 0, 128, 255},
-                                   {5, 5, 5, 5},     {0, 0, 0, 0},     {1, 2, 3, 200}};
+    const test::Pixel pixels[6] = {{0, 0, 0, 0}, {10, 20, 30, 40}, {255, 0, 128, 255},
+                                   {5, 5, 5, 5}, {0, 0, 0, 0},     {1, 2, 3, 200}};
     std::memcpy(image.BitsPointer(), pixels, sizeof(pixels));
     std::vector<uint8_t> out;
     ASSERT_TRUE(WriteBitmapFile(image, out));

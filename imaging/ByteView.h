@@ -21,8 +21,7 @@ public:
 
     // True when [pos, pos + count) lies inside the data (count may be 0).
     bool Has(int64_t pos, int64_t count) const {
-        return pos >= 0 && count >= 0 && uint64_t(pos) <= size() &&
-               uint64_t(count) <= size() - uint64_t(pos);
+        return pos >= 0 && count >= 0 && uint64_t(pos) <= size() && uint64_t(count) <= size() - uint64_t(pos);
     }
 
     uint8_t U8(int64_t pos) {
@@ -37,8 +36,7 @@ public:
     uint32_t U32(int64_t pos) {
         if (!Has(pos, 4)) return Fail();
         const uint8_t* b = bytes_.data() + pos;
-        return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) |
-               (uint32_t(b[3]) << 24);
+        return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
     }
     // The whole range, or an empty span (and ok() false) when it does not fit.
     std::span<const uint8_t> Range(int64_t pos, int64_t count) {
@@ -61,8 +59,7 @@ private:
 
 // The caller's range [offset, offset + length) of an array, cut to the array:
 // a range that runs past the end is never read beyond it.
-inline std::span<const uint8_t> ClampedRange(std::span<const uint8_t> array, int64_t offset,
-                                             int64_t length) {
+inline std::span<const uint8_t> ClampedRange(std::span<const uint8_t> array, int64_t offset, int64_t length) {
     if (offset < 0 || length <= 0 || uint64_t(offset) >= array.size()) return {};
     const uint64_t available = array.size() - uint64_t(offset);
     const uint64_t count = uint64_t(length) < available ? uint64_t(length) : available;
@@ -71,8 +68,6 @@ inline std::span<const uint8_t> ClampedRange(std::span<const uint8_t> array, int
 
 // Bytes in one DIB row of `count` pixels at `bits` each, padded to four bytes.
 // Wide enough for 256-pixel icon rows at 32 bits, and for any GIF width.
-inline uint64_t DibRowBytes(uint64_t bits, uint64_t count) {
-    return ((bits * count + 31) & ~uint64_t{31}) / 8;
-}
+inline uint64_t DibRowBytes(uint64_t bits, uint64_t count) { return ((bits * count + 31) & ~uint64_t{31}) / 8; }
 
 }  // namespace imaging

@@ -16,8 +16,8 @@ int32_t FloorToInt32(double value) {
 
 }  // namespace
 
-void ScaleToBox(int32_t width, int32_t height, int32_t destWidth, int32_t destHeight,
-                int32_t& newWidth, int32_t& newHeight, int32_t scaleMode) {
+void ScaleToBox(int32_t width, int32_t height, int32_t destWidth, int32_t destHeight, int32_t& newWidth,
+                int32_t& newHeight, int32_t scaleMode) {
     if (width <= 0 || height <= 0) return;
     switch (scaleMode) {
         case ScaleFit:

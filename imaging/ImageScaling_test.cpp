@@ -6,13 +6,15 @@ namespace imaging {
 namespace {
 
 TEST(ScaleToBox, SizesForEachMode) {
-    struct Case { int32_t w, h, boxW, boxH, mode, newW, newH; };
+    struct Case {
+        int32_t w, h, boxW, boxH, mode, newW, newH;
+    };
     const Case cases[] = {
         {100, 50, 60, 60, 0, 60, 30},
         {100, 50, 60, 60, 1, 60, 30},
         {100, 50, 300, 300, 0, 300, 150},
-        {100, 50, 300, 300, 1, 100, 50},   // never enlarged
-        {100, 50, 300, 30, 1, 60, 30},     // one ratio below 1: fits
+        {100, 50, 300, 300, 1, 100, 50},  // never enlarged
+        {100, 50, 300, 30, 1, 60, 30},    // one ratio below 1: fits
         {100, 50, 60, 60, 2, 60, 60},
         {100, 50, 300, 7, 2, 300, 7},
         {100, 50, 60, 60, 3, 100, 50},
@@ -24,10 +26,8 @@ TEST(ScaleToBox, SizesForEachMode) {
     for (const Case& c : cases) {
         int32_t w = -7, h = -7;
         ScaleToBox(c.w, c.h, c.boxW, c.boxH, w, h, c.mode);
-        EXPECT_EQ(w, c.newW) << c.w << "x" << c.h << " into " << c.boxW << "x" << c.boxH
-                             << " mode " << c.mode;
-        EXPECT_EQ(h, c.newH) << c.w << "x" << c.h << " into " << c.boxW << "x" << c.boxH
-                             << " mode " << c.mode;
+        EXPECT_EQ(w, c.newW) << c.w << "x" << c.h << " into " << c.boxW << "x" << c.boxH << " mode " << c.mode;
+        EXPECT_EQ(h, c.newH) << c.w << "x" << c.h << " into " << c.boxW << "x" << c.boxH << " mode " << c.mode;
     }
 }
 

@@ -12,9 +12,7 @@ uint32_t BE32(std::span<const uint8_t> d, size_t at) { return BE16(d, at) << 16 
 
 // A declared size of zero or below is the format parser's business, not a
 // size this limit has to refuse.
-bool Allowed(int64_t width, int64_t height) {
-    return width <= 0 || height <= 0 || ImageSizeAllowed(width, height);
-}
+bool Allowed(int64_t width, int64_t height) { return width <= 0 || height <= 0 || ImageSizeAllowed(width, height); }
 
 bool BitmapAllowed(std::span<const uint8_t> d) {
     if (d.size() < 26) return true;

@@ -60,9 +60,7 @@ private:
 // interlace passes when the frame is interlaced.
 class PixelSink {
 public:
-    PixelSink(IndexedBitmap& frame, bool interlaced) : frame_(frame), interlaced_(interlaced) {
-        RowStart();
-    }
+    PixelSink(IndexedBitmap& frame, bool interlaced) : frame_(frame), interlaced_(interlaced) { RowStart(); }
 
     bool Full() const { return full_; }
 
@@ -120,8 +118,7 @@ struct StringTable {
 
 // Writes the string of `code` to the sink (the table is walked from the last
 // byte back, so the bytes are gathered first). Returns the string's first byte.
-uint8_t EmitString(const StringTable& table, int code, PixelSink& sink,
-                   std::array<uint8_t, kTableSize>& scratch) {
+uint8_t EmitString(const StringTable& table, int code, PixelSink& sink, std::array<uint8_t, kTableSize>& scratch) {
     const int n = table.length[code];
     for (int i = n - 1; i >= 0; --i) {
         scratch[size_t(i)] = table.suffix[code];
@@ -187,8 +184,7 @@ void DecodeLZW(SubBlockBitReader& reader, int minCodeSize, PixelSink& sink) {
 
 }  // namespace
 
-bool DecodeGIFImageBlock(std::span<const uint8_t> block, IndexedBitmap& frame,
-                         uint64_t maxPixels) {
+bool DecodeGIFImageBlock(std::span<const uint8_t> block, IndexedBitmap& frame, uint64_t maxPixels) {
     ByteView view(block);
     if (view.U8(0) != 0x2C) return false;
     const int32_t width = view.U16(5);

@@ -37,7 +37,6 @@ inline constexpr uint64_t kMaxGIFFramePixels = uint64_t{1} << 26;
 // data is not refused: decoding stops where the data goes wrong or ends, and
 // every pixel not reached keeps index 0. Interlaced frames come out in
 // picture order.
-bool DecodeGIFImageBlock(std::span<const uint8_t> block, IndexedBitmap& frame,
-                         uint64_t maxPixels = kMaxGIFFramePixels);
+bool DecodeGIFImageBlock(std::span<const uint8_t> block, IndexedBitmap& frame, uint64_t maxPixels = kMaxGIFFramePixels);
 
 }  // namespace imaging

@@ -14,10 +14,18 @@ namespace {
 using testing::Bytes;
 
 // An image block: descriptor, optional local table, code size, sub-blocks.
-Bytes ImageBlock(uint16_t width, uint16_t height, int minCodeSize, const Bytes& codeStream,
-                 bool interlaced = false) {
-    Bytes block = {0x2C, 0, 0, 0, 0, uint8_t(width), uint8_t(width >> 8), uint8_t(height),
-                   uint8_t(height >> 8), uint8_t(interlaced ? 0x40 : 0), uint8_t(minCodeSize)};
+Bytes ImageBlock(uint16_t width, uint16_t height, int minCodeSize, const Bytes& codeStream, bool interlaced = false) {
+    Bytes block = {0x2C,
+                   0,
+                   0,
+                   0,
+                   0,
+                   uint8_t(width),
+                   uint8_t(width >> 8),
+                   uint8_t(height),
+                   uint8_t(height >> 8),
+                   uint8_t(interlaced ? 0x40 : 0),
+                   uint8_t(minCodeSize)};
     const Bytes blocks = testing::SubBlocks(codeStream);
     block.insert(block.end(), blocks.begin(), blocks.end());
     return block;
@@ -54,16 +62,15 @@ TEST(LZWDecoder, DecodesWhatTheEncoderWrote) {
         {"one colour: every code is the one being defined", 40, 30, 2, Bytes(1200, 1), true},
         {"two-bit random", 17, 9, 2, RandomIndices(17 * 9, 2, 1), true},
         {"two colours at code size 2", 8, 8, 2, RandomIndices(64, 1, 2), true},
-        {"eight-bit random fills the table several times", 200, 100, 8,
-         RandomIndices(20000, 8, 3), true},
+        {"eight-bit random fills the table several times", 200, 100, 8, RandomIndices(20000, 8, 3), true},
         {"four-bit random", 64, 64, 4, RandomIndices(4096, 4, 4), true},
         {"full table without a clear code", 150, 100, 8, RandomIndices(15000, 8, 5), false},
         {"width not a multiple of four", 5, 3, 3, RandomIndices(15, 3, 6), true},
     };
     for (const RoundTrip& c : cases) {
         SCOPED_TRACE(c.what);
-        const Bytes block = ImageBlock(c.width, c.height, c.minCodeSize,
-                                       testing::LzwEncode(c.indices, c.minCodeSize, c.clearWhenFull));
+        const Bytes block =
+            ImageBlock(c.width, c.height, c.minCodeSize, testing::LzwEncode(c.indices, c.minCodeSize, c.clearWhenFull));
         IndexedBitmap frame;
         ASSERT_TRUE(DecodeGIFImageBlock(block, frame));
         EXPECT_EQ(frame.width, c.width);
@@ -83,8 +90,7 @@ TEST(LZWDecoder, InterlacedRowsComeOutInPictureOrder) {
         for (int y = 0; y < height; ++y) picture.insert(picture.end(), width, uint8_t(y));
         Bytes transmitted;  // rows in the order of the four passes
         for (auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
-            for (int y = start; y < height; y += step)
-                transmitted.insert(transmitted.end(), width, uint8_t(y));
+            for (int y = start; y < height; y += step) transmitted.insert(transmitted.end(), width, uint8_t(y));
         const Bytes block = ImageBlock(width, height, 8, testing::LzwEncode(transmitted, 8), true);
         IndexedBitmap frame;
         ASSERT_TRUE(DecodeGIFImageBlock(block, frame));
@@ -122,8 +128,7 @@ TEST(LZWDecoder, RefusesBlocksThatCannotBeFrames) {
         {"cut inside the descriptor", Bytes(good.begin(), good.begin() + 9)},
         {"no code size byte", Bytes(good.begin(), good.begin() + 10)},
         {"local table past the end", with(9, 0x87)},
-        {"65535 x 65535: too large to allocate",
-         ImageBlock(65535, 65535, 2, testing::LzwEncode({0}, 2))},
+        {"65535 x 65535: too large to allocate", ImageBlock(65535, 65535, 2, testing::LzwEncode({0}, 2))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -30,8 +30,7 @@ namespace {
 
 // --- One function per parser, in the order the dispatcher tries them ---
 
-bool OfferFileToPNG([[maybe_unused]] const std::wstring& filename,
-                    [[maybe_unused]] HostImage& image) {
+bool OfferFileToPNG([[maybe_unused]] const std::wstring& filename, [[maybe_unused]] HostImage& image) {
 #ifdef IMAGING_HAVE_PNG_PARSER
     return clsPNGParser().LoadFile(filename, image);
 #else
@@ -57,9 +56,8 @@ bool OfferToGIF([[maybe_unused]] std::span<const uint8_t> data, [[maybe_unused]]
 #endif
 }
 
-bool OfferToICO([[maybe_unused]] std::span<const uint8_t> data,
-                [[maybe_unused]] int32_t iconCx, [[maybe_unused]] int32_t iconCy,
-                [[maybe_unused]] HostImage& image, [[maybe_unused]] int64_t offset,
+bool OfferToICO([[maybe_unused]] std::span<const uint8_t> data, [[maybe_unused]] int32_t iconCx,
+                [[maybe_unused]] int32_t iconCy, [[maybe_unused]] HostImage& image, [[maybe_unused]] int64_t offset,
                 [[maybe_unused]] int64_t length) {
 #ifdef IMAGING_HAVE_ICO_PARSER
     return clsICOparser().LoadStream(data, iconCx, iconCy, image, offset, length);
@@ -76,8 +74,7 @@ bool OfferToBMP(std::span<const uint8_t> data, HostImage& image, int64_t offset,
 std::vector<uint8_t> ReadWholeFile(HANDLE file) {
     std::vector<uint8_t> bytes;
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0 ||
-        size.QuadPart > std::numeric_limits<int32_t>::max())
+    if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0 || size.QuadPart > std::numeric_limits<int32_t>::max())
         return bytes;
     bytes.resize(size_t(size.QuadPart));
     size_t done = 0;
@@ -94,15 +91,13 @@ std::vector<uint8_t> ReadWholeFile(HANDLE file) {
 }
 
 OwnedHandle OpenForReading(const std::wstring& filename) {
-    return OwnedHandle(CreateFileW(filename.c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    return OwnedHandle(CreateFileW(filename.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 }  // namespace
 
-bool OfferPictureToIconParser([[maybe_unused]] IPicture* picture,
-                              [[maybe_unused]] cls32bppDIB& image) {
+bool OfferPictureToIconParser([[maybe_unused]] IPicture* picture, [[maybe_unused]] cls32bppDIB& image) {
 #ifdef IMAGING_HAVE_ICO_PARSER
     return clsICOparser().ConvertstdPicTo32bpp(picture, image);
 #else
@@ -110,10 +105,8 @@ bool OfferPictureToIconParser([[maybe_unused]] IPicture* picture,
 #endif
 }
 
-bool cls32bppDIB::LoadPicture_Dispatch(const std::wstring& filename,
-                                       std::span<const uint8_t> inStream, int32_t iconCx,
-                                       int32_t iconCy, int64_t streamOffset,
-                                       int64_t streamLength, bool saveFormat) {
+bool cls32bppDIB::LoadPicture_Dispatch(const std::wstring& filename, std::span<const uint8_t> inStream, int32_t iconCx,
+                                       int32_t iconCy, int64_t streamOffset, int64_t streamLength, bool saveFormat) {
     DestroyDIB();
     OwnedHandle file;
     if (!filename.empty()) {
@@ -124,8 +117,8 @@ bool cls32bppDIB::LoadPicture_Dispatch(const std::wstring& filename,
     if (iconCy < 0) iconCy = 0;
 
     std::vector<uint8_t> fileBytes;  // owns the data when it came from a file
-    bool taken = file.valid() ? OfferFileToPNG(filename, *this)
-                              : OfferToPNG(inStream, *this, streamOffset, streamLength);
+    bool taken =
+        file.valid() ? OfferFileToPNG(filename, *this) : OfferToPNG(inStream, *this, streamOffset, streamLength);
     if (!taken && file.valid()) {
         fileBytes = ReadWholeFile(file.get());
         inStream = fileBytes;

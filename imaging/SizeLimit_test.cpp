@@ -36,9 +36,15 @@ TEST(ImageSizeLimit, DefaultTakes16384SquaredAndNoMore) {
         bool allowed;
     };
     const Case cases[] = {
-        {16384, 16384, true},        {16384, 16385, false},       {1, int64_t{1} << 28, true},
-        {(int64_t{1} << 28) + 1, 1, false}, {INT32_MAX, INT32_MAX, false}, {46000, 46000, false},
-        {23170, 23170, false},       {0, 5, false},               {5, -1, false},
+        {16384, 16384, true},
+        {16384, 16385, false},
+        {1, int64_t{1} << 28, true},
+        {(int64_t{1} << 28) + 1, 1, false},
+        {INT32_MAX, INT32_MAX, false},
+        {46000, 46000, false},
+        {23170, 23170, false},
+        {0, 5, false},
+        {5, -1, false},
     };
     for (const Case& c : cases) EXPECT_EQ(ImageSizeAllowed(c.w, c.h), c.allowed) << c.w << " x " << c.h;
 }

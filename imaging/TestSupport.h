@@ -44,9 +44,14 @@ inline std::vector<uint8_t> MakeBitmap(int32_t width, const std::vector<std::vec
         for (int32_t x = 0; x < width; ++x) {
             const Pixel& p = row[size_t(x)];
             if (bits == 32) {
-                dst[x * 4 + 0] = p.b; dst[x * 4 + 1] = p.g; dst[x * 4 + 2] = p.r; dst[x * 4 + 3] = p.a;
+                dst[x * 4 + 0] = p.b;
+                dst[x * 4 + 1] = p.g;
+                dst[x * 4 + 2] = p.r;
+                dst[x * 4 + 3] = p.a;
             } else {
-                dst[x * 3 + 0] = p.b; dst[x * 3 + 1] = p.g; dst[x * 3 + 2] = p.r;
+                dst[x * 3 + 0] = p.b;
+                dst[x * 3 + 1] = p.g;
+                dst[x * 3 + 2] = p.r;
             }
         }
     }

@@ -116,9 +116,7 @@ void cls32bppDIB::SetManageOwnDC(bool manage) {
     manageOwnDC_ = manage;
 }
 
-void cls32bppDIB::StoreSourceBytes(std::span<const uint8_t> bytes) {
-    sourceBytes_.assign(bytes.begin(), bytes.end());
-}
+void cls32bppDIB::StoreSourceBytes(std::span<const uint8_t> bytes) { sourceBytes_.assign(bytes.begin(), bytes.end()); }
 
 bool cls32bppDIB::GetOrginalFormat(std::vector<uint8_t>& outStream) const {
     if (sourceBytes_.empty()) return false;

@@ -25,9 +25,7 @@ public:
     bool IsText() const { return isText_; }
     int32_t Number() const { return number_; }
     // The form FindResourceW and LoadImageW take.
-    const wchar_t* ForApi() const {
-        return isText_ ? text_.c_str() : MAKEINTRESOURCEW(uint16_t(number_));
-    }
+    const wchar_t* ForApi() const { return isText_ ? text_.c_str() : MAKEINTRESOURCEW(uint16_t(number_)); }
 
 private:
     int32_t number_ = 0;
@@ -71,18 +69,16 @@ public:
     HDC LoadDIBinDC(bool load);
 
     // --- Loaders; each answers whether the image holds a picture afterwards ---
-    bool LoadPicture_File(const std::wstring& filename, int32_t iconCx, int32_t iconCy,
-                          bool saveFormat);
+    bool LoadPicture_File(const std::wstring& filename, int32_t iconCx, int32_t iconCy, bool saveFormat);
     // streamLength 0 means "to the end". A range outside the array is
     // refused like data too short to be a picture: False, picture kept.
-    bool LoadPicture_Stream(std::span<const uint8_t> inStream, int32_t iconCx, int32_t iconCy,
-                            int64_t streamStart, int64_t streamLength, bool saveFormat);
+    bool LoadPicture_Stream(std::span<const uint8_t> inStream, int32_t iconCx, int32_t iconCy, int64_t streamStart,
+                            int64_t streamLength, bool saveFormat);
     // Text section: custom resource of that type, read as bytes. Number
     // section: 0 bitmap, 1 icon, 2 cursor resource. `resourceHost` 0 means
     // this program.
-    bool LoadPicture_Resource(const ResourceName& resIndex, const ResourceName& resSection,
-                              HMODULE resourceHost, int32_t iconCx, int32_t iconCy,
-                              int64_t streamStart, int64_t streamLength);
+    bool LoadPicture_Resource(const ResourceName& resIndex, const ResourceName& resSection, HMODULE resourceHost,
+                              int32_t iconCx, int32_t iconCy, int64_t streamStart, int64_t streamLength);
     // Does not empty the image first: a refused picture leaves the old one.
     bool LoadPicture_StdPicture(IPicture* picture);
     // Takes the handle over (a bitmap, metafile, enhanced metafile, icon or
@@ -97,8 +93,7 @@ public:
     // Draws the whole picture into (x, y, dx, dy) with its alpha at
     // `opacity` percent. dx/dy below 1 mean the picture's own size; the
     // caller's dx receives the width used.
-    bool Render(HDC destinationDC, int32_t x, int32_t y, int32_t& dx, int32_t dy,
-                int32_t opacity);
+    bool Render(HDC destinationDC, int32_t x, int32_t y, int32_t& dx, int32_t dy, int32_t opacity);
     // Size to draw at in a destWidth x destHeight box: 0 fit keeping the
     // aspect, 1 fit without enlarging, 2 fill, other: own size.
     void ScaleImage(int32_t destWidth, int32_t destHeight, int32_t& newWidth, int32_t& newHeight,
@@ -117,9 +112,8 @@ public:
     int OsKind() const { return osKind_; }
 
 private:
-    bool LoadPicture_Dispatch(const std::wstring& filename, std::span<const uint8_t> inStream,
-                              int32_t iconCx, int32_t iconCy, int64_t streamOffset,
-                              int64_t streamLength, bool saveFormat);
+    bool LoadPicture_Dispatch(const std::wstring& filename, std::span<const uint8_t> inStream, int32_t iconCx,
+                              int32_t iconCy, int64_t streamOffset, int64_t streamLength, bool saveFormat);
     void DeleteMemoryDC();
 
     HBITMAP dib_ = nullptr;

@@ -23,8 +23,7 @@ ComRef<IPicture> PictureFromHandle(HANDLE handle, SHORT kind) {
     else
         desc.bmp.hbitmap = static_cast<HBITMAP>(handle);
     ComRef<IPicture> picture;
-    if (FAILED(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE,
-                                        reinterpret_cast<void**>(picture.Receive())))) {
+    if (FAILED(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, reinterpret_cast<void**>(picture.Receive())))) {
         picture.Reset();
         if (kind == PICTYPE_ICON)
             DestroyIcon(static_cast<HICON>(handle));
@@ -44,8 +43,7 @@ bool FileLength(const std::wstring& filename, int64_t& length) {
 
 }  // namespace
 
-bool cls32bppDIB::LoadPicture_File(const std::wstring& filename, int32_t iconCx, int32_t iconCy,
-                                   bool saveFormat) {
+bool cls32bppDIB::LoadPicture_File(const std::wstring& filename, int32_t iconCx, int32_t iconCy, bool saveFormat) {
     // Hidden, system, read-only and archive files all count as existing.
     int64_t length = 0;
     if (filename.empty() || !FileLength(filename, length)) return false;
@@ -53,22 +51,19 @@ bool cls32bppDIB::LoadPicture_File(const std::wstring& filename, int32_t iconCx,
     return LoadPicture_Dispatch(filename, {}, iconCx, iconCy, 0, 0, saveFormat);
 }
 
-bool cls32bppDIB::LoadPicture_Stream(std::span<const uint8_t> inStream, int32_t iconCx,
-                                     int32_t iconCy, int64_t streamStart, int64_t streamLength,
-                                     bool saveFormat) {
+bool cls32bppDIB::LoadPicture_Stream(std::span<const uint8_t> inStream, int32_t iconCx, int32_t iconCy,
+                                     int64_t streamStart, int64_t streamLength, bool saveFormat) {
     if (ArrayIsEmpty(inStream)) return false;
     const int64_t size = int64_t(inStream.size());
     if (streamStart < 0) streamStart = 0;
     if (streamLength == 0) streamLength = size - streamStart;
     if (streamLength < kMinPictureBytes) return false;
     if (streamStart >= size || streamLength > size - streamStart) return false;
-    return LoadPicture_Dispatch({}, inStream, iconCx, iconCy, streamStart, streamLength,
-                                saveFormat);
+    return LoadPicture_Dispatch({}, inStream, iconCx, iconCy, streamStart, streamLength, saveFormat);
 }
 
-bool cls32bppDIB::LoadPicture_Resource(const ResourceName& resIndex,
-                                       const ResourceName& resSection, HMODULE resourceHost,
-                                       int32_t iconCx, int32_t iconCy, int64_t streamStart,
+bool cls32bppDIB::LoadPicture_Resource(const ResourceName& resIndex, const ResourceName& resSection,
+                                       HMODULE resourceHost, int32_t iconCx, int32_t iconCy, int64_t streamStart,
                                        int64_t streamLength) {
     DestroyDIB();
     HMODULE module = resourceHost ? resourceHost : GetModuleHandleW(nullptr);
@@ -79,13 +74,15 @@ bool cls32bppDIB::LoadPicture_Resource(const ResourceName& resIndex,
         const auto* bytes = loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
         const DWORD size = SizeofResource(module, found);
         if (!bytes || size == 0) return false;
-        return LoadPicture_Stream({bytes, size}, iconCx, iconCy, streamStart, streamLength,
-                                  false);
+        return LoadPicture_Stream({bytes, size}, iconCx, iconCy, streamStart, streamLength, false);
     }
     UINT imageKind = 0;
     SHORT pictureKind = PICTYPE_ICON;
     switch (resSection.Number()) {
-        case 0: imageKind = IMAGE_BITMAP; pictureKind = PICTYPE_BITMAP; break;
+        case 0:
+            imageKind = IMAGE_BITMAP;
+            pictureKind = PICTYPE_BITMAP;
+            break;
         case 1: imageKind = IMAGE_ICON; break;
         case 2: imageKind = IMAGE_CURSOR; break;
         default: return false;

@@ -34,8 +34,7 @@ HDC CreateScreenCompatibleDC() {
 
 }  // namespace
 
-bool cls32bppDIB::Render(HDC destinationDC, int32_t x, int32_t y, int32_t& dx, int32_t dy,
-                         int32_t opacity) {
+bool cls32bppDIB::Render(HDC destinationDC, int32_t x, int32_t y, int32_t& dx, int32_t dy, int32_t opacity) {
     if (!dib_ || !destinationDC) return false;
     if (opacity == 0) return true;
     const int32_t percent = NormalizedOpacity(opacity);
@@ -51,13 +50,11 @@ bool cls32bppDIB::Render(HDC destinationDC, int32_t x, int32_t y, int32_t& dx, i
 
     BOOL drawn = FALSE;
     if (osKind_ == kOsWin95) {
-        drawn = StretchBlt(destinationDC, x, y, dx, dy, memoryDC_, 0, 0, width_, height_,
-                           kWin95Raster);
+        drawn = StretchBlt(destinationDC, x, y, dx, dy, memoryDC_, 0, 0, width_, height_, kWin95Raster);
     } else {
         int oldMode = 0;
         if (osKind_ == kOsNT) oldMode = SetStretchBltMode(destinationDC, HALFTONE);
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, SourceConstantAlpha(percent),
-                            BYTE(alpha_ ? AC_SRC_ALPHA : 0)};
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, SourceConstantAlpha(percent), BYTE(alpha_ ? AC_SRC_ALPHA : 0)};
         drawn = sysdll::AlphaBlend(destinationDC, x, y, dx, dy, memoryDC_, 0, 0, width_, height_, blend);
         if (oldMode) SetStretchBltMode(destinationDC, oldMode);
     }
@@ -70,8 +67,8 @@ bool cls32bppDIB::Render(HDC destinationDC, int32_t x, int32_t y, int32_t& dx, i
     return drawn != FALSE;
 }
 
-void cls32bppDIB::ScaleImage(int32_t destWidth, int32_t destHeight, int32_t& newWidth,
-                             int32_t& newHeight, int32_t scaleMode) const {
+void cls32bppDIB::ScaleImage(int32_t destWidth, int32_t destHeight, int32_t& newWidth, int32_t& newHeight,
+                             int32_t scaleMode) const {
     if (!dib_) return;
     ScaleToBox(width_, height_, destWidth, destHeight, newWidth, newHeight, scaleMode);
 }
@@ -92,8 +89,8 @@ bool cls32bppDIB::SaveToFile(const std::wstring& filename, bool promptOverwrite)
     std::array<uint8_t, kBitmapHeaderBytes> header;
     if (!BuildBitmapFileHeader(width_, height_, header)) return false;
     if (promptOverwrite && GetFileAttributesW(filename.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        if (MessageBoxW(nullptr, L"Overwrite current file?", L"Overwrite Confirmation",
-                        kOverwriteQuestionStyle) != IDYES)
+        if (MessageBoxW(nullptr, L"Overwrite current file?", L"Overwrite Confirmation", kOverwriteQuestionStyle) !=
+            IDYES)
             return false;
     }
     const size_t pixelBytes = size_t(ScanWidth()) * size_t(height_);

@@ -22,8 +22,7 @@ public:
         if (!dib_.BitsPointer()) return;
         dib_.SetManageOwnDC(true);
         dc_ = dib_.LoadDIBinDC(true);
-        for (int32_t i = 0; i < width * height; ++i)
-            std::memcpy(dib_.BitsPointer() + size_t(i) * 4, &fill, 4);
+        for (int32_t i = 0; i < width * height; ++i) std::memcpy(dib_.BitsPointer() + size_t(i) * 4, &fill, 4);
     }
     HDC dc() const { return dc_; }
     Pixel At(int32_t x, int32_t y) {
@@ -40,18 +39,20 @@ private:
 // An image of one colour; `alpha` says whether its alpha bytes count.
 void FillImage(cls32bppDIB& image, int32_t width, int32_t height, Pixel pixel, bool alpha) {
     ASSERT_TRUE(image.InitializeDIB(width, height));
-    for (int32_t i = 0; i < width * height; ++i)
-        std::memcpy(image.BitsPointer() + size_t(i) * 4, &pixel, 4);
+    for (int32_t i = 0; i < width * height; ++i) std::memcpy(image.BitsPointer() + size_t(i) * 4, &pixel, 4);
     image.SetAlpha(alpha);
     image.SetImageType(alpha ? ImageTypeBitmapPremultiplied : ImageTypeBitmap);
 }
 
 TEST(Render, OpacityBecomesTheConstantAlpha) {
     // White over black: each colour byte of the result is the constant alpha.
-    struct Case { int32_t opacity; uint8_t expected; };
+    struct Case {
+        int32_t opacity;
+        uint8_t expected;
+    };
     const Case cases[] = {
         {100, 255}, {200, 255}, {-100, 255}, {250, 128}, {150, 128}, {50, 128},
-        {30, 76}, {70, 178}, {80, 204}, {1, 3}, {-30, 76},
+        {30, 76},   {70, 178},  {80, 204},   {1, 3},     {-30, 76},
     };
     cls32bppDIB image;
     FillImage(image, 1, 1, {255, 255, 255, 255}, true);
@@ -266,8 +267,7 @@ std::wstring TempPath(const wchar_t* name) {
 
 std::vector<uint8_t> ReadAll(const std::wstring& path) {
     std::vector<uint8_t> bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return bytes;
     bytes.resize(GetFileSize(file, nullptr));
     DWORD got = 0;
@@ -314,8 +314,7 @@ private:
                         defaultButton_ = id;
                 }
                 asked_ = true;
-                PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
-                             LPARAM(GetDlgItem(box, answer)));
+                PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), LPARAM(GetDlgItem(box, answer)));
                 return;
             }
             Sleep(10);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "TestSupport.h"
 
 namespace imaging {
@@ -34,8 +33,7 @@ std::wstring TempFolder() {
 std::wstring WriteTempFile(const std::wstring& name, const std::vector<uint8_t>& bytes) {
     const std::wstring path = TempFolder() + name;
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
     if (file != INVALID_HANDLE_VALUE) {
         WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
@@ -53,15 +51,15 @@ void LoadKnownPicture(cls32bppDIB& image) {
 }
 
 TEST(InitializeDIB, SizesAndRefusals) {
-    struct Case { int32_t w, h; bool ok; int32_t width, height; };
+    struct Case {
+        int32_t w, h;
+        bool ok;
+        int32_t width, height;
+    };
     const Case cases[] = {
         {10, -5, true, 10, 5},  // negative height: same size, still bottom-up
-        {10, 5, true, 10, 5},
-        {1, 1, true, 1, 1},
-        {0, 5, false, 0, 0},
-        {-1, 5, false, 0, 0},
-        {5, 0, false, 0, 0},
-        {INT32_MAX, INT32_MAX, false, 0, 0},
+        {10, 5, true, 10, 5},  {1, 1, true, 1, 1},  {0, 5, false, 0, 0},
+        {-1, 5, false, 0, 0},  {5, 0, false, 0, 0}, {INT32_MAX, INT32_MAX, false, 0, 0},
     };
     for (const Case& c : cases) {
         cls32bppDIB image;
@@ -171,7 +169,11 @@ TEST(LoadPicture_Stream, RangesAreCheckedAgainstTheArray) {
     const auto bitmap = TinyBitmapOfSize(60);
     std::vector<uint8_t> array(5, 0);
     array.insert(array.end(), bitmap.begin(), bitmap.end());
-    struct Case { const char* what; int64_t start, length; bool loads; };
+    struct Case {
+        const char* what;
+        int64_t start, length;
+        bool loads;
+    };
     const Case cases[] = {
         {"exact range", 5, 60, true},
         {"to the end", 5, 0, true},
@@ -183,8 +185,7 @@ TEST(LoadPicture_Stream, RangesAreCheckedAgainstTheArray) {
     for (const Case& c : cases) {
         cls32bppDIB image;
         LoadKnownPicture(image);
-        EXPECT_EQ(image.LoadPicture_Stream(array, 0, 0, c.start, c.length, false), c.loads)
-            << c.what;
+        EXPECT_EQ(image.LoadPicture_Stream(array, 0, 0, c.start, c.length, false), c.loads) << c.what;
     }
     cls32bppDIB image;
     EXPECT_FALSE(image.LoadPicture_Stream({}, 0, 0, 0, 0, false)) << "empty array";
@@ -361,7 +362,11 @@ TEST(LoadPicture_Resource, IconResourceGoesToTheIconConverter) {
 }
 
 TEST(LoadPicture_Resource, MissingOrWrongResourceEmptiesTheImage) {
-    struct Case { const char* what; ResourceName index; ResourceName section; };
+    struct Case {
+        const char* what;
+        ResourceName index;
+        ResourceName section;
+    };
     const Case cases[] = {
         {"no such custom resource", 999, L"PICTURE"},
         {"no such type", kPictureBytes, L"NOSUCHTYPE"},

@@ -106,15 +106,14 @@ bool clsBMPParser::BitmapFitsItsData(std::span<const uint8_t> bitmap) {
             return uint64_t(height) <= pixelBytes / rowBytes;
         }
         case kRLE8:
-        case kRLE4:
-            return imageBytes <= pixelBytes;
+        case kRLE4: return imageBytes <= pixelBytes;
         default:  // embedded JPEG or PNG: the loader reads its own format
             return true;
     }
 }
 
-clsBMPParser::AlphaAnalysis clsBMPParser::AnalyzeAlpha(uint8_t* pixels, int32_t width,
-                                                       int32_t height, bool premultiply) {
+clsBMPParser::AlphaAnalysis clsBMPParser::AnalyzeAlpha(uint8_t* pixels, int32_t width, int32_t height,
+                                                       bool premultiply) {
     AlphaAnalysis result;  // all alpha 0: an ordinary bitmap, alpha bytes unused
     if (!pixels || width <= 0 || height <= 0) return result;
     const size_t count = size_t(width) * size_t(height);
@@ -136,8 +135,8 @@ clsBMPParser::AlphaAnalysis clsBMPParser::AnalyzeAlpha(uint8_t* pixels, int32_t 
     return result;
 }
 
-clsBMPParser::OwnDecode clsBMPParser::Decode32(std::span<const uint8_t> bitmap,
-                                               const HeaderFields& header, HostImage& image) {
+clsBMPParser::OwnDecode clsBMPParser::Decode32(std::span<const uint8_t> bitmap, const HeaderFields& header,
+                                               HostImage& image) {
     if (header.width <= 0 || header.height == 0) return OwnDecode::Refused;
     const int64_t rows = header.height < 0 ? -int64_t{header.height} : int64_t{header.height};
     // Bytes left over after the pixels the header promises; below 0 the data
@@ -150,8 +149,7 @@ clsBMPParser::OwnDecode clsBMPParser::Decode32(std::span<const uint8_t> bitmap,
         const int64_t rowBytes = AlignedRowBytes(uint8_t(header.bitCount), header.width);
         if (rowBytes == 0 || rows <= afterOffset / rowBytes) slack = afterOffset - rowBytes * rows;
     }
-    if (slack < 0 || header.bitCount != 32 || header.compression != kCompressionNone)
-        return OwnDecode::NotOurs;
+    if (slack < 0 || header.bitCount != 32 || header.compression != kCompressionNone) return OwnDecode::NotOurs;
 
     if (!image.InitializeDIB(header.width, int32_t(rows)) || !image.BitsPointer())
         return OwnDecode::Decoded;  // recognised, but no memory: the image stays empty
@@ -166,24 +164,21 @@ clsBMPParser::OwnDecode clsBMPParser::Decode32(std::span<const uint8_t> bitmap,
     } else {
         std::memcpy(target, source, scan * size_t(rows));
     }
-    const AlphaAnalysis analysis =
-        AnalyzeAlpha(target, image.Width(), image.Height(), /*premultiply=*/true);
+    const AlphaAnalysis analysis = AnalyzeAlpha(target, image.Width(), image.Height(), /*premultiply=*/true);
     image.SetAlpha(analysis.alpha);
     image.SetImageType(analysis.type);
     return OwnDecode::Decoded;
 }
 
-bool clsBMPParser::LoadStream(std::span<const uint8_t> inStream, HostImage& image,
-                              int64_t streamOffset, int64_t streamLength) {
+bool clsBMPParser::LoadStream(std::span<const uint8_t> inStream, HostImage& image, int64_t streamOffset,
+                              int64_t streamLength) {
     // The range is the caller's; keep every read inside the array whatever it says.
-    if (streamOffset < 0 || streamLength <= 0 || streamOffset >= int64_t(inStream.size()))
-        return false;
+    if (streamOffset < 0 || streamLength <= 0 || streamOffset >= int64_t(inStream.size())) return false;
     const int64_t available = int64_t(inStream.size()) - streamOffset;
     const std::span<const uint8_t> bitmap =
         inStream.subspan(size_t(streamOffset), size_t(std::min(streamLength, available)));
 
-    if (ReadLE(bitmap, 0, 2) != kSignatureBM)
-        return LoadThroughPictureLoader(bitmap, image, 0);
+    if (ReadLE(bitmap, 0, 2) != kSignatureBM) return LoadThroughPictureLoader(bitmap, image, 0);
     const HeaderFields header = ReadHeader(bitmap);
     switch (Decode32(bitmap, header, image)) {
         case OwnDecode::Decoded: return true;
@@ -197,9 +192,7 @@ bool clsBMPParser::LoadStream(std::span<const uint8_t> inStream, HostImage& imag
 #ifndef _WIN32
 // No picture loader outside Windows: data the own decoder does not take is
 // not read at all.
-bool clsBMPParser::LoadThroughPictureLoader(std::span<const uint8_t>, HostImage&, uint16_t) {
-    return false;
-}
+bool clsBMPParser::LoadThroughPictureLoader(std::span<const uint8_t>, HostImage&, uint16_t) { return false; }
 #endif
 
 }  // namespace imaging

@@ -27,8 +27,7 @@ public:
     // True when the image holds the picture afterwards; False for data that
     // is neither a readable bitmap nor anything the picture loader reads, and
     // for a bitmap header with a width below 1 or a height of 0.
-    bool LoadStream(std::span<const uint8_t> inStream, HostImage& image, int64_t streamOffset,
-                    int64_t streamLength);
+    bool LoadStream(std::span<const uint8_t> inStream, HostImage& image, int64_t streamOffset, int64_t streamLength);
 
 #ifdef _WIN32
     // Draws a bitmap or metafile picture object into the image. `bitCount` is
@@ -43,8 +42,7 @@ public:
     // Decides whether 32-bit pixels carry usable alpha and whether it is
     // already premultiplied; with `premultiply` it premultiplies pixels whose
     // alpha is not. Rows of width * 4 bytes, no gaps.
-    static AlphaAnalysis AnalyzeAlpha(uint8_t* pixels, int32_t width, int32_t height,
-                                      bool premultiply);
+    static AlphaAnalysis AnalyzeAlpha(uint8_t* pixels, int32_t width, int32_t height, bool premultiply);
 
     // The header fields the parser reads; a field beyond the data reads as 0.
     struct HeaderFields {
@@ -65,11 +63,9 @@ private:
     enum class OwnDecode { Decoded, Refused, NotOurs };
     // `bitmap` is exactly the caller's range; the pixel data offset counts
     // from its start, so a bitmap inside a larger array reads its own pixels.
-    static OwnDecode Decode32(std::span<const uint8_t> bitmap, const HeaderFields& header,
-                              HostImage& image);
+    static OwnDecode Decode32(std::span<const uint8_t> bitmap, const HeaderFields& header, HostImage& image);
     // Everything the own decoder does not take (false in the native build).
-    bool LoadThroughPictureLoader(std::span<const uint8_t> bitmap, HostImage& image,
-                                  uint16_t bitCount);
+    bool LoadThroughPictureLoader(std::span<const uint8_t> bitmap, HostImage& image, uint16_t bitCount);
 };
 
 }  // namespace imaging

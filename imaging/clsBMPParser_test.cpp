@@ -29,28 +29,40 @@ TEST(AnalyzeAlpha, ClassifiesByAlpha) {
     };
     const Case cases[] = {
         {"all alpha 0: ordinary bitmap, pixels kept",
-         {{10, 20, 30, 0}, {1, 2, 3, 0}}, false, ImageTypeBitmap,
+         {{10, 20, 30, 0}, {1, 2, 3, 0}},
+         false,
+         ImageTypeBitmap,
          {{10, 20, 30, 0}, {1, 2, 3, 0}}},
         {"opaque with transparent black: already premultiplied",
-         {{10, 20, 30, 255}, {0, 0, 0, 0}}, true, ImageTypeBitmapPremultiplied,
+         {{10, 20, 30, 255}, {0, 0, 0, 0}},
+         true,
+         ImageTypeBitmapPremultiplied,
          {{10, 20, 30, 255}, {0, 0, 0, 0}}},
         {"colours at most alpha: premultiplied",
-         {{100, 0, 50, 100}, {200, 200, 200, 255}}, true, ImageTypeBitmapPremultiplied,
+         {{100, 0, 50, 100}, {200, 200, 200, 255}},
+         true,
+         ImageTypeBitmapPremultiplied,
          {{100, 0, 50, 100}, {200, 200, 200, 255}}},
         {"colour above alpha: premultiplied now",
-         {{200, 10, 10, 100}, {50, 60, 70, 0}, {9, 9, 9, 255}}, true, ImageTypeBitmapAlpha,
+         {{200, 10, 10, 100}, {50, 60, 70, 0}, {9, 9, 9, 255}},
+         true,
+         ImageTypeBitmapAlpha,
          {{78, 3, 3, 100}, {0, 0, 0, 0}, {9, 9, 9, 255}}},
         {"colour under alpha 0 alone breaks it",
-         {{0, 0, 1, 0}, {5, 5, 5, 10}}, true, ImageTypeBitmapAlpha,
+         {{0, 0, 1, 0}, {5, 5, 5, 10}},
+         true,
+         ImageTypeBitmapAlpha,
          {{0, 0, 0, 0}, {0, 0, 0, 10}}},
         {"red checked too",
-         {{0, 0, 11, 10}, {255, 255, 255, 255}}, true, ImageTypeBitmapAlpha,
+         {{0, 0, 11, 10}, {255, 255, 255, 255}},
+         true,
+         ImageTypeBitmapAlpha,
          {{0, 0, 0, 10}, {255, 255, 255, 255}}},  // 11 * 10 / 255 truncates to 0
     };
     for (const Case& c : cases) {
         std::vector<Pixel> pixels = c.pixels;
-        const auto result = clsBMPParser::AnalyzeAlpha(reinterpret_cast<uint8_t*>(pixels.data()),
-                                                       int32_t(pixels.size()), 1, true);
+        const auto result =
+            clsBMPParser::AnalyzeAlpha(reinterpret_cast<uint8_t*>(pixels.data()), int32_t(pixels.size()), 1, true);
         EXPECT_EQ(result.alpha, c.alpha) << c.what;
         EXPECT_EQ(result.type, c.type) << c.what;
         EXPECT_EQ(pixels, c.after) << c.what;
@@ -59,15 +71,14 @@ TEST(AnalyzeAlpha, ClassifiesByAlpha) {
 
 TEST(AnalyzeAlpha, WithoutPremultiplyOnlyClassifies) {
     std::vector<Pixel> pixels = {{200, 10, 10, 100}};
-    const auto result =
-        clsBMPParser::AnalyzeAlpha(reinterpret_cast<uint8_t*>(pixels.data()), 1, 1, false);
+    const auto result = clsBMPParser::AnalyzeAlpha(reinterpret_cast<uint8_t*>(pixels.data()), 1, 1, false);
     EXPECT_EQ(result.type, ImageTypeBitmapAlpha);
     EXPECT_EQ(pixels[0], (Pixel{200, 10, 10, 100}));
 }
 
 TEST(BMPParserOwnDecoding, BottomUpAndTopDownLoadUpright) {
     const std::vector<std::vector<Pixel>> rows = {
-        {{1, 2, 3, 255}, {4, 5, 6, 255}},      // top
+        {{1, 2, 3, 255}, {4, 5, 6, 255}},  // top
         {{7, 8, 9, 255}, {10, 11, 12, 255}},
         {{13, 14, 15, 255}, {16, 17, 18, 255}},  // bottom
     };
@@ -94,11 +105,16 @@ TEST(BMPParserOwnDecoding, ImageTypeFollowsAlpha) {
         std::vector<Pixel> loaded;
     };
     const Case cases[] = {
-        {"alpha bytes all 0", {{9, 8, 7, 0}, {1, 1, 1, 0}}, ImageTypeBitmap, false,
-         {{9, 8, 7, 0}, {1, 1, 1, 0}}},
-        {"opaque and clear pixels", {{9, 8, 7, 255}, {0, 0, 0, 0}}, ImageTypeBitmapPremultiplied,
-         true, {{9, 8, 7, 255}, {0, 0, 0, 0}}},
-        {"straight alpha", {{200, 10, 10, 100}, {50, 60, 70, 0}}, ImageTypeBitmapAlpha, true,
+        {"alpha bytes all 0", {{9, 8, 7, 0}, {1, 1, 1, 0}}, ImageTypeBitmap, false, {{9, 8, 7, 0}, {1, 1, 1, 0}}},
+        {"opaque and clear pixels",
+         {{9, 8, 7, 255}, {0, 0, 0, 0}},
+         ImageTypeBitmapPremultiplied,
+         true,
+         {{9, 8, 7, 255}, {0, 0, 0, 0}}},
+        {"straight alpha",
+         {{200, 10, 10, 100}, {50, 60, 70, 0}},
+         ImageTypeBitmapAlpha,
+         true,
          {{78, 3, 3, 100}, {0, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
@@ -116,7 +132,11 @@ TEST(BMPParserOwnDecoding, ImageTypeFollowsAlpha) {
 // picture loader, which the native build does not have.
 TEST(BMPParserOwnDecoding, BrokenHeadersAreNotReadPastTheData) {
     const std::vector<uint8_t> good = MakeBitmap(4, {{{}, {}, {}, {}}, {{}, {}, {}, {}}});
-    struct Field { size_t at; uint32_t value; size_t size; };
+    struct Field {
+        size_t at;
+        uint32_t value;
+        size_t size;
+    };
     struct Case {
         const char* what;
         std::vector<Field> fields;  // header fields overwritten
@@ -160,7 +180,11 @@ TEST(BitmapFitsItsData, HeadersTablesAndRowsInsideTheData) {
     test::PutLE(pal8, 28, 8, 2);
     test::PutLE(pal8, 46, 2, 4);
     const auto rgb24 = MakeBitmap(3, {{{}, {}, {}}, {{}, {}, {}}}, false, 24);
-    struct Field { size_t at; uint32_t value; size_t size; };
+    struct Field {
+        size_t at;
+        uint32_t value;
+        size_t size;
+    };
     struct Case {
         const char* what;
         const std::vector<uint8_t>* base;
@@ -191,8 +215,7 @@ TEST(BitmapFitsItsData, HeadersTablesAndRowsInsideTheData) {
         if (c.keep) bytes.resize(c.keep);
         EXPECT_EQ(clsBMPParser::BitmapFitsItsData(bytes), c.fits) << c.what;
     }
-    for (const char* name : {"Info_A8_R8_G8_B8_Top_Down.bmp", "pal8rle.bmp", "rgb24.bmp",
-                             "rgb32.bmp", "rgba32.bmp"}) {
+    for (const char* name : {"Info_A8_R8_G8_B8_Top_Down.bmp", "pal8rle.bmp", "rgb24.bmp", "rgb32.bmp", "rgba32.bmp"}) {
         const auto file = test::ReadFileBytes(test::TestDataFileUtf8(std::string("bmp/") + name));
         EXPECT_TRUE(clsBMPParser::BitmapFitsItsData(file)) << name;
     }

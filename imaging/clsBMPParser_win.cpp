@@ -29,8 +29,7 @@ uint16_t BitsOfPictureBitmap(IPicture* picture) {
     OLE_HANDLE handle = 0;
     if (FAILED(picture->get_Handle(&handle)) || !handle) return 0;
     BITMAP info{};
-    if (GetObjectW(reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(handle)), sizeof(info), &info) !=
-        sizeof(info))
+    if (GetObjectW(reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(handle)), sizeof(info), &info) != sizeof(info))
         return 0;
     return info.bmBitsPixel;
 }
@@ -50,8 +49,7 @@ void MetafileAlphaFromUntouched(uint8_t* pixels, size_t count) {
 // Copies a converted picture into a host that is not a DIB of its own.
 bool CopyIntoHost(const cls32bppDIB& from, HostImage& to) {
     if (!to.InitializeDIB(from.Width(), from.Height()) || !to.BitsPointer()) return true;
-    std::memcpy(to.BitsPointer(), from.BitsPointer(),
-                size_t(from.ScanWidth()) * size_t(from.Height()));
+    std::memcpy(to.BitsPointer(), from.BitsPointer(), size_t(from.ScanWidth()) * size_t(from.Height()));
     to.SetAlpha(from.Alpha());
     to.SetImageType(from.ImageType());
     return true;
@@ -115,22 +113,19 @@ bool clsBMPParser::ConvertstdPicTo32bpp(IPicture* picture, cls32bppDIB& image, u
     image.SetImageType(ImageTypeBitmap);
     image.SetAlpha(false);
     if (bits == 32) {
-        const AlphaAnalysis analysis =
-            AnalyzeAlpha(image.BitsPointer(), image.Width(), image.Height(), true);
+        const AlphaAnalysis analysis = AnalyzeAlpha(image.BitsPointer(), image.Width(), image.Height(), true);
         image.SetAlpha(analysis.alpha);
         image.SetImageType(analysis.type);
     }
     return true;
 }
 
-bool clsBMPParser::LoadThroughPictureLoader(std::span<const uint8_t> bitmap, HostImage& image,
-                                            uint16_t bitCount) {
+bool clsBMPParser::LoadThroughPictureLoader(std::span<const uint8_t> bitmap, HostImage& image, uint16_t bitCount) {
     if (IconDirectoryUnsafe(bitmap)) return false;
     ScopedComInit com;
     ComRef<IPicture> picture = PictureFromBytes(bitmap, 0, int64_t(bitmap.size()));
     if (!picture) return false;
-    if (auto* dib = dynamic_cast<cls32bppDIB*>(&image))
-        return ConvertstdPicTo32bpp(picture.get(), *dib, bitCount);
+    if (auto* dib = dynamic_cast<cls32bppDIB*>(&image)) return ConvertstdPicTo32bpp(picture.get(), *dib, bitCount);
     cls32bppDIB drawn;
     if (!ConvertstdPicTo32bpp(picture.get(), drawn, bitCount)) return false;
     return CopyIntoHost(drawn, image);

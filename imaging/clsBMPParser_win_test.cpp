@@ -40,8 +40,7 @@ TEST(BMPParserPictureLoader, TwentyFourBitFileIsAnOrdinaryBitmap) {
     int mismatches = 0;
     for (int32_t y = 0; y < 64; ++y)
         for (int32_t x = 0; x < 127; ++x)
-            mismatches += !SameColour(PixelAt(image.BitsPointer(), 127, 64, x, y),
-                                      Pixel24(file, 127, 64, x, y));
+            mismatches += !SameColour(PixelAt(image.BitsPointer(), 127, 64, x, y), Pixel24(file, 127, 64, x, y));
     EXPECT_EQ(mismatches, 0);
 }
 
@@ -88,11 +87,11 @@ TEST(BMPParserPictureLoader, EightBitPaletteBitmapMadeHere) {
     test::PutLE(bytes, 22, 2, 4);
     test::PutLE(bytes, 26, 1, 2);
     test::PutLE(bytes, 28, 8, 2);
-    test::PutLE(bytes, 46, 2, 4);                             // colours used
+    test::PutLE(bytes, 46, 2, 4);                                // colours used
     const uint8_t palette[8] = {200, 100, 50, 0, 0, 0, 255, 0};  // BGR0: blue-ish, red
     std::memcpy(bytes.data() + 54, palette, 8);
-    const uint8_t rows[8] = {0, 1, 0, 0,    // bottom row: colour 0, colour 1
-                             1, 1, 0, 0};   // top row: colour 1, colour 1
+    const uint8_t rows[8] = {0, 1, 0, 0,   // bottom row: colour 0, colour 1
+                             1, 1, 0, 0};  // top row: colour 1, colour 1
     std::memcpy(bytes.data() + 62, rows, 8);
 
     MemoryImage image;  // a host that is not a DIB of its own

@@ -19,21 +19,18 @@ constexpr uint8_t kGraphicControlLabel = 0xF9;
 constexpr int64_t kGraphicControlLength = 8;  // 0x21, 0xF9, 4, packed, delay(2), index, 0
 
 // Entries of the colour table a packed byte announces (bit 7 set), else 0.
-int32_t TableEntries(uint8_t packed) {
-    return (packed & 0x80) ? (2 << (packed & 7)) : 0;
-}
+int32_t TableEntries(uint8_t packed) { return (packed & 0x80) ? (2 << (packed & 7)) : 0; }
 
 bool HasGIFSignature(std::span<const uint8_t> first6) {
     char text[7] = {};
-    for (size_t i = 0; i < 6; ++i)
-        text[i] = char(std::tolower(static_cast<unsigned char>(first6[i])));
+    for (size_t i = 0; i < 6; ++i) text[i] = char(std::tolower(static_cast<unsigned char>(first6[i])));
     return std::strcmp(text, "gif89a") == 0 || std::strcmp(text, "gif87a") == 0;
 }
 
 }  // namespace
 
-bool clsGIFparser::LoadStream(std::span<const uint8_t> inStream, HostImage& image,
-                              int64_t streamOffset, int64_t streamLength) {
+bool clsGIFparser::LoadStream(std::span<const uint8_t> inStream, HostImage& image, int64_t streamOffset,
+                              int64_t streamLength) {
     source_ = ByteView(ClampedRange(inStream, streamOffset, streamLength));
     host_ = &image;
     const bool result = ParseFirstFrame();
@@ -125,8 +122,8 @@ int64_t clsGIFparser::SkipSubBlocks(int64_t position) {
 void clsGIFparser::BuildOneFrameGIF(int64_t controlBlock, int64_t headerLength, int64_t imageBlock,
                                     int64_t imageBlockLength) {
     const auto header = source_.Range(0, headerLength);
-    const auto control = controlBlock >= 0 ? source_.Range(controlBlock, kGraphicControlLength)
-                                           : std::span<const uint8_t>{};
+    const auto control =
+        controlBlock >= 0 ? source_.Range(controlBlock, kGraphicControlLength) : std::span<const uint8_t>{};
     const auto block = source_.Range(imageBlock, imageBlockLength);
     if (!source_.ok()) return;
 
@@ -139,7 +136,7 @@ void clsGIFparser::BuildOneFrameGIF(int64_t controlBlock, int64_t headerLength, 
     work_.push_back(kTrailer);
 
     uint8_t* image = work_.data() + workImageBlock_;
-    std::fill(image + 1, image + 5, uint8_t{0});  // left, top
+    std::fill(image + 1, image + 5, uint8_t{0});         // left, top
     std::copy(image + 5, image + 9, work_.begin() + 6);  // screen width, height
 }
 
@@ -150,7 +147,8 @@ bool clsGIFparser::RenderFrame(int32_t transparentIndex, int64_t tablePosition) 
     // decoded or allocated for it: taken as a GIF, no picture.
     const int32_t frameWidth = int32_t(oneFrame[5]) | int32_t(oneFrame[6]) << 8;
     const int32_t frameHeight = int32_t(oneFrame[7]) | int32_t(oneFrame[8]) << 8;
-    if (oneFrame.size() >= 9 && frameWidth > 0 && frameHeight > 0 && !ImageSizeAllowed(frameWidth, frameHeight)) return Damaged();
+    if (oneFrame.size() >= 9 && frameWidth > 0 && frameHeight > 0 && !ImageSizeAllowed(frameWidth, frameHeight))
+        return Damaged();
     if (!DecodeGIFImageBlock(oneFrame, frame, maxFramePixels_)) return false;
 
     const auto table = source_.Range(tablePosition, 3 * int64_t{tableEntries_});

@@ -22,8 +22,7 @@ public:
     // False: not a GIF, the image is untouched and the loader goes on.
     // True: taken as a GIF, also when it turned out damaged; the image is then
     // left empty.
-    bool LoadStream(std::span<const uint8_t> inStream, HostImage& image, int64_t streamOffset,
-                    int64_t streamLength);
+    bool LoadStream(std::span<const uint8_t> inStream, HostImage& image, int64_t streamOffset, int64_t streamLength);
 
     // A frame with more pixels is treated like one the picture loader
     // refuses (answer false, image untouched). Fuzzers lower it to keep
@@ -35,8 +34,7 @@ private:
     bool Damaged();
     bool RenderFrame(int32_t transparentIndex, int64_t tablePosition);
     int64_t SkipSubBlocks(int64_t position);
-    void BuildOneFrameGIF(int64_t controlBlock, int64_t headerLength, int64_t imageBlock,
-                          int64_t imageBlockLength);
+    void BuildOneFrameGIF(int64_t controlBlock, int64_t headerLength, int64_t imageBlock, int64_t imageBlockLength);
 
     ByteView source_;
     HostImage* host_ = nullptr;

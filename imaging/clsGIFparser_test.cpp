@@ -33,9 +33,7 @@ Pixel At(const MemoryImage& image, int x, int yFromTop) {
 // A 3 x 2 picture using all four colours: top row 0 1 2, bottom row 3 0 1.
 const Bytes kPicture = {0, 1, 2, 3, 0, 1};
 
-Bytes OpaqueGif() {
-    return GifBuilder(3, 2).GlobalTable(kFourColours).Image(0, 0, 3, 2, kPicture).Trailer().bytes();
-}
+Bytes OpaqueGif() { return GifBuilder(3, 2).GlobalTable(kFourColours).Image(0, 0, 3, 2, kPicture).Trailer().bytes(); }
 
 TEST(GIFparser, TransparentIndexZeroWithFourColours) {
     const Bytes gif = GifBuilder(3, 2)
@@ -65,14 +63,20 @@ TEST(GIFparser, WithoutTransparencyTheFrameIsOpaque) {
     };
     const Case cases[] = {
         {"no graphic control block", OpaqueGif()},
-        {"graphic control with the flag clear",
-         GifBuilder(3, 2).GlobalTable(kFourColours).GraphicControl(false, 0)
-             .Image(0, 0, 3, 2, kPicture).Trailer().bytes()},
-        {"a later control block without the flag replaces an earlier one",
-         GifBuilder(3, 2).GlobalTable(kFourColours).GraphicControl(true, 0)
-             .GraphicControl(false, 0).Image(0, 0, 3, 2, kPicture).Trailer().bytes()},
-        {"GIF87a", GifBuilder(3, 2, "GIF87a").GlobalTable(kFourColours)
-             .Image(0, 0, 3, 2, kPicture).Trailer().bytes()},
+        {"graphic control with the flag clear", GifBuilder(3, 2)
+                                                    .GlobalTable(kFourColours)
+                                                    .GraphicControl(false, 0)
+                                                    .Image(0, 0, 3, 2, kPicture)
+                                                    .Trailer()
+                                                    .bytes()},
+        {"a later control block without the flag replaces an earlier one", GifBuilder(3, 2)
+                                                                               .GlobalTable(kFourColours)
+                                                                               .GraphicControl(true, 0)
+                                                                               .GraphicControl(false, 0)
+                                                                               .Image(0, 0, 3, 2, kPicture)
+                                                                               .Trailer()
+                                                                               .bytes()},
+        {"GIF87a", GifBuilder(3, 2, "GIF87a").GlobalTable(kFourColours).Image(0, 0, 3, 2, kPicture).Trailer().bytes()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,10 +141,14 @@ TEST(GIFparser, LocalTableReplacesTheGlobalOne) {
         Bytes gif;
     };
     const Case cases[] = {
-        {"with a global table", GifBuilder(2, 1).GlobalTable(kFourColours).GraphicControl(true, 0)
-                                    .Image(0, 0, 2, 1, {0, 1}, local).Trailer().bytes()},
-        {"with no global table", GifBuilder(2, 1).GraphicControl(true, 0)
-                                     .Image(0, 0, 2, 1, {0, 1}, local).Trailer().bytes()},
+        {"with a global table", GifBuilder(2, 1)
+                                    .GlobalTable(kFourColours)
+                                    .GraphicControl(true, 0)
+                                    .Image(0, 0, 2, 1, {0, 1}, local)
+                                    .Trailer()
+                                    .bytes()},
+        {"with no global table",
+         GifBuilder(2, 1).GraphicControl(true, 0).Image(0, 0, 2, 1, {0, 1}, local).Trailer().bytes()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,8 +161,12 @@ TEST(GIFparser, LocalTableReplacesTheGlobalOne) {
 
 TEST(GIFparser, IndexPastTheTableIsBlack) {
     // Two colours in the table, index 3 in the picture (code size 2 allows it).
-    const Bytes gif = GifBuilder(2, 1).GlobalTable({{9, 9, 9}, {8, 8, 8}}).GraphicControl(true, 0)
-                          .Image(0, 0, 2, 1, {3, 1}).Trailer().bytes();
+    const Bytes gif = GifBuilder(2, 1)
+                          .GlobalTable({{9, 9, 9}, {8, 8, 8}})
+                          .GraphicControl(true, 0)
+                          .Image(0, 0, 2, 1, {3, 1})
+                          .Trailer()
+                          .bytes();
     MemoryImage image;
     ASSERT_TRUE(Load(gif, image));
     EXPECT_EQ(At(image, 0, 0), (Pixel{0, 0, 0, 255}));
@@ -164,10 +176,9 @@ TEST(GIFparser, IndexPastTheTableIsBlack) {
 TEST(GIFparser, InterlacedFrameMatchesTheSameFrameStraight) {
     Bytes picture(7 * 11);
     for (size_t i = 0; i < picture.size(); ++i) picture[i] = uint8_t((i * 7 / 5) % 4);
-    const Bytes straight =
-        GifBuilder(7, 11).GlobalTable(kFourColours).Image(0, 0, 7, 11, picture).Trailer().bytes();
-    const Bytes interlaced = GifBuilder(7, 11).GlobalTable(kFourColours)
-                                 .Image(0, 0, 7, 11, picture, {}, true).Trailer().bytes();
+    const Bytes straight = GifBuilder(7, 11).GlobalTable(kFourColours).Image(0, 0, 7, 11, picture).Trailer().bytes();
+    const Bytes interlaced =
+        GifBuilder(7, 11).GlobalTable(kFourColours).Image(0, 0, 7, 11, picture, {}, true).Trailer().bytes();
     MemoryImage a, b;
     ASSERT_TRUE(Load(straight, a));
     ASSERT_TRUE(Load(interlaced, b));
@@ -182,7 +193,7 @@ TEST(GIFparser, SignatureIgnoresCase) {
         bool taken;
     };
     const Case cases[] = {
-        {"GIF89a", true}, {"gif89a", true}, {"GiF87A", true}, {"gIf89A", true},
+        {"GIF89a", true},  {"gif89a", true},  {"GiF87A", true},  {"gIf89A", true},
         {"GIF88a", false}, {"GIF89b", false}, {"GIF 9a", false}, {"\x89PNG\r\n", false},
     };
     for (const Case& c : cases) {
@@ -207,11 +218,11 @@ TEST(GIFparser, RefusedDataLeavesTheImageAlone) {
     };
     const Case cases[] = {
         {"no colour table at all", GifBuilder(3, 2).Image(0, 0, 3, 2, kPicture).Trailer().bytes()},
-        {"no image before the trailer", GifBuilder(3, 2).GlobalTable(kFourColours).Comment("x")
-                                            .Trailer().bytes()},
-        {"unknown block", GifBuilder(3, 2).GlobalTable(kFourColours).Raw({0x55})
-                              .Image(0, 0, 3, 2, kPicture).Trailer().bytes()},
-        {"frame of width 0", [] {
+        {"no image before the trailer", GifBuilder(3, 2).GlobalTable(kFourColours).Comment("x").Trailer().bytes()},
+        {"unknown block",
+         GifBuilder(3, 2).GlobalTable(kFourColours).Raw({0x55}).Image(0, 0, 3, 2, kPicture).Trailer().bytes()},
+        {"frame of width 0",
+         [] {
              Bytes g = OpaqueGif();
              g[13 + 12 + 5] = 0;  // header and table, then the descriptor's width
              return g;
@@ -231,13 +242,17 @@ TEST(GIFparser, RefusedDataLeavesTheImageAlone) {
 }
 
 TEST(GIFparser, DataThatEndsEarlyIsTakenButGivesNoPicture) {
-    const Bytes whole = GifBuilder(3, 2).GlobalTable(kFourColours).GraphicControl(true, 0)
-                            .Comment("abc").Image(0, 0, 3, 2, kPicture).bytes();  // no trailer
+    const Bytes whole = GifBuilder(3, 2)
+                            .GlobalTable(kFourColours)
+                            .GraphicControl(true, 0)
+                            .Comment("abc")
+                            .Image(0, 0, 3, 2, kPicture)
+                            .bytes();  // no trailer
     // Cut inside the sub-blocks, inside the descriptor, in the comment, in
     // the control block, and right after the screen descriptor.
     const size_t imageAt = 13 + 12 + 8 + 7;  // header, table, control block, comment
-    for (size_t length : {whole.size() - 1, imageAt + 5, size_t(13 + 12 + 8 + 3), size_t(13 + 12 + 4),
-                          size_t(11), size_t(13)}) {
+    for (size_t length :
+         {whole.size() - 1, imageAt + 5, size_t(13 + 12 + 8 + 3), size_t(13 + 12 + 4), size_t(11), size_t(13)}) {
         SCOPED_TRACE(length);
         MemoryImage image;
         ASSERT_TRUE(image.InitializeDIB(4, 4));

@@ -55,8 +55,7 @@ uint16_t BitCountFromPNG(uint8_t bitDepth, uint8_t colourType) {
 
 // One row of a 1-, 4-, 8-, 16-, 24- or 32-bit BI_RGB entry into 32-bit host
 // pixels (alpha byte 0; the mask step sets it).
-void ExpandRow(const uint8_t* src, const uint8_t* palette, uint16_t bitCount, int32_t width,
-               uint8_t* dst) {
+void ExpandRow(const uint8_t* src, const uint8_t* palette, uint16_t bitCount, int32_t width, uint8_t* dst) {
     for (int32_t x = 0; x < width; ++x, dst += 4) {
         switch (bitCount) {
             case 1:
@@ -95,15 +94,13 @@ void ExpandRow(const uint8_t* src, const uint8_t* palette, uint16_t bitCount, in
 }
 
 bool IsSupportedBitCount(uint16_t bitCount) {
-    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
-           bitCount == 24 || bitCount == 32;
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
 }
 
 }  // namespace
 
-bool clsICOparser::LoadStream(std::span<const uint8_t> inStream, int32_t desiredWidth,
-                              int32_t desiredHeight, HostImage& image, int64_t streamOffset,
-                              int64_t streamLength) {
+bool clsICOparser::LoadStream(std::span<const uint8_t> inStream, int32_t desiredWidth, int32_t desiredHeight,
+                              HostImage& image, int64_t streamOffset, int64_t streamLength) {
     array_ = inStream;
     dataOffset_ = streamOffset;
     data_ = ByteView(ClampedRange(inStream, streamOffset, streamLength));
@@ -164,8 +161,7 @@ bool clsICOparser::EntryPass() {
         entry.planes = 1;
         // An entry whose data does not lie inside the file is unreadable: it
         // is never chosen, but it does not spoil the entries that are fine.
-        if (!data_.Has(entry.imageOffset, 16) ||
-            !data_.Has(entry.imageOffset, entry.bytesInResource)) {
+        if (!data_.Has(entry.imageOffset, 16) || !data_.Has(entry.imageOffset, entry.bytesInResource)) {
             entry.bitCount = 0;
             continue;
         }
@@ -189,8 +185,7 @@ bool clsICOparser::CheckPNGEntry(DirectoryEntry& entry) {
         entry.bitCount = 0;
         return false;
     }
-    if (data_.U32(at) != kPNGSignature0 || data_.U32(at + 4) != kPNGSignature1 ||
-        data_.U32(at + 12) != kIHDR)
+    if (data_.U32(at) != kPNGSignature0 || data_.U32(at + 4) != kPNGSignature1 || data_.U32(at + 12) != kIHDR)
         return false;
     // A size a directory cannot hold makes the bit count come from IHDR again.
     if (!SizeByteFromPNG(BigEndian32(data_, at + 16), entry.width)) entry.bitCount = 0;
@@ -199,8 +194,7 @@ bool clsICOparser::CheckPNGEntry(DirectoryEntry& entry) {
     return entry.bitCount > 0;
 }
 
-int32_t clsICOparser::ChooseEntry(std::vector<DirectoryEntry>& entries, int32_t width,
-                                  int32_t height) {
+int32_t clsICOparser::ChooseEntry(std::vector<DirectoryEntry>& entries, int32_t width, int32_t height) {
     const size_t n = entries.size();
     if (n < 2) return (n == 1 && entries[0].bitCount != 0) ? 1 : 0;
 
@@ -216,8 +210,7 @@ int32_t clsICOparser::ChooseEntry(std::vector<DirectoryEntry>& entries, int32_t 
         if (dw < 0) dw *= 2;
         int64_t dh = int64_t{EntrySize(entry.height)} - height;
         if (dh < 0) dh *= 2;
-        const int64_t score =
-            entry.bitCount > 32 ? -10000 : dw + dh + std::llabs(32 - int64_t{entry.bitCount});
+        const int64_t score = entry.bitCount > 32 ? -10000 : dw + dh + std::llabs(32 - int64_t{entry.bitCount});
         entry.score = score;
         if (score == 0) return int32_t(i + 1);
         if (score > 0 && score < best) {
@@ -246,8 +239,7 @@ int32_t clsICOparser::ChooseEntry(std::vector<DirectoryEntry>& entries, int32_t 
 bool clsICOparser::DecodePNGEntry(const DirectoryEntry& entry) {
     clsPNGParser png;
     if (maxPNGDecodedBytes_ >= 0) png.SetMaxDecodedBytes(maxPNGDecodedBytes_);
-    const bool result = png.LoadStream(array_, *host_, dataOffset_ + entry.imageOffset,
-                                       entry.bytesInResource);
+    const bool result = png.LoadStream(array_, *host_, dataOffset_ + entry.imageOffset, entry.bytesInResource);
     if (host_->BitsPointer() != nullptr) host_->SetImageType(ImageTypePNGIcon);
     return result;
 }
@@ -265,14 +257,13 @@ void clsICOparser::DecodeBitmapEntry(const DirectoryEntry& entry) {
     const int64_t colorBitsOffset = at + headerSize + (bits <= 15 ? (int64_t{1} << bits) * 4 : 0);
     const int64_t maskBytes = int64_t(DibRowBytes(1, uint64_t(width))) * height;
     const int64_t maskOffset = at + int64_t{entry.bytesInResource} - maskBytes;
-    const bool pixelsFit = bits == 32 ? data_.Has(colorBitsOffset, int64_t{width} * height * 4)
-                                      : data_.Has(maskOffset, maskBytes);
+    const bool pixelsFit =
+        bits == 32 ? data_.Has(colorBitsOffset, int64_t{width} * height * 4) : data_.Has(maskOffset, maskBytes);
     if (!pixelsFit || !ExpandBitmapEntry(entry, colorBitsOffset)) {
         host_->DestroyDIB();
         return;
     }
-    ApplyIconMask(*host_, data_.bytes(), bits, uint64_t(colorBitsOffset), uint64_t(maskOffset),
-                  type_ == 2);
+    ApplyIconMask(*host_, data_.bytes(), bits, uint64_t(colorBitsOffset), uint64_t(maskOffset), type_ == 2);
 }
 
 bool clsICOparser::ExpandBitmapEntry(const DirectoryEntry& entry, int64_t colorBitsOffset) {
@@ -297,13 +288,12 @@ bool clsICOparser::ExpandBitmapEntry(const DirectoryEntry& entry, int64_t colorB
     // Icon rows are bottom-up like the host's: row r goes to row r.
     uint8_t* dst = host_->BitsPointer();
     for (int32_t row = 0; row < height; ++row)
-        ExpandRow(pixels.data() + rowBytes * row, palette, bits, width,
-                  dst + int64_t{row} * width * 4);
+        ExpandRow(pixels.data() + rowBytes * row, palette, bits, width, dst + int64_t{row} * width * 4);
     return true;
 }
 
-void ApplyIconMask(HostImage& image, std::span<const uint8_t> data, uint16_t bitCount,
-                   uint64_t colorBitsOffset, uint64_t maskOffset, bool cursor) {
+void ApplyIconMask(HostImage& image, std::span<const uint8_t> data, uint16_t bitCount, uint64_t colorBitsOffset,
+                   uint64_t maskOffset, bool cursor) {
     const uint64_t width = uint64_t(image.Width());
     const uint64_t height = uint64_t(image.Height());
     uint8_t* pixel = image.BitsPointer();

@@ -27,9 +27,8 @@ public:
     // parser), also when the chosen entry fails to decode and the image is
     // left empty. False: not an icon, image untouched. A desired size below 1
     // means 48.
-    bool LoadStream(std::span<const uint8_t> inStream, int32_t desiredWidth,
-                    int32_t desiredHeight, HostImage& image, int64_t streamOffset,
-                    int64_t streamLength);
+    bool LoadStream(std::span<const uint8_t> inStream, int32_t desiredWidth, int32_t desiredHeight, HostImage& image,
+                    int64_t streamOffset, int64_t streamLength);
 
     // Passed on to the PNG decoder of PNG entries (clsPNGParser's limit on
     // decompressed image data). Fuzzers lower it to keep every run quick.
@@ -43,8 +42,8 @@ public:
 
     // One directory entry, as copied from the file and then edited.
     struct DirectoryEntry {
-        uint8_t width = 0;   // 0 means 256
-        uint8_t height = 0;  // 0 means 256
+        uint8_t width = 0;      // 0 means 256
+        uint8_t height = 0;     // 0 means 256
         uint16_t planes = 0;    // 1 bitmap entry, 255 PNG entry
         uint16_t bitCount = 0;  // 0: not usable
         uint32_t bytesInResource = 0;
@@ -53,8 +52,7 @@ public:
     };
 
     // Exposed for tests: the entry chosen for a size (1-based, 0 for none).
-    static int32_t ChooseEntry(std::vector<DirectoryEntry>& entries, int32_t width,
-                               int32_t height);
+    static int32_t ChooseEntry(std::vector<DirectoryEntry>& entries, int32_t width, int32_t height);
 
 private:
     bool ReadDirectory();
@@ -78,7 +76,7 @@ private:
 // (premultiplied here); any other source is made transparent where its AND
 // mask has a bit set. `data` must hold the 32-bit pixels from
 // `colorBitsOffset`, or the mask rows of the image's width from `maskOffset`.
-void ApplyIconMask(HostImage& image, std::span<const uint8_t> data, uint16_t bitCount,
-                   uint64_t colorBitsOffset, uint64_t maskOffset, bool cursor);
+void ApplyIconMask(HostImage& image, std::span<const uint8_t> data, uint16_t bitCount, uint64_t colorBitsOffset,
+                   uint64_t maskOffset, bool cursor);
 
 }  // namespace imaging

@@ -25,8 +25,7 @@ bool Load(const Bytes& file, MemoryImage& image, int32_t cx = 0, int32_t cy = 0)
 }
 
 // Palette entries are blue, green, red, reserved: 0x00RRGGBB little-endian.
-const std::vector<uint32_t> kPalette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF,
-                                        0x102030, 0x405060, 0x708090, 0xA0B0C0};
+const std::vector<uint32_t> kPalette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0x102030, 0x405060, 0x708090, 0xA0B0C0};
 
 // Colour of each test pixel, as the palette or the direct formats store it.
 uint32_t IndexFor(int x, int y, uint16_t bits) {
@@ -54,8 +53,8 @@ Pixel Expected(int x, int y, uint16_t bits) {
 }
 
 Bytes BitmapEntryData(int w, int h, uint16_t bits, const testing::MaskAt& mask) {
-    return DibEntry(w, h, bits, kPalette, [bits](int x, int y) { return IndexFor(x, y, bits); },
-                    mask);
+    return DibEntry(
+        w, h, bits, kPalette, [bits](int x, int y) { return IndexFor(x, y, bits); }, mask);
 }
 
 bool NoMask(int, int) { return false; }
@@ -66,8 +65,8 @@ TEST(ICOparser, BitmapEntriesOfEveryDepth) {
         for (bool masked : {false, true}) {
             SCOPED_TRACE(::testing::Message() << bits << " bits, mask " << masked);
             const int w = 5, h = 4;
-            const Bytes icon = IconFile(1, {{uint8_t(w), uint8_t(h), 1, bits,
-                                             BitmapEntryData(w, h, bits, masked ? Diagonal : NoMask)}});
+            const Bytes icon = IconFile(
+                1, {{uint8_t(w), uint8_t(h), 1, bits, BitmapEntryData(w, h, bits, masked ? Diagonal : NoMask)}});
             MemoryImage image;
             ASSERT_TRUE(Load(icon, image));
             ASSERT_EQ(image.Width(), w);
@@ -94,9 +93,12 @@ TEST(ICOparser, BitmapEntriesOfEveryDepth) {
 TEST(ICOparser, ThirtyTwoBitAlphaIsPremultiplied) {
     // Alpha 0, 255, 128 and 1 along the row; colour (200, 100, 50).
     const uint8_t alphas[] = {0, 255, 128, 1};
-    const Bytes data = DibEntry(4, 1, 32, {}, [&](int x, int) {
-        return uint32_t(alphas[x]) << 24 | 0x3264C8u;  // red 50, green 100, blue 200
-    }, [](int, int) { return true; });  // a full AND mask must not matter
+    const Bytes data = DibEntry(
+        4, 1, 32, {},
+        [&](int x, int) {
+            return uint32_t(alphas[x]) << 24 | 0x3264C8u;  // red 50, green 100, blue 200
+        },
+        [](int, int) { return true; });  // a full AND mask must not matter
     MemoryImage image;
     ASSERT_TRUE(Load(IconFile(1, {{4, 1, 1, 32, data}}), image));
     EXPECT_EQ(PixelAt(image.BitsPointer(), 4, 0, 0), (Pixel{0, 0, 0, 0}));
@@ -107,7 +109,8 @@ TEST(ICOparser, ThirtyTwoBitAlphaIsPremultiplied) {
 }
 
 TEST(ICOparser, ThirtyTwoBitsWithAllAlphaZeroIsFullyTransparent) {
-    const Bytes data = DibEntry(3, 3, 32, {}, [](int, int) { return 0x00FFFFFFu; }, NoMask);
+    const Bytes data = DibEntry(
+        3, 3, 32, {}, [](int, int) { return 0x00FFFFFFu; }, NoMask);
     MemoryImage image;
     ASSERT_TRUE(Load(IconFile(1, {{3, 3, 1, 32, data}}), image));
     for (int i = 0; i < 9; ++i) EXPECT_EQ(PixelAt(image.BitsPointer(), 3, i % 3, i / 3), (Pixel{}));
@@ -151,13 +154,15 @@ TEST(ICOparser, RefusedDirectories) {
         {"shorter than a directory", Bytes(good.begin(), good.begin() + 5)},
         {"cut inside the entries", Bytes(good.begin(), good.begin() + 21)},
         {"one byte short of the resources", Bytes(good.begin(), good.end() - 1)},
-        {"a PNG-marked entry that is no PNG", [] {
+        {"a PNG-marked entry that is no PNG",
+         [] {
              Bytes data(40, 0);
              data[14] = 'D';
              data[15] = 'R';
              return IconFile(1, {{2, 2, 1, 32, data}});
          }()},
-        {"header and directory without a bit count", [] {
+        {"header and directory without a bit count",
+         [] {
              Bytes data = BitmapEntryData(2, 2, 4, NoMask);
              data[14] = 0;
              return IconFile(1, {{2, 2, 1, 0, data}});
@@ -211,12 +216,10 @@ TEST(ICOparser, ChooseEntry) {
         {"exact 48 among 16, 32, 48", Entries({{16, 32}, {32, 32}, {48, 32}}), 48, 48, 3},
         {"32 bits wins over 8 at the same size", Entries({{32, 8}, {32, 32}}), 32, 32, 2},
         {"8 bits over 4 (24 against 28)", Entries({{32, 4}, {32, 8}}), 32, 32, 2},
-        {"only smaller: the larger of them (96 against 128)", Entries({{16, 32}, {24, 32}}), 48,
-         48, 2},
+        {"only smaller: the larger of them (96 against 128)", Entries({{16, 32}, {24, 32}}), 48, 48, 2},
         {"smallest larger size", Entries({{64, 32}, {256, 32}, {32, 32}}), 40, 40, 1},
         {"256 is 256", Entries({{256, 32}, {16, 32}}), 256, 256, 1},
-        {"deeper than 32 bits is never chosen over others", Entries({{48, 64}, {16, 32}}), 48, 48,
-         2},
+        {"deeper than 32 bits is never chosen over others", Entries({{48, 64}, {16, 32}}), 48, 48, 2},
         {"a single entry", Entries({{16, 4}}), 48, 48, 1},
         {"a single unusable entry", Entries({{16, 0}}), 48, 48, 0},
         {"unusable entries take no part", Entries({{16, 32}, {48, 0}}), 48, 48, 1},
@@ -237,8 +240,7 @@ TEST(ICOparser, LoadStreamPicksBySizeAndDefaultsTo48) {
     struct Case {
         int32_t cx, cy, width;
     };
-    for (const Case c : {Case{0, 0, 48}, Case{-5, 0, 48}, Case{16, 16, 16}, Case{20, 20, 32},
-                         Case{100, 100, 48}}) {
+    for (const Case c : {Case{0, 0, 48}, Case{-5, 0, 48}, Case{16, 16, 16}, Case{20, 20, 32}, Case{100, 100, 48}}) {
         SCOPED_TRACE(c.cx);
         MemoryImage image;
         ASSERT_TRUE(Load(icon, image, c.cx, c.cy));
@@ -257,33 +259,42 @@ TEST(ICOparser, EntriesOutsideTheDataAreReadSafely) {
         {"offset far past the end, another entry is fine",
          IconFile(1, {{48, 48, 1, 32, Bytes(16, 0), 1 << 30}, {16, 16, 1, 8, good}}), true},
         {"only entry past the end", IconFile(1, {{16, 16, 1, 8, Bytes(64, 0), 0x7FFFFFF0}}), false},
-        {"resource size reaching past the end, another entry is fine", [&] {
+        {"resource size reaching past the end, another entry is fine",
+         [&] {
              // The first entry's header lies in the last 20 bytes of the file,
              // its 2000 bytes would run past the end.
              const int64_t end = 6 + 32 + 2000 + int64_t(good.size());
              return IconFile(1, {{48, 48, 1, 32, Bytes(2000, 0), end - 20}, {16, 16, 1, 8, good}});
-         }(), true},
-        {"header size pushes the pixels out", [&] {
+         }(),
+         true},
+        {"header size pushes the pixels out",
+         [&] {
              Bytes d = good;
              d[2] = 0x10;  // header size 40 + 1 MiB
              return IconFile(1, {{16, 16, 1, 8, d}});
-         }(), false},
-        {"pixels cut short", [&] {
+         }(),
+         false},
+        {"pixels cut short",
+         [&] {
              Bytes d(good.begin(), good.begin() + 40 + 1024 + 10);
              return IconFile(1, {{16, 16, 1, 8, d}});
-         }(), false},
-        {"256 x 256 in a tiny entry", IconFile(1, {{0, 0, 1, 32, BitmapEntryData(2, 2, 32, NoMask)}}),
+         }(),
          false},
-        {"unknown compression", [&] {
+        {"256 x 256 in a tiny entry", IconFile(1, {{0, 0, 1, 32, BitmapEntryData(2, 2, 32, NoMask)}}), false},
+        {"unknown compression",
+         [&] {
              Bytes d = good;
              d[16] = 1;
              return IconFile(1, {{16, 16, 1, 8, d}});
-         }(), false},
-        {"unsupported depth", [&] {
+         }(),
+         false},
+        {"unsupported depth",
+         [&] {
              Bytes d = good;
              d[14] = 2;
              return IconFile(1, {{16, 16, 1, 8, d}});
-         }(), false},
+         }(),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -336,14 +347,14 @@ TEST(ICOparser, PNGEntries) {
         {"one PNG entry", IconFile(1, {{4, 4, 1, 32, DiagonalPng(4, 4)}}), 0, 4, ImageTypePNGIcon},
         {"in a cursor", IconFile(2, {{4, 4, 3, 3, DiagonalPng(4, 4)}}), 0, 4, ImageTypePNGIcon},
         {"256 x 256 keeps its size bytes 0 and is chosen at 256",
-         IconFile(1, {{32, 32, 1, 32, BitmapEntryData(32, 32, 32, NoMask)},
-                      {0, 0, 1, 32, DiagonalPng(256, 256)}}), 256, 256, ImageTypePNGIcon},
+         IconFile(1, {{32, 32, 1, 32, BitmapEntryData(32, 32, 32, NoMask)}, {0, 0, 1, 32, DiagonalPng(256, 256)}}), 256,
+         256, ImageTypePNGIcon},
         {"300 x 300 takes its bit count from IHDR and stays a candidate",
-         IconFile(1, {{16, 16, 1, 32, BitmapEntryData(16, 16, 32, NoMask)},
-                      {0, 0, 1, 0, DiagonalPng(300, 300)}}), 256, 300, ImageTypePNGIcon},
+         IconFile(1, {{16, 16, 1, 32, BitmapEntryData(16, 16, 32, NoMask)}, {0, 0, 1, 0, DiagonalPng(300, 300)}}), 256,
+         300, ImageTypePNGIcon},
         {"bitmap entry chosen over a PNG one by size",
-         IconFile(1, {{16, 16, 1, 32, BitmapEntryData(16, 16, 32, NoMask)},
-                      {4, 4, 1, 32, DiagonalPng(4, 4)}}), 16, 16, ImageTypeIconAlpha},
+         IconFile(1, {{16, 16, 1, 32, BitmapEntryData(16, 16, 32, NoMask)}, {4, 4, 1, 32, DiagonalPng(4, 4)}}), 16, 16,
+         ImageTypeIconAlpha},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -363,7 +374,7 @@ TEST(ICOparser, PNGEntries) {
 
 TEST(ICOparser, APNGEntryThatFailsToDecodeLeavesNoPicture) {
     Bytes png = DiagonalPng(4, 4);
-    png[41] ^= 0xFF;  // inside the compressed image data
+    png[41] ^= 0xFF;                       // inside the compressed image data
     png.erase(png.end() - 12, png.end());  // and no IEND
     MemoryImage image;
     EXPECT_TRUE(Load(IconFile(1, {{4, 4, 1, 32, png}}), image));
@@ -423,8 +434,8 @@ struct PictureFromIcon {
         header.bV5Compression = BI_RGB;
         void* bits = nullptr;
         HDC screen = GetDC(nullptr);
-        HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
-                                          DIB_RGB_COLORS, &bits, nullptr, 0);
+        HBITMAP colour =
+            CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
         ReleaseDC(nullptr, screen);
         auto* px = static_cast<uint32_t*>(bits);
         for (int i = 0; i < w * h; ++i) px[i] = 0x00336699;  // red 0x33, green 0x66, blue 0x99
@@ -498,8 +509,7 @@ TEST(ICOparserPicture, MonochromeIconKeepsItsPictureInTheMask) {
     desc.picType = PICTYPE_ICON;
     desc.icon.hicon = icon;
     IPicture* picture = nullptr;
-    ASSERT_EQ(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, reinterpret_cast<void**>(&picture)),
-              S_OK);
+    ASSERT_EQ(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, reinterpret_cast<void**>(&picture)), S_OK);
     MemoryImage image;
     clsICOparser parser;
     const bool converted = parser.ConvertstdPicTo32bpp(picture, image);
@@ -509,8 +519,8 @@ TEST(ICOparserPicture, MonochromeIconKeepsItsPictureInTheMask) {
     ASSERT_EQ(image.Height(), 4);
     EXPECT_EQ(image.ImageType(), ImageTypeIcon);
     EXPECT_TRUE(image.Alpha());
-    EXPECT_EQ(PixelAt(image.BitsPointer(), 8, 0, 3), (Pixel{0, 0, 0, 0}));        // top row
-    EXPECT_EQ(PixelAt(image.BitsPointer(), 8, 1, 3), (Pixel{0, 0, 0, 255}));      // black
+    EXPECT_EQ(PixelAt(image.BitsPointer(), 8, 0, 3), (Pixel{0, 0, 0, 0}));          // top row
+    EXPECT_EQ(PixelAt(image.BitsPointer(), 8, 1, 3), (Pixel{0, 0, 0, 255}));        // black
     EXPECT_EQ(PixelAt(image.BitsPointer(), 8, 0, 2), (Pixel{255, 255, 255, 255}));  // white
     EXPECT_EQ(PixelAt(image.BitsPointer(), 8, 4, 0), (Pixel{0, 0, 0, 255}));
 }

@@ -40,8 +40,7 @@ std::vector<uint8_t> ReadMaskBits(HDC dc, HBITMAP mask, int32_t width, int32_t h
     info.header.biClrUsed = 2;
     info.colours[1] = RGBQUAD{255, 255, 255, 0};
     std::vector<uint8_t> bits(size_t(DibRowBytes(1, uint64_t(width)) * uint64_t(height)));
-    if (GetDIBits(dc, mask, 0, UINT(height), bits.data(), reinterpret_cast<BITMAPINFO*>(&info),
-                  DIB_RGB_COLORS) == 0)
+    if (GetDIBits(dc, mask, 0, UINT(height), bits.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) == 0)
         bits.clear();
     return bits;
 }
@@ -55,8 +54,7 @@ bool ReadColourBits(HDC dc, HBITMAP colour, HostImage& image) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     info.bmiHeader.biSizeImage = DWORD(image.ScanWidth()) * DWORD(image.Height());
-    return GetDIBits(dc, colour, 0, UINT(image.Height()), image.BitsPointer(), &info,
-                     DIB_RGB_COLORS) != 0;
+    return GetDIBits(dc, colour, 0, UINT(image.Height()), image.BitsPointer(), &info, DIB_RGB_COLORS) != 0;
 }
 
 // A monochrome icon keeps its picture in the mask bitmap: the top half is the

@@ -8,8 +8,7 @@ int64_t AlignedRowBytes(uint8_t bits, int32_t count) {
 }
 
 uint32_t SwapByteOrder(uint32_t value) {
-    return (value >> 24) | ((value >> 8) & 0x0000FF00u) | ((value << 8) & 0x00FF0000u) |
-           (value << 24);
+    return (value >> 24) | ((value >> 8) & 0x0000FF00u) | ((value << 8) & 0x00FF0000u) | (value << 24);
 }
 
 }  // namespace imaging

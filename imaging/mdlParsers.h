@@ -47,8 +47,7 @@ HRGN RegionFromAlpha(const HostImage& image);
 // A region from rects[first..last]; the two records before `first` are
 // overwritten with the region header (ExtCreateRegion takes header and
 // rectangles as one block). 0 on failure or a range the array cannot hold.
-HRGN RegionFromRects(std::vector<RECT>& rects, int64_t first, int64_t last, int32_t left,
-                     int32_t width);
+HRGN RegionFromRects(std::vector<RECT>& rects, int64_t first, int64_t last, int32_t left, int32_t width);
 
 // The same region built from batches of 2001 rectangles joined with
 // CombineRgn, for systems whose ExtCreateRegion refuses long lists.

@@ -9,15 +9,25 @@ namespace imaging {
 namespace {
 
 TEST(AlignedRowBytes, PadsRowsToFourBytes) {
-    struct Case { uint8_t bits; int32_t count; int64_t bytes; };
+    struct Case {
+        uint8_t bits;
+        int32_t count;
+        int64_t bytes;
+    };
     const Case cases[] = {
-        {1, 1, 4},   {1, 16, 4},  {4, 3, 4},   {8, 4, 4},  {8, 5, 8},
-        {24, 5, 16}, {32, 7, 28}, {0, 100, 0}, {1, 33, 8},
+        {1, 1, 4},
+        {1, 16, 4},
+        {4, 3, 4},
+        {8, 4, 4},
+        {8, 5, 8},
+        {24, 5, 16},
+        {32, 7, 28},
+        {0, 100, 0},
+        {1, 33, 8},
         // A header's largest width must not overflow.
         {255, INT32_MAX, (((int64_t{255} * INT32_MAX + 31) & ~int64_t{31}) / 8)},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(AlignedRowBytes(c.bits, c.count), c.bytes) << int(c.bits) << " x " << c.count;
+    for (const Case& c : cases) EXPECT_EQ(AlignedRowBytes(c.bits, c.count), c.bytes) << int(c.bits) << " x " << c.count;
 }
 
 TEST(SwapByteOrder, ReversesTheFourBytes) {

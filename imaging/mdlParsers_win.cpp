@@ -13,8 +13,7 @@ namespace imaging {
 
 ComRef<IPicture> PictureFromBytes(std::span<const uint8_t> bytes, int64_t start, int64_t length) {
     ComRef<IPicture> picture;
-    if (start < 0 || length <= 0 || start > int64_t(bytes.size()) ||
-        length > int64_t(bytes.size()) - start)
+    if (start < 0 || length <= 0 || start > int64_t(bytes.size()) || length > int64_t(bytes.size()) - start)
         return picture;
     // The platform loader would allocate whatever the headers declare.
     if (!DeclaredSizeAllowed(bytes.subspan(size_t(start), size_t(length)))) return picture;
@@ -34,8 +33,7 @@ ComRef<IPicture> PictureFromBytes(std::span<const uint8_t> bytes, int64_t start,
         GlobalFree(block);
         return picture;
     }
-    if (FAILED(OleLoadPicture(stream.get(), 0, FALSE, IID_IPicture,
-                              reinterpret_cast<void**>(picture.Receive()))))
+    if (FAILED(OleLoadPicture(stream.get(), 0, FALSE, IID_IPicture, reinterpret_cast<void**>(picture.Receive()))))
         picture.Reset();
     return picture;
 }
@@ -47,8 +45,7 @@ namespace {
 static_assert(sizeof(RGNDATAHEADER) == 2 * sizeof(RECT));
 
 // Runs of pixels with non-zero alpha in one row become rectangles.
-void AppendRowRuns(const uint8_t* row, int32_t width, int32_t top, std::vector<RECT>& rects,
-                   size_t& count) {
+void AppendRowRuns(const uint8_t* row, int32_t width, int32_t top, std::vector<RECT>& rects, size_t& count) {
     int32_t x = 0;
     while (x < width) {
         while (x < width && row[x * 4 + 3] == 0) ++x;
@@ -64,8 +61,7 @@ void AppendRowRuns(const uint8_t* row, int32_t width, int32_t top, std::vector<R
 
 }  // namespace
 
-HRGN RegionFromRects(std::vector<RECT>& rects, int64_t first, int64_t last, int32_t left,
-                     int32_t width) {
+HRGN RegionFromRects(std::vector<RECT>& rects, int64_t first, int64_t last, int32_t left, int32_t width) {
     if (first < 2 || last < first || last >= int64_t(rects.size())) return nullptr;
     const int64_t count = last - first + 1;
     if (count > (int64_t{1} << 26)) return nullptr;  // bytes must fit a DWORD

@@ -28,8 +28,7 @@ void ImageFromMask(MemoryImage& image, const std::vector<std::string>& rowsTopDo
 void ExpectRegionCoversMask(HRGN region, const std::vector<std::string>& rowsTopDown) {
     for (size_t y = 0; y < rowsTopDown.size(); ++y)
         for (size_t x = 0; x < rowsTopDown[y].size(); ++x)
-            EXPECT_EQ(PtInRegion(region, int(x), int(y)) != 0, rowsTopDown[y][x] == '#')
-                << x << "," << y;
+            EXPECT_EQ(PtInRegion(region, int(x), int(y)) != 0, rowsTopDown[y][x] == '#') << x << "," << y;
 }
 
 std::vector<RECT> RectsOf(HRGN region) {

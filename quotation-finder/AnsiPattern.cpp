@@ -8,14 +8,11 @@
 namespace veltrano {
 
 AnsiPattern::AnsiPattern(CodePage codePage)
-    : codePage_(codePage), state_(65536, kNeverProduced), sequence_(65536, 0),
-      sequenceLength_(65536, 0)
-{
+    : codePage_(codePage), state_(65536, kNeverProduced), sequence_(65536, 0), sequenceLength_(65536, 0) {
     Survey();
 }
 
-bool AnsiPattern::InTable(wchar_t c)
-{
+bool AnsiPattern::InTable(wchar_t c) {
 #if WCHAR_MAX > 0xFFFF
     return static_cast<std::uint32_t>(c) <= 0xFFFF;
 #else
@@ -24,26 +21,20 @@ bool AnsiPattern::InTable(wchar_t c)
 #endif
 }
 
-void AnsiPattern::MarkAmbiguous(wchar_t c)
-{
-    if (InTable(c))
-        state_[static_cast<std::uint16_t>(c)] = kAmbiguous;
+void AnsiPattern::MarkAmbiguous(wchar_t c) {
+    if (InTable(c)) state_[static_cast<std::uint16_t>(c)] = kAmbiguous;
 }
 
 // Decodes one decoder step (a single byte, or a lead byte with one following
 // byte) on its own and records, for each character it yields, whether the
 // character lines up with exactly its own byte(s) of the step.
-void AnsiPattern::Note(const std::uint8_t* sequence, int length)
-{
+void AnsiPattern::Note(const std::uint8_t* sequence, int length) {
     wchar_t out[4];
-    const int count =
-        static_cast<int>(DecodeText(codePage_, sequence, static_cast<std::size_t>(length), out, 4));
-    if (count <= 0)
-        return;
+    const int count = static_cast<int>(DecodeText(codePage_, sequence, static_cast<std::size_t>(length), out, 4));
+    if (count <= 0) return;
 
     auto accept = [this](wchar_t c, const std::uint8_t* bytes, int n) {
-        if (!InTable(c))
-            return;
+        if (!InTable(c)) return;
         const auto u = static_cast<std::uint16_t>(c);
         const std::uint16_t code = n == 1 ? bytes[0] : std::uint16_t(bytes[0] << 8 | bytes[1]);
         if (state_[u] == kNeverProduced) {
@@ -59,16 +50,13 @@ void AnsiPattern::Note(const std::uint8_t* sequence, int length)
         accept(out[0], sequence, length);
     } else if (count == length) {
         // A lead byte with a byte it cannot pair with: one character per byte.
-        for (int i = 0; i < count; ++i)
-            accept(out[i], sequence + i, 1);
+        for (int i = 0; i < count; ++i) accept(out[i], sequence + i, 1);
     } else {
-        for (int i = 0; i < count; ++i)
-            MarkAmbiguous(out[i]);
+        for (int i = 0; i < count; ++i) MarkAmbiguous(out[i]);
     }
 }
 
-void AnsiPattern::Survey()
-{
+void AnsiPattern::Survey() {
     CodePageInfo info;
     if (!QueryCodePage(codePage_, info) || info.maxCharSize > 2)
         return;  // nothing is clean: every search decodes every record
@@ -78,8 +66,7 @@ void AnsiPattern::Survey()
         Note(single, 1);
         if (info.maxCharSize == 2 && info.leadByte[b]) {
             for (int t = 0; t < 256; ++t) {
-                const std::uint8_t pair[2] = {static_cast<std::uint8_t>(b),
-                                              static_cast<std::uint8_t>(t)};
+                const std::uint8_t pair[2] = {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(t)};
                 Note(pair, 2);
             }
         }
@@ -88,51 +75,41 @@ void AnsiPattern::Survey()
     // A character is usable only if the encoder agrees with the byte form
     // the decoder showed (no best-fit substitute, no default character).
     for (std::uint32_t u = 0; u < 65536; ++u) {
-        if (state_[u] != kClean)
-            continue;
+        if (state_[u] != kClean) continue;
         const wchar_t c = static_cast<wchar_t>(u);
         std::string bytes;
-        if (!EncodeTextExact(codePage_, std::wstring_view(&c, 1), bytes) ||
-            bytes.size() != sequenceLength_[u]) {
+        if (!EncodeTextExact(codePage_, std::wstring_view(&c, 1), bytes) || bytes.size() != sequenceLength_[u]) {
             state_[u] = kAmbiguous;
             continue;
         }
-        const std::uint16_t code =
-            bytes.size() == 1 ? std::uint8_t(bytes[0])
-                              : std::uint16_t(std::uint8_t(bytes[0]) << 8 | std::uint8_t(bytes[1]));
-        if (code != sequence_[u])
-            state_[u] = kAmbiguous;
+        const std::uint16_t code = bytes.size() == 1
+                                       ? std::uint8_t(bytes[0])
+                                       : std::uint16_t(std::uint8_t(bytes[0]) << 8 | std::uint8_t(bytes[1]));
+        if (code != sequence_[u]) state_[u] = kAmbiguous;
     }
 }
 
-bool AnsiPattern::Encode(std::wstring_view text, std::string& bytes) const
-{
-    if (text.empty())
-        return false;
+bool AnsiPattern::Encode(std::wstring_view text, std::string& bytes) const {
+    if (text.empty()) return false;
     std::string encoded;
     encoded.reserve(text.size() * 2);
     for (wchar_t c : text) {
-        if (!InTable(c))
-            return false;
+        if (!InTable(c)) return false;
         const auto u = static_cast<std::uint16_t>(c);
-        if (state_[u] != kClean)
-            return false;
-        if (sequenceLength_[u] == 2)
-            encoded.push_back(static_cast<char>(sequence_[u] >> 8));
+        if (state_[u] != kClean) return false;
+        if (sequenceLength_[u] == 2) encoded.push_back(static_cast<char>(sequence_[u] >> 8));
         encoded.push_back(static_cast<char>(sequence_[u] & 0xFF));
     }
     bytes = std::move(encoded);
     return true;
 }
 
-const AnsiPattern& AnsiPatternFor(CodePage codePage)
-{
+const AnsiPattern& AnsiPatternFor(CodePage codePage) {
     static std::mutex lock;
     static std::map<CodePage, std::unique_ptr<AnsiPattern>> surveyed;
     std::lock_guard<std::mutex> guard(lock);
     auto& slot = surveyed[codePage];
-    if (!slot)
-        slot = std::make_unique<AnsiPattern>(codePage);
+    if (!slot) slot = std::make_unique<AnsiPattern>(codePage);
     return *slot;
 }
 

@@ -37,8 +37,8 @@ private:
     void MarkAmbiguous(wchar_t c);
 
     CodePage codePage_;
-    std::vector<std::uint8_t> state_;        // per UTF-16 unit
-    std::vector<std::uint16_t> sequence_;    // its bytes: high byte first when two
+    std::vector<std::uint8_t> state_;      // per UTF-16 unit
+    std::vector<std::uint16_t> sequence_;  // its bytes: high byte first when two
     std::vector<std::uint8_t> sequenceLength_;
 };
 

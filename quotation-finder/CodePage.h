@@ -31,8 +31,8 @@ inline constexpr CodePage kAnsiCodePage = 0;
 CodePage SystemAnsiCodePage();
 
 struct CodePageInfo {
-    unsigned maxCharSize = 0;            // bytes of the longest character
-    std::array<bool, 256> leadByte{};    // bytes that start a two-byte character
+    unsigned maxCharSize = 0;          // bytes of the longest character
+    std::array<bool, 256> leadByte{};  // bytes that start a two-byte character
 };
 
 // False when the code page is not known to the system.

@@ -11,13 +11,11 @@ namespace {
 
 using testing::Decoded;
 
-TEST(CodePage, TellsLeadBytesAndCharacterSize)
-{
+TEST(CodePage, TellsLeadBytesAndCharacterSize) {
     CodePageInfo gbk;
     ASSERT_TRUE(QueryCodePage(936, gbk));
     EXPECT_EQ(gbk.maxCharSize, 2u);
-    for (int b = 0; b < 256; ++b)
-        EXPECT_EQ(gbk.leadByte[b], b >= 0x81 && b <= 0xFE) << b;
+    for (int b = 0; b < 256; ++b) EXPECT_EQ(gbk.leadByte[b], b >= 0x81 && b <= 0xFE) << b;
 
     CodePageInfo western;
     ASSERT_TRUE(QueryCodePage(1252, western));
@@ -32,8 +30,7 @@ TEST(CodePage, TellsLeadBytesAndCharacterSize)
     EXPECT_FALSE(QueryCodePage(12345, unknown));
 }
 
-TEST(CodePage, EncodesAndDecodesTheCodePagesOwnBytes)
-{
+TEST(CodePage, EncodesAndDecodesTheCodePagesOwnBytes) {
     struct Case {
         CodePage codePage;
         std::wstring text;
@@ -54,8 +51,7 @@ TEST(CodePage, EncodesAndDecodesTheCodePagesOwnBytes)
     }
 }
 
-TEST(CodePage, RefusesWhatHasNoExactForm)
-{
+TEST(CodePage, RefusesWhatHasNoExactForm) {
     struct Case {
         const char* what;
         CodePage codePage;
@@ -81,15 +77,16 @@ TEST(CodePage, RefusesWhatHasNoExactForm)
     EXPECT_EQ(DecodeText(12345, twoChars, 4, out, 4), 0u) << "unknown code page";
 }
 
-TEST(CodePage, InvalidBytesStillDecode)
-{
+TEST(CodePage, InvalidBytesStillDecode) {
     // 0xFF is neither a character nor a lead byte in GBK, and a lead byte at
     // the end has no partner: each becomes one replacement, and the
     // characters around it are intact.
     const std::wstring cut = Decoded("x\xB0");
     ASSERT_EQ(cut.size(), 2u);
     EXPECT_EQ(cut[0], L'x');
-    const std::wstring lone = Decoded("A\xFF" "B");
+    const std::wstring lone = Decoded(
+        "A\xFF"
+        "B");
     ASSERT_EQ(lone.size(), 3u);
     EXPECT_EQ(lone[0], L'A');
     EXPECT_EQ(lone[2], L'B');
@@ -106,7 +103,10 @@ TEST(CodePage, InvalidBytesStillDecode)
     EXPECT_EQ(cut[1], L'\uFFFD');
     // glibc's CP949 passes over an unassigned pair before it refuses it: the
     // pair is one replacement, and the byte after it is kept.
-    EXPECT_EQ(Decoded("A\xA2\xE8" "B", 949), std::wstring(L"A\uFFFDB"));
+    EXPECT_EQ(Decoded("A\xA2\xE8"
+                      "B",
+                      949),
+              std::wstring(L"A\uFFFDB"));
 #endif
 }
 

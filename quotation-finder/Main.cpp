@@ -6,8 +6,7 @@
 
 namespace {
 
-void Main()
-{
+void Main() {
     mdlCommon::ActivatePreviousInstanceOrContinue();
     static frmMain window;
     window.Show();
@@ -15,11 +14,9 @@ void Main()
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
-{
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     sysdll::SearchSystemFolderOnly();
-    if (!host::Initialize(instance))
-        return 1;
+    if (!host::Initialize(instance)) return 1;
     Main();
     return host::RunMessageLoop();
 }

@@ -6,11 +6,9 @@ namespace veltrano {
 
 QuotationFile::~QuotationFile() { Close(); }
 
-bool QuotationFile::Open(const std::filesystem::path& path)
-{
+bool QuotationFile::Open(const std::filesystem::path& path) {
     Close();
-    if (!OpenFile(path))
-        return false;
+    if (!OpenFile(path)) return false;
     buffer_.resize(kBlockRecords * kRecordBytes);
     trailingBytes_ = 0;
     atEnd_ = false;
@@ -18,17 +16,13 @@ bool QuotationFile::Open(const std::filesystem::path& path)
     return true;
 }
 
-void QuotationFile::Close()
-{
-    if (file_ != kNoFile)
-        CloseFile();
+void QuotationFile::Close() {
+    if (file_ != kNoFile) CloseFile();
     file_ = kNoFile;
 }
 
-std::size_t QuotationFile::ReadBlock(const std::uint8_t*& records)
-{
-    if (file_ == kNoFile || atEnd_)
-        return 0;
+std::size_t QuotationFile::ReadBlock(const std::uint8_t*& records) {
+    if (file_ == kNoFile || atEnd_) return 0;
 
     // A read may return less than asked for before the end (pipes, network
     // files): keep reading until the block is full or the file ends.
@@ -48,8 +42,7 @@ std::size_t QuotationFile::ReadBlock(const std::uint8_t*& records)
     }
 
     const std::size_t whole = filled / kRecordBytes;
-    if (atEnd_)
-        trailingBytes_ = filled % kRecordBytes;
+    if (atEnd_) trailingBytes_ = filled % kRecordBytes;
     records = buffer_.data();
     return whole;
 }

@@ -9,11 +9,9 @@
 
 namespace veltrano {
 
-bool QuotationFile::OpenFile(const std::filesystem::path& path)
-{
+bool QuotationFile::OpenFile(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     // A folder opens here but not on Windows, and reading it only fails.
     struct stat status {};
     if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
@@ -27,16 +25,14 @@ bool QuotationFile::OpenFile(const std::filesystem::path& path)
 
 void QuotationFile::CloseFile() { ::close(static_cast<int>(file_)); }
 
-bool QuotationFile::ReadFromFile(std::uint8_t* to, std::size_t want, std::size_t& got)
-{
+bool QuotationFile::ReadFromFile(std::uint8_t* to, std::size_t want, std::size_t& got) {
     for (;;) {
         const ssize_t read = ::read(static_cast<int>(file_), to, want);
         if (read >= 0) {
             got = static_cast<std::size_t>(read);
             return true;
         }
-        if (errno != EINTR)
-            return false;
+        if (errno != EINTR) return false;
     }
 }
 

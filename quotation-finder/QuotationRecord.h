@@ -56,11 +56,10 @@ std::int32_t ReadLength(const std::uint8_t* record, std::size_t lengthOffset);
 // Characters are wchar_t units: UTF-16 units on Windows, code points
 // elsewhere; they differ only for characters beyond the Basic Multilingual
 // Plane, which no two-byte code page has.
-bool DecodeField(const std::uint8_t* bytes, std::size_t byteCount, std::int32_t length,
-                 CodePage codePage, std::wstring& out);
+bool DecodeField(const std::uint8_t* bytes, std::size_t byteCount, std::int32_t length, CodePage codePage,
+                 std::wstring& out);
 
-bool DecodeFieldOf(const std::uint8_t* record, SearchField field, CodePage codePage,
-                   std::wstring& out);
+bool DecodeFieldOf(const std::uint8_t* record, SearchField field, CodePage codePage, std::wstring& out);
 
 // The same into a caller's buffer of at least the field's size in
 // characters, without allocating: `count` receives the value's length.

@@ -16,8 +16,7 @@ using testing::RawRecord;
 using testing::Record;
 using testing::TempFile;
 
-TEST(QuotationRecord, RunsUnderTheChineseCodePage)
-{
+TEST(QuotationRecord, RunsUnderTheChineseCodePage) {
     // Everything below assumes GBK; a test run without LANG=zh_CN.UTF-8 would
     // check the wrong thing, so say so instead.
     ASSERT_EQ(SystemAnsiCodePage(), 936u);
@@ -25,7 +24,7 @@ TEST(QuotationRecord, RunsUnderTheChineseCodePage)
 
 struct FieldCase {
     const char* what;
-    std::wstring name;        // decoded from these characters
+    std::wstring name;  // decoded from these characters
     std::int32_t nameLength;
     std::wstring text;
     std::int32_t textLength;
@@ -33,10 +32,9 @@ struct FieldCase {
     std::wstring wantText;
 };
 
-TEST(QuotationRecord, DecodesAndCutsFields)
-{
+TEST(QuotationRecord, DecodesAndCutsFields) {
     const std::wstring fullName = L"司马迁太史公曰A";  // 7 double-byte + 1 = 15 bytes
-    const std::wstring longText(59, L'道');             // 118 bytes
+    const std::wstring longText(59, L'道');            // 118 bytes
     const FieldCase cases[] = {
         {"lengths as written", L"孔子", 2, L"学而时习之", 5, L"孔子", L"学而时习之"},
         {"double-byte character counts once", L"老子", 1, L"上善若水", 2, L"老", L"上善"},
@@ -44,8 +42,8 @@ TEST(QuotationRecord, DecodesAndCutsFields)
         {"name fills all 15 bytes", fullName, 8, longText + L"x", 60, fullName, longText + L"x"},
         // Seven Chinese characters take 14 bytes and decode to 8 characters
         // with the filler: the field is padded to 15 characters.
-        {"length to the end of the field", L"孔子", 15, L"仁", 119,
-         L"孔子" + std::wstring(13, L' '), L"仁" + std::wstring(118, L' ')},
+        {"length to the end of the field", L"孔子", 15, L"仁", 119, L"孔子" + std::wstring(13, L' '),
+         L"仁" + std::wstring(118, L' ')},
         {"length beyond the field gives the whole field", L"孔子", 1000, L"仁", 0x7fffffff,
          L"孔子" + std::wstring(13, L' '), L"仁" + std::wstring(118, L' ')},
         {"length between text and padding", L"AB", 4, L"", 3, L"AB  ", L"   "},
@@ -59,8 +57,7 @@ TEST(QuotationRecord, DecodesAndCutsFields)
     }
 }
 
-TEST(QuotationRecord, FillerIsDecodedLikeText)
-{
+TEST(QuotationRecord, FillerIsDecodedLikeText) {
     // Filler is whatever the writer left; with NUL filler a length beyond
     // the text shows those NULs, as the field holds them.
     const Record r = RawRecord(Ansi(L"孔子"), 3, Ansi(L"仁"), 2, 0);
@@ -70,8 +67,7 @@ TEST(QuotationRecord, FillerIsDecodedLikeText)
     EXPECT_EQ(q.text, std::wstring(L"仁\0", 2));
 }
 
-TEST(QuotationRecord, NegativeLengthMakesTheRecordUnreadable)
-{
+TEST(QuotationRecord, NegativeLengthMakesTheRecordUnreadable) {
     const std::int32_t negatives[] = {-1, -15, INT32_MIN};
     for (std::int32_t bad : negatives) {
         Quotation q{L"before", L"before"};
@@ -84,13 +80,14 @@ TEST(QuotationRecord, NegativeLengthMakesTheRecordUnreadable)
     }
 }
 
-TEST(QuotationRecord, InvalidBytesBecomeOneReplacementEach)
-{
+TEST(QuotationRecord, InvalidBytesBecomeOneReplacementEach) {
     // 0xFF is neither a character nor a lead byte in GBK, and a lead byte
     // cut off by the end of the field has no partner: both still decode,
     // the characters around them are intact, and the lengths still count
     // characters of the decoded field.
-    std::string name = "A\xFF" "B";
+    std::string name =
+        "A\xFF"
+        "B";
     std::string text = Ansi(L"天下");
     std::string cut(kTextBytes - 1, 'x');
     cut.push_back('\xB0');  // lead byte in the last byte of the text field
@@ -112,8 +109,7 @@ TEST(QuotationRecord, InvalidBytesBecomeOneReplacementEach)
 
 // Reads every record of a file the way a search does.
 std::vector<Quotation> ReadAll(const std::filesystem::path& path, std::uint64_t* trailing = nullptr,
-                               std::size_t* unreadable = nullptr)
-{
+                               std::size_t* unreadable = nullptr) {
     std::vector<Quotation> all;
     QuotationFile file;
     EXPECT_TRUE(file.Open(path));
@@ -128,23 +124,19 @@ std::vector<Quotation> ReadAll(const std::filesystem::path& path, std::uint64_t*
                 ++bad;
         }
     }
-    if (trailing)
-        *trailing = file.TrailingBytes();
-    if (unreadable)
-        *unreadable = bad;
+    if (trailing) *trailing = file.TrailingBytes();
+    if (unreadable) *unreadable = bad;
     return all;
 }
 
-TEST(QuotationFile, EmptyFileHasNoRecords)
-{
+TEST(QuotationFile, EmptyFileHasNoRecords) {
     TempFile f({});
     std::uint64_t trailing = 99;
     EXPECT_TRUE(ReadAll(f.Path(), &trailing).empty());
     EXPECT_EQ(trailing, 0u);
 }
 
-TEST(QuotationFile, TruncatedLastRecordIsPassedOver)
-{
+TEST(QuotationFile, TruncatedLastRecordIsPassedOver) {
     auto bytes = testing::Concat({MakeRecord(L"孔子", L"仁"), MakeRecord(L"孟子", L"义")});
     bytes.resize(bytes.size() - 1);  // the second record loses its last byte
     TempFile f(bytes);
@@ -155,10 +147,8 @@ TEST(QuotationFile, TruncatedLastRecordIsPassedOver)
     EXPECT_EQ(trailing, kRecordBytes - 1);
 }
 
-TEST(QuotationFile, DamagedRecordDoesNotStopTheRest)
-{
-    TempFile f(testing::Concat({MakeRecord(L"甲", L"一"), RawRecord("x", -1, "y", 1),
-                                MakeRecord(L"乙", L"二")}));
+TEST(QuotationFile, DamagedRecordDoesNotStopTheRest) {
+    TempFile f(testing::Concat({MakeRecord(L"甲", L"一"), RawRecord("x", -1, "y", 1), MakeRecord(L"乙", L"二")}));
     std::size_t bad = 0;
     const auto all = ReadAll(f.Path(), nullptr, &bad);
     ASSERT_EQ(all.size(), 2u);
@@ -166,8 +156,7 @@ TEST(QuotationFile, DamagedRecordDoesNotStopTheRest)
     EXPECT_EQ(bad, 1u);
 }
 
-TEST(QuotationFile, ReadsAcrossBlocksInOrder)
-{
+TEST(QuotationFile, ReadsAcrossBlocksInOrder) {
     // More records than one block holds, so that block seams are crossed.
     const std::size_t count = QuotationFile::kBlockRecords * 2 + 7;
     std::vector<Record> records;
@@ -176,13 +165,11 @@ TEST(QuotationFile, ReadsAcrossBlocksInOrder)
     TempFile f(testing::Concat(records));
     const auto all = ReadAll(f.Path());
     ASSERT_EQ(all.size(), count);
-    for (std::size_t i = 0; i < count; i += 997)
-        EXPECT_EQ(all[i].text, L"文" + std::to_wstring(i));
+    for (std::size_t i = 0; i < count; i += 997) EXPECT_EQ(all[i].text, L"文" + std::to_wstring(i));
     EXPECT_EQ(all.back().name, L"名" + std::to_wstring(count - 1));
 }
 
-TEST(QuotationFile, MissingFileOrFolderDoesNotOpen)
-{
+TEST(QuotationFile, MissingFileOrFolderDoesNotOpen) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
     for (const std::filesystem::path& path : {folder / "no-such-folder" / "Data.dbp", folder}) {
         QuotationFile file;

@@ -24,8 +24,7 @@ namespace {
 // clocks of a MinGW runtime) and with the monotonic clock elsewhere.
 class SliceClock {
 public:
-    explicit SliceClock(unsigned milliseconds)
-    {
+    explicit SliceClock(unsigned milliseconds) {
         ticks_ = TicksPerSecond() * milliseconds / 1000;
         Restart();
     }
@@ -34,14 +33,12 @@ public:
 
 private:
 #ifdef _WIN32
-    static long long TicksPerSecond()
-    {
+    static long long TicksPerSecond() {
         LARGE_INTEGER frequency{};
         QueryPerformanceFrequency(&frequency);
         return frequency.QuadPart;
     }
-    static long long Now()
-    {
+    static long long Now() {
         LARGE_INTEGER now{};
         QueryPerformanceCounter(&now);
         return now.QuadPart;
@@ -56,8 +53,7 @@ private:
     long long start_ = 0;
 };
 
-int LowestBit(unsigned mask)
-{
+int LowestBit(unsigned mask) {
 #ifdef _MSC_VER
     unsigned long index;
     _BitScanForward(&index, mask);
@@ -71,33 +67,27 @@ int LowestBit(unsigned mask)
 // or nullptr. Chinese text is nearly all lead and trail bytes, so looking for
 // one byte (memchr) stops every few bytes; a pair is rare enough to scan
 // sixteen positions at a time (SSE2 is part of every x86-64 processor).
-const std::uint8_t* FindPair(const std::uint8_t* p, const std::uint8_t* end, std::uint8_t a,
-                             std::uint8_t b)
-{
+const std::uint8_t* FindPair(const std::uint8_t* p, const std::uint8_t* end, std::uint8_t a, std::uint8_t b) {
     const __m128i first = _mm_set1_epi8(static_cast<char>(a));
     const __m128i second = _mm_set1_epi8(static_cast<char>(b));
     while (end - p >= 17) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-        const unsigned mask = unsigned(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(next, second))));
-        if (mask)
-            return p + LowestBit(mask);
+        const unsigned mask =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(next, second))));
+        if (mask) return p + LowestBit(mask);
         p += 16;
     }
     for (; end - p >= 2; ++p)
-        if (p[0] == a && p[1] == b)
-            return p;
+        if (p[0] == a && p[1] == b) return p;
     return nullptr;
 }
 
 // First position where the pattern may start: its first two bytes, or its
 // only byte.
-const std::uint8_t* FindStart(const std::uint8_t* p, const std::uint8_t* end,
-                              const std::uint8_t* pattern, std::size_t n)
-{
-    if (n == 1)
-        return static_cast<const std::uint8_t*>(std::memchr(p, pattern[0], std::size_t(end - p)));
+const std::uint8_t* FindStart(const std::uint8_t* p, const std::uint8_t* end, const std::uint8_t* pattern,
+                              std::size_t n) {
+    if (n == 1) return static_cast<const std::uint8_t*>(std::memchr(p, pattern[0], std::size_t(end - p)));
     return FindPair(p, end, pattern[0], pattern[1]);
 }
 
@@ -110,12 +100,10 @@ struct ActiveQuery {
     std::string bytes;
 };
 
-ActiveQuery Prepare(SearchQuery query, const SearchOptions& options)
-{
+ActiveQuery Prepare(SearchQuery query, const SearchOptions& options) {
     ActiveQuery active;
     active.layout = LayoutOf(query.field);
-    if (options.byteShortcut)
-        active.shortcut = AnsiPatternFor(options.codePage).Encode(query.text, active.bytes);
+    if (options.byteShortcut) active.shortcut = AnsiPatternFor(options.codePage).Encode(query.text, active.bytes);
     active.query = std::move(query);
     return active;
 }
@@ -123,15 +111,13 @@ ActiveQuery Prepare(SearchQuery query, const SearchOptions& options)
 class Searcher {
 public:
     Searcher(const SearchHooks& hooks, const SearchOptions& options)
-        : hooks_(hooks), options_(options), clock_(options.sliceMilliseconds)
-    {
+        : hooks_(hooks), options_(options), clock_(options.sliceMilliseconds) {
         active_ = Prepare(hooks_.readQuery(), options_);
     }
 
     // Searches records [first, count) of a block; returns the index where it
     // stopped, which is `count` unless a slice ran out first.
-    std::size_t Run(const std::uint8_t* block, std::size_t first, std::size_t count)
-    {
+    std::size_t Run(const std::uint8_t* block, std::size_t first, std::size_t count) {
         // Check the clock every few hundred records at most: a record costs
         // well under a microsecond, so this stays far below the slice.
         constexpr std::size_t kStride = 512;
@@ -142,39 +128,31 @@ public:
             else
                 DecodeEach(block, first, last);
             first = last;
-            if (clock_.Elapsed())
-                Pump();
+            if (clock_.Elapsed()) Pump();
         }
         return first;
     }
 
-    void Pump()
-    {
-        if (hooks_.pump)
-            hooks_.pump();
+    void Pump() {
+        if (hooks_.pump) hooks_.pump();
         ++stats.pumps;
         SearchQuery query = hooks_.readQuery();
-        if (!query.text.empty())
-            active_ = Prepare(std::move(query), options_);
+        if (!query.text.empty()) active_ = Prepare(std::move(query), options_);
         clock_.Restart();
-        if (hooks_.show)
-            hooks_.show();
+        if (hooks_.show) hooks_.show();
     }
 
     SearchStats stats;
 
 private:
     // Slow but always exact: decode the searched field of every record.
-    void DecodeEach(const std::uint8_t* block, std::size_t first, std::size_t last)
-    {
-        for (std::size_t i = first; i < last; ++i)
-            Consider(block + i * kRecordBytes);
+    void DecodeEach(const std::uint8_t* block, std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) Consider(block + i * kRecordBytes);
     }
 
     // Looks for the text's bytes through the whole run of records at once;
     // only records with those bytes inside the searched field are decoded.
-    void ScanBytes(const std::uint8_t* block, std::size_t first, std::size_t last)
-    {
+    void ScanBytes(const std::uint8_t* block, std::size_t first, std::size_t last) {
         const std::uint8_t* base = block;
         const std::uint8_t* p = block + first * kRecordBytes;
         const std::uint8_t* end = block + last * kRecordBytes;
@@ -182,13 +160,11 @@ private:
         const std::size_t n = active_.bytes.size();
         const std::size_t fieldBegin = active_.layout.offset;
         const std::size_t fieldEnd = active_.layout.offset + active_.layout.bytes;
-        if (n > active_.layout.bytes)
-            return;  // cannot fit into the field: no record matches
+        if (n > active_.layout.bytes) return;  // cannot fit into the field: no record matches
 
         while (p < end && static_cast<std::size_t>(end - p) >= n) {
             const std::uint8_t* hit = FindStart(p, end, pattern, n);
-            if (!hit)
-                break;
+            if (!hit) break;
             const std::size_t offset = static_cast<std::size_t>(hit - base);
             const std::size_t record = offset / kRecordBytes;
             const std::size_t within = offset % kRecordBytes;
@@ -213,8 +189,7 @@ private:
         }
     }
 
-    void Consider(const std::uint8_t* record)
-    {
+    void Consider(const std::uint8_t* record) {
         ++stats.decoded;
         wchar_t field[kMaxFieldChars];
         std::size_t length = 0;
@@ -222,14 +197,13 @@ private:
             ++stats.passedOver;
             return;
         }
-        if (!FieldContains(std::wstring_view(field, length), active_.query.text))
-            return;
+        if (!FieldContains(std::wstring_view(field, length), active_.query.text)) return;
         if (hooks_.onHitRecord) {
             // The searched field decoded; the other one decodes too unless
             // its length is negative (the only way a decode of a whole field
             // fails), and such a record is passed over like any damaged one.
-            const FieldLayout other = LayoutOf(active_.query.field == SearchField::Name ? SearchField::Text
-                                                                                       : SearchField::Name);
+            const FieldLayout other =
+                LayoutOf(active_.query.field == SearchField::Name ? SearchField::Text : SearchField::Name);
             if (ReadLength(record, other.lengthOffset) < 0) {
                 ++stats.passedOver;
                 return;
@@ -244,8 +218,7 @@ private:
             return;
         }
         ++stats.hits;
-        if (hooks_.onHit)
-            hooks_.onHit(quotation);
+        if (hooks_.onHit) hooks_.onHit(quotation);
     }
 
     const SearchHooks& hooks_;
@@ -256,23 +229,18 @@ private:
 
 }  // namespace
 
-bool FieldContains(std::wstring_view field, std::wstring_view text)
-{
+bool FieldContains(std::wstring_view field, std::wstring_view text) {
     return field.find(text) != std::wstring_view::npos;
 }
 
-std::wstring TrimSpaces(std::wstring_view text)
-{
+std::wstring TrimSpaces(std::wstring_view text) {
     const std::size_t first = text.find_first_not_of(L' ');
-    if (first == std::wstring_view::npos)
-        return {};
+    if (first == std::wstring_view::npos) return {};
     const std::size_t last = text.find_last_not_of(L' ');
     return std::wstring(text.substr(first, last - first + 1));
 }
 
-SearchStats SearchFile(const std::filesystem::path& path, const SearchHooks& hooks,
-                       const SearchOptions& options)
-{
+SearchStats SearchFile(const std::filesystem::path& path, const SearchHooks& hooks, const SearchOptions& options) {
     QuotationFile file;
     if (!file.Open(path)) {
         SearchStats none;
@@ -281,11 +249,9 @@ SearchStats SearchFile(const std::filesystem::path& path, const SearchHooks& hoo
     return SearchFile(file, hooks, options);
 }
 
-SearchStats SearchFile(QuotationFile& file, const SearchHooks& hooks, const SearchOptions& options)
-{
+SearchStats SearchFile(QuotationFile& file, const SearchHooks& hooks, const SearchOptions& options) {
     Searcher searcher(hooks, options);
-    if (!file.IsOpen())
-        return searcher.stats;
+    if (!file.IsOpen()) return searcher.stats;
     searcher.stats.opened = true;
 
     const std::uint8_t* block = nullptr;
@@ -298,14 +264,12 @@ SearchStats SearchFile(QuotationFile& file, const SearchHooks& hooks, const Sear
 }
 
 SearchStats SearchRecords(const std::uint8_t* bytes, std::size_t size, const SearchHooks& hooks,
-                          const SearchOptions& options)
-{
+                          const SearchOptions& options) {
     Searcher searcher(hooks, options);
     searcher.stats.opened = true;
     const std::size_t count = size / kRecordBytes;
     searcher.stats.records = count;
-    if (count)
-        searcher.Run(bytes, 0, count);
+    if (count) searcher.Run(bytes, 0, count);
     searcher.stats.trailingBytes = size % kRecordBytes;
     return searcher.stats;
 }

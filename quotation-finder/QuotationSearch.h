@@ -48,9 +48,9 @@ struct SearchOptions {
 };
 
 struct SearchStats {
-    std::uint64_t records = 0;        // whole records read
-    std::uint64_t decoded = 0;        // records whose searched field was decoded
-    std::uint64_t passedOver = 0;     // records that could not be decoded
+    std::uint64_t records = 0;     // whole records read
+    std::uint64_t decoded = 0;     // records whose searched field was decoded
+    std::uint64_t passedOver = 0;  // records that could not be decoded
     std::uint64_t hits = 0;
     std::uint64_t trailingBytes = 0;  // a final piece shorter than a record
     std::uint64_t pumps = 0;
@@ -60,8 +60,7 @@ struct SearchStats {
 // Whether `text` occurs in `field`, characters compared exactly.
 bool FieldContains(std::wstring_view field, std::wstring_view text);
 
-SearchStats SearchFile(const std::filesystem::path& path, const SearchHooks& hooks,
-                       const SearchOptions& options = {});
+SearchStats SearchFile(const std::filesystem::path& path, const SearchHooks& hooks, const SearchOptions& options = {});
 // The same through a file the caller has opened (so that it can tell a file
 // that cannot be opened before it changes anything).
 class QuotationFile;

@@ -32,55 +32,50 @@ namespace {
 
 constexpr std::size_t kRecords = 1'000'000;
 constexpr int kRuns = 3;
-const wchar_t kNameMark[] = L"欧阳";       // in one name of a thousand
-const wchar_t kTextMark[] = L"浩然之气";   // in one text of a thousand
-const wchar_t kFrequent[] = L"子";         // in 94 % of the names
+const wchar_t kNameMark[] = L"欧阳";      // in one name of a thousand
+const wchar_t kTextMark[] = L"浩然之气";  // in one text of a thousand
+const wchar_t kFrequent[] = L"子";        // in 94 % of the names
 
-std::string Ansi(const std::wstring& text)
-{
+std::string Ansi(const std::wstring& text) {
     std::string out(text.size() * 2, '\0');
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), out.data(),
-                                      int(out.size()), nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), out.data(), int(out.size()), nullptr, nullptr);
     out.resize(std::size_t(std::max(n, 0)));
     return out;
 }
 
-std::string Utf8(const std::wstring& text)
-{
+std::string Utf8(const std::wstring& text) {
     std::string out(text.size() * 4, '\0');
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(),
-                                      int(out.size()), nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), int(out.size()), nullptr, nullptr);
     out.resize(std::size_t(std::max(n, 0)));
     return out;
 }
 
-void PutLength(std::uint8_t* at, std::size_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(value >> (8 * i));
+void PutLength(std::uint8_t* at, std::size_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = std::uint8_t(value >> (8 * i));
 }
 
-std::wstring MakeFile()
-{
+std::wstring MakeFile() {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
     std::wstring path = std::wstring(folder) + L"quotation_bench.dbp";
 
     const std::wstring names[] = {L"孔子", L"孟子", L"老子", L"庄子", L"荀子", L"韩非子", L"墨子"};
     const std::wstring others[] = {L"李白", L"杜甫", L"王维", L"白居易", L"苏轼", L"陆游", L"司马迁"};
-    const std::wstring common = L"天地人之不而以其为者也有于大子中上下一无可所曰道德仁义礼智信"
-                                L"山水风月花春秋日夜心生死学知言行君臣民国家事时年";
+    const std::wstring common =
+        L"天地人之不而以其为者也有于大子中上下一无可所曰道德仁义礼智信"
+        L"山水风月花春秋日夜心生死学知言行君臣民国家事时年";
     std::mt19937 random(142);
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     std::vector<std::uint8_t> block;
     std::size_t nameHits = 0, textHits = 0;
     for (std::size_t i = 0; i < kRecords; ++i) {
-        std::wstring name = random() % 100 < 94 ? names[random() % std::size(names)]
-                                                 : others[random() % std::size(others)];
+        std::wstring name =
+            random() % 100 < 94 ? names[random() % std::size(names)] : others[random() % std::size(others)];
         std::wstring text;
         const std::size_t length = 12 + random() % 40;
-        for (std::size_t k = 0; k < length; ++k)
-            text.push_back(common[random() % common.size()]);
+        for (std::size_t k = 0; k < length; ++k) text.push_back(common[random() % common.size()]);
         if (random() % 1000 == 0) {
             name = kNameMark + std::wstring(L"修");
             ++nameHits;
@@ -105,13 +100,11 @@ std::wstring MakeFile()
     }
     CloseHandle(h);
     std::printf("file: %zu records, %.0f MB; %zu names hold %s, %zu texts hold %s\n", kRecords,
-                kRecords * kRecordBytes / 1e6, nameHits, Utf8(kNameMark).c_str(), textHits,
-                Utf8(kTextMark).c_str());
+                kRecords * kRecordBytes / 1e6, nameHits, Utf8(kNameMark).c_str(), textHits, Utf8(kTextMark).c_str());
     return path;
 }
 
-double Seconds(const std::function<std::size_t()>& run, std::size_t& result)
-{
+double Seconds(const std::function<std::size_t()>& run, std::size_t& result) {
     double best = 1e9;
     for (int i = 0; i < kRuns; ++i) {
         LARGE_INTEGER f, a, b;
@@ -124,21 +117,18 @@ double Seconds(const std::function<std::size_t()>& run, std::size_t& result)
     return best;
 }
 
-std::size_t ReadOnly(const std::wstring& path)
-{
+std::size_t ReadOnly(const std::wstring& path) {
     QuotationFile file;
     file.Open(path);
     const std::uint8_t* block = nullptr;
     std::size_t sum = 0;
-    while (const std::size_t n = file.ReadBlock(block))
-        sum += n + block[0];  // touch the data
+    while (const std::size_t n = file.ReadBlock(block)) sum += n + block[0];  // touch the data
     return sum;
 }
 
 // What a straightforward implementation does: decode both fields of every
 // record, cut them to their lengths, and look for the text with wcsstr.
-std::size_t Reference(const std::wstring& path, const std::wstring& text, SearchField field)
-{
+std::size_t Reference(const std::wstring& path, const std::wstring& text, SearchField field) {
     QuotationFile file;
     file.Open(path);
     const std::uint8_t* block = nullptr;
@@ -151,36 +141,31 @@ std::size_t Reference(const std::wstring& path, const std::wstring& text, Search
             int b = MultiByteToWideChar(CP_ACP, 0, (const char*)r + kTextOffset, kTextBytes, quote, kTextChars);
             const std::int32_t na = ReadLength(r, kNameLengthOffset);
             const std::int32_t ta = ReadLength(r, kTextLengthOffset);
-            if (na < 0 || ta < 0)
-                continue;
+            if (na < 0 || ta < 0) continue;
             for (int k = a; k < int(kNameChars); ++k) name[k] = L' ';
             for (int k = b; k < int(kTextChars); ++k) quote[k] = L' ';
             name[std::min<std::size_t>(na, kNameChars)] = 0;
             quote[std::min<std::size_t>(ta, kTextChars)] = 0;
-            if (std::wcsstr(field == SearchField::Name ? name : quote, text.c_str()))
-                ++hits;
+            if (std::wcsstr(field == SearchField::Name ? name : quote, text.c_str())) ++hits;
         }
     }
     return hits;
 }
 
-std::size_t Ours(const std::wstring& path, const std::wstring& text, SearchField field,
-                 bool shortcut, std::uint64_t* pumps)
-{
+std::size_t Ours(const std::wstring& path, const std::wstring& text, SearchField field, bool shortcut,
+                 std::uint64_t* pumps) {
     std::size_t hits = 0;
     SearchHooks hooks;
     hooks.readQuery = [&] { return SearchQuery{text, field}; };
     hooks.onHit = [&](const Quotation&) { ++hits; };
     hooks.pump = [] {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     };
     SearchOptions options;
     options.byteShortcut = shortcut;
     const SearchStats stats = SearchFile(path, hooks, options);
-    if (pumps)
-        *pumps = stats.pumps;
+    if (pumps) *pumps = stats.pumps;
     return hits;
 }
 
@@ -192,8 +177,7 @@ struct WindowRun {
     double longestGap = 0;  // seconds between the end of one pump and the start of the next
 };
 
-WindowRun AsTheWindow(const std::wstring& path, const std::wstring& text, SearchField field, HWND listView)
-{
+WindowRun AsTheWindow(const std::wstring& path, const std::wstring& text, SearchField field, HWND listView) {
     QuotationHits held;
     KeyedListView list;
     RowCountPacer shown;
@@ -237,21 +221,18 @@ WindowRun AsTheWindow(const std::wstring& path, const std::wstring& text, Search
 }
 
 // A window with an owner-data list view in report style, as Veltrano's.
-LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
+LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NOTIFY) {
         auto* list = reinterpret_cast<KeyedListView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         LRESULT result = 0;
-        if (list && list->HandleNotify(*reinterpret_cast<const NMHDR*>(lp), result))
-            return result;
+        if (list && list->HandleNotify(*reinterpret_cast<const NMHDR*>(lp), result)) return result;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 }  // namespace
 
-int main()
-{
+int main() {
     std::printf("ANSI code page %u\n", GetACP());
     const std::wstring path = MakeFile();
     std::size_t result = 0;
@@ -264,20 +245,20 @@ int main()
         std::wstring text;
         SearchField field;
     };
-    const Mode modes[] = {{"by name", kNameMark, SearchField::Name},
-                          {"by text", kTextMark, SearchField::Text}};
+    const Mode modes[] = {{"by name", kNameMark, SearchField::Name}, {"by text", kTextMark, SearchField::Text}};
     for (const Mode& m : modes) {
         std::size_t refHits = 0, ourHits = 0, slowHits = 0;
         std::uint64_t pumps = 0;
         const double ref = Seconds([&] { return Reference(path, m.text, m.field); }, refHits);
         const double slow = Seconds([&] { return Ours(path, m.text, m.field, false, nullptr); }, slowHits);
         const double ours = Seconds([&] { return Ours(path, m.text, m.field, true, &pumps); }, ourHits);
-        std::printf("%-52s %9.3f %6zu\n", (std::string(m.name) + ": reference (MultiByteToWideChar + wcsstr)").c_str(), ref, refHits);
-        std::printf("%-52s %9.3f %6zu\n", (std::string(m.name) + ": ours, decoding every record").c_str(), slow, slowHits);
+        std::printf("%-52s %9.3f %6zu\n", (std::string(m.name) + ": reference (MultiByteToWideChar + wcsstr)").c_str(),
+                    ref, refHits);
+        std::printf("%-52s %9.3f %6zu\n", (std::string(m.name) + ": ours, decoding every record").c_str(), slow,
+                    slowHits);
         std::printf("%-52s %9.3f %6zu  (%llu pumps)\n", (std::string(m.name) + ": ours").c_str(), ours, ourHits,
                     (unsigned long long)pumps);
-        if (refHits != ourHits || refHits != slowHits)
-            std::printf("  MISMATCH: the searches disagree\n");
+        if (refHits != ourHits || refHits != slowHits) std::printf("  MISMATCH: the searches disagree\n");
     }
 
     // As the window runs it, on a visible window with a virtual list.
@@ -290,8 +271,8 @@ int main()
     RegisterClassW(&wc);
     HWND host = CreateWindowW(L"BenchHost", L"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240, nullptr,
                               nullptr, wc.hInstance, nullptr);
-    HWND listView = CreateWindowW(WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, 0, 0, 300,
-                                  200, host, nullptr, wc.hInstance, nullptr);
+    HWND listView = CreateWindowW(WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, 0, 0, 300, 200,
+                                  host, nullptr, wc.hInstance, nullptr);
     KeyedListView columns;
     columns.Attach(listView, nullptr);
     columns.AddColumn(1, L"Derivation", L"name", 90);
@@ -305,22 +286,24 @@ int main()
     // Visible, then hidden: the difference is what the display costs (each
     // change of the list's count redraws its scroll bar through the X server).
     for (int visible = 1; visible >= 0; --visible)
-    for (const Mode& m : windowModes) {
-        ShowWindow(host, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
-        WindowRun run, worst;
-        const double seconds = Seconds([&] {
-            run = AsTheWindow(path, m.text, m.field, listView);
-            worst.longestGap = std::max(worst.longestGap, run.longestGap);
-            return run.hits;
-        }, result);
-        std::printf("%-34s %9.3f %8zu %7llu %16.1f\n",
-                    (std::string(m.name) + (visible ? "" : ", list hidden")).c_str(), seconds, run.hits,
-                    (unsigned long long)run.pumps, worst.longestGap * 1000);
-        if (m.field == SearchField::Name)
-            (m.text == kFrequent ? frequent : rare) = seconds;
-        if (m.text == kFrequent)
-            std::printf("frequent / rare (by name%s): %.1f times\n", visible ? "" : ", list hidden", frequent / rare);
-    }
+        for (const Mode& m : windowModes) {
+            ShowWindow(host, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+            WindowRun run, worst;
+            const double seconds = Seconds(
+                [&] {
+                    run = AsTheWindow(path, m.text, m.field, listView);
+                    worst.longestGap = std::max(worst.longestGap, run.longestGap);
+                    return run.hits;
+                },
+                result);
+            std::printf("%-34s %9.3f %8zu %7llu %16.1f\n",
+                        (std::string(m.name) + (visible ? "" : ", list hidden")).c_str(), seconds, run.hits,
+                        (unsigned long long)run.pumps, worst.longestGap * 1000);
+            if (m.field == SearchField::Name) (m.text == kFrequent ? frequent : rare) = seconds;
+            if (m.text == kFrequent)
+                std::printf("frequent / rare (by name%s): %.1f times\n", visible ? "" : ", list hidden",
+                            frequent / rare);
+        }
     DestroyWindow(host);
     DeleteFileW(path.c_str());
     return 0;

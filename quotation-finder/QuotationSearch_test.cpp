@@ -26,8 +26,7 @@ struct Hit {
 // With `raw`, the hits are kept as raw records (as the window keeps them)
 // and decoded afterwards.
 std::vector<Hit> Search(const std::filesystem::path& path, const std::wstring& text, SearchField field,
-                        bool shortcut = true, SearchStats* stats = nullptr, bool raw = false)
-{
+                        bool shortcut = true, SearchStats* stats = nullptr, bool raw = false) {
     std::vector<Hit> hits;
     QuotationHits held;
     SearchHooks hooks;
@@ -44,8 +43,7 @@ std::vector<Hit> Search(const std::filesystem::path& path, const std::wstring& t
         EXPECT_TRUE(held.Get(i, q)) << "held hit " << i << " does not decode";
         hits.push_back({q.name, q.text});
     }
-    if (stats)
-        *stats = s;
+    if (stats) *stats = s;
     return hits;
 }
 
@@ -57,8 +55,7 @@ const std::vector<Record> kSample = {
     MakeRecord(L"孟子", L"老吾老，以及人之老；幼吾幼，以及人之幼。"),
 };
 
-TEST(QuotationSearch, MatchesInTheChosenFieldInFileOrder)
-{
+TEST(QuotationSearch, MatchesInTheChosenFieldInFileOrder) {
     TempFile f(testing::Concat(kSample));
     struct Case {
         const char* what;
@@ -82,8 +79,7 @@ TEST(QuotationSearch, MatchesInTheChosenFieldInFileOrder)
         for (bool shortcut : {true, false}) {
             const auto hits = Search(f.Path(), c.text, c.field, shortcut);
             std::vector<std::wstring> names;
-            for (const Hit& h : hits)
-                names.push_back(h.name);
+            for (const Hit& h : hits) names.push_back(h.name);
             EXPECT_EQ(names, c.names) << c.what << (shortcut ? " (shortcut)" : " (decode all)");
         }
     }
@@ -92,8 +88,7 @@ TEST(QuotationSearch, MatchesInTheChosenFieldInFileOrder)
     EXPECT_EQ(hits[0].text, L"人固有一死，或重于泰山，或轻于鸿毛。");
 }
 
-TEST(QuotationSearch, EmptyFileGivesNoHits)
-{
+TEST(QuotationSearch, EmptyFileGivesNoHits) {
     TempFile f({});
     SearchStats stats;
     EXPECT_TRUE(Search(f.Path(), L"子", SearchField::Name, true, &stats).empty());
@@ -101,16 +96,14 @@ TEST(QuotationSearch, EmptyFileGivesNoHits)
     EXPECT_EQ(stats.records, 0u);
 }
 
-TEST(QuotationSearch, TextMatchesOnlyWithinItsLength)
-{
+TEST(QuotationSearch, TextMatchesOnlyWithinItsLength) {
     // The bytes of 泰山 are in the field, but the length cuts them off.
     TempFile f(testing::Concat({RawRecord(Ansi(L"甲"), 1, Ansi(L"登泰山而小天下"), 1)}));
     EXPECT_TRUE(Search(f.Path(), L"泰山", SearchField::Text).empty());
     EXPECT_EQ(Search(f.Path(), L"登", SearchField::Text).size(), 1u);
 }
 
-TEST(QuotationSearch, BytesStraddlingTwoCharactersDoNotMatch)
-{
+TEST(QuotationSearch, BytesStraddlingTwoCharactersDoNotMatch) {
     // 中 is D6 D0 and 文 is CE C4: the bytes D0 CE, read across the seam,
     // are another character (衅?); a byte search alone would report them.
     const std::string seam = Ansi(L"中文");
@@ -122,13 +115,11 @@ TEST(QuotationSearch, BytesStraddlingTwoCharactersDoNotMatch)
     EXPECT_EQ(stats.decoded, 1u);  // found by bytes, refused by decoding
 }
 
-TEST(QuotationSearch, QueryIsReadAgainAfterEveryPump)
-{
+TEST(QuotationSearch, QueryIsReadAgainAfterEveryPump) {
     // A long file and a zero slice: the box and the mode are read again at
     // every pump, and records after the change are searched for the new text.
     std::vector<Record> records;
-    for (int i = 0; i < 5000; ++i)
-        records.push_back(MakeRecord(i < 2500 ? L"甲" : L"乙", L"文"));
+    for (int i = 0; i < 5000; ++i) records.push_back(MakeRecord(i < 2500 ? L"甲" : L"乙", L"文"));
     TempFile f(testing::Concat(records));
 
     int pumps = 0;
@@ -147,13 +138,11 @@ TEST(QuotationSearch, QueryIsReadAgainAfterEveryPump)
     EXPECT_EQ(secondHalf, 2500u);
 }
 
-TEST(QuotationSearch, EmptiedQueryKeepsTheOneItHad)
-{
+TEST(QuotationSearch, EmptiedQueryKeepsTheOneItHad) {
     // Re-reads give: 甲 at the start, then an emptied box twice, then 乙.
     // The emptied box must not match every record in between.
     std::vector<Record> records;
-    for (int i = 0; i < 6000; ++i)
-        records.push_back(MakeRecord(i % 2 ? L"甲" : L"乙", L"文"));
+    for (int i = 0; i < 6000; ++i) records.push_back(MakeRecord(i % 2 ? L"甲" : L"乙", L"文"));
     TempFile f(testing::Concat(records));
 
     const std::wstring reads[] = {L"甲", L"", L""};
@@ -165,8 +154,7 @@ TEST(QuotationSearch, EmptiedQueryKeepsTheOneItHad)
     };
     hooks.onHit = [&](const Quotation& q) {
         (q.name == L"甲" ? jia : yi)++;
-        if (q.name == L"乙" && pumps < 3)
-            ++yiBeforeChange;
+        if (q.name == L"乙" && pumps < 3) ++yiBeforeChange;
     };
     hooks.pump = [&] { ++pumps; };
     SearchOptions options;
@@ -179,8 +167,7 @@ TEST(QuotationSearch, EmptiedQueryKeepsTheOneItHad)
     EXPECT_LT(jia + yi, 6000u);
 }
 
-TEST(QuotationHits, HoldsRawRecordsAcrossChunksAndClears)
-{
+TEST(QuotationHits, HoldsRawRecordsAcrossChunksAndClears) {
     QuotationHits hits;
     const Record damaged = RawRecord(Ansi(L"甲"), -1, Ansi(L"文"), 1);
     for (int i = 0; i < 9000; ++i) {
@@ -208,8 +195,7 @@ TEST(QuotationHits, HoldsRawRecordsAcrossChunksAndClears)
     EXPECT_EQ(q.name, L"老子");
 }
 
-TEST(AnsiPattern, GivesBytesOnlyWhenTheyAreExact)
-{
+TEST(AnsiPattern, GivesBytesOnlyWhenTheyAreExact) {
     const AnsiPattern& gbk = AnsiPatternFor(kAnsiCodePage);
     std::string bytes;
     ASSERT_TRUE(gbk.Encode(L"孔子 A", bytes));
@@ -225,8 +211,7 @@ TEST(AnsiPattern, GivesBytesOnlyWhenTheyAreExact)
     EXPECT_FALSE(gbk.Encode(L"\u0E01", bytes));  // Thai
 }
 
-TEST(QuotationSearch, ReplacementCharacterIsStillFound)
-{
+TEST(QuotationSearch, ReplacementCharacterIsStillFound) {
     // A lead byte followed by filler is an invalid pair.
     const std::wstring invalid = testing::Decoded("\x81 ");
     ASSERT_FALSE(invalid.empty());
@@ -239,15 +224,13 @@ TEST(QuotationSearch, ReplacementCharacterIsStillFound)
 
 // Random records, damaged ones included, searched for texts taken from them:
 // the shortcut must list exactly what decoding every record lists.
-TEST(QuotationSearch, ShortcutAgreesWithDecodingEveryRecord)
-{
+TEST(QuotationSearch, ShortcutAgreesWithDecodingEveryRecord) {
     std::mt19937 random(20261217);
     const std::wstring alphabet = L"孔子孟老庄道德仁义礼智信天下人之而不AaBb ，。？";
     auto pick = [&](int maxChars) {
         std::wstring s;
         const int n = int(random() % (maxChars + 1));
-        for (int i = 0; i < n; ++i)
-            s.push_back(alphabet[random() % alphabet.size()]);
+        for (int i = 0; i < n; ++i) s.push_back(alphabet[random() % alphabet.size()]);
         return s;
     };
 
@@ -259,19 +242,16 @@ TEST(QuotationSearch, ShortcutAgreesWithDecodingEveryRecord)
         std::int32_t nameLength = std::int32_t(name.size());
         std::int32_t textLength = std::int32_t(text.size());
         switch (random() % 8) {
-        case 0: nameLength = -1; break;
-        case 1: textLength = std::int32_t(random() % 200); break;
-        case 2: nameLength = std::int32_t(random() % 4); break;
-        default: break;
+            case 0: nameLength = -1; break;
+            case 1: textLength = std::int32_t(random() % 200); break;
+            case 2: nameLength = std::int32_t(random() % 4); break;
+            default: break;
         }
         Record r = RawRecord(Ansi(name), nameLength, Ansi(text), textLength);
-        if (random() % 10 == 0)
-            r[random() % kRecordBytes] = std::uint8_t(random());  // noise anywhere
+        if (random() % 10 == 0) r[random() % kRecordBytes] = std::uint8_t(random());  // noise anywhere
         records.push_back(r);
-        if (text.size() > 2)
-            probes.push_back(text.substr(random() % (text.size() - 1), 1 + random() % 2));
-        if (!name.empty())
-            probes.push_back(name.substr(0, 1 + random() % name.size()));
+        if (text.size() > 2) probes.push_back(text.substr(random() % (text.size() - 1), 1 + random() % 2));
+        if (!name.empty()) probes.push_back(name.substr(0, 1 + random() % name.size()));
     }
     TempFile f(testing::Concat(records));
 
@@ -279,8 +259,7 @@ TEST(QuotationSearch, ShortcutAgreesWithDecodingEveryRecord)
     std::uint64_t fastDecoded = 0, slowDecoded = 0;
     for (std::size_t i = 0; i < probes.size() && checked < 60; i += 37, ++checked) {
         const std::wstring probe = TrimSpaces(probes[i]);
-        if (probe.empty())
-            continue;
+        if (probe.empty()) continue;
         for (SearchField field : {SearchField::Name, SearchField::Text}) {
             SearchStats fast, slow;
             const auto a = Search(f.Path(), probe, field, true, &fast);
@@ -297,8 +276,7 @@ TEST(QuotationSearch, ShortcutAgreesWithDecodingEveryRecord)
     EXPECT_LT(fastDecoded * 2, slowDecoded);
 }
 
-TEST(QuotationSearch, TrimRemovesOnlyOuterSpaces)
-{
+TEST(QuotationSearch, TrimRemovesOnlyOuterSpaces) {
     EXPECT_EQ(TrimSpaces(L"  孔 子  "), L"孔 子");
     EXPECT_EQ(TrimSpaces(L"   "), L"");
     EXPECT_EQ(TrimSpaces(L"\t孔子"), L"\t孔子");

@@ -31,15 +31,13 @@ enum ControlId : int {
 
 std::wstring Str(UINT id) { return host::LoadResString(id).value_or(L""); }
 
-std::wstring ClassOfChild(HWND hwnd)
-{
+std::wstring ClassOfChild(HWND hwnd) {
     wchar_t name[64] = {};
     GetClassNameW(hwnd, name, 64);
     return name;
 }
 
-std::wstring WindowText(HWND hwnd)
-{
+std::wstring WindowText(HWND hwnd) {
     const int length = GetWindowTextLengthW(hwnd);
     std::wstring text(std::size_t(std::max(length, 0)) + 1, L'\0');
     const int got = GetWindowTextW(hwnd, text.data(), length + 1);
@@ -59,34 +57,30 @@ const ControlKind kKinds[] = {
     {L"VB.Frame", L"BUTTON", BS_GROUPBOX, 0},
     {L"VB.TextBox", L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
     {L"VB.ComboBox", L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0},
-    {L"MSComctlLib.ListView", WC_LISTVIEWW,
-     WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA, WS_EX_CLIENTEDGE},
+    {L"MSComctlLib.ListView", WC_LISTVIEWW, WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA,
+     WS_EX_CLIENTEDGE},
     {L"VB.CommandButton", L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0},
 };
 
-const ControlKind* KindOf(const std::wstring& storedType)
-{
+const ControlKind* KindOf(const std::wstring& storedType) {
     for (const ControlKind& kind : kKinds)
-        if (controls::KeysEqual(kind.storedType, storedType))
-            return &kind;
+        if (controls::KeysEqual(kind.storedType, storedType)) return &kind;
     return nullptr;
 }
 
-int IdOf(const controls::StoredControl& c)
-{
+int IdOf(const controls::StoredControl& c) {
     struct Named {
         const wchar_t* name;
         int index;
         int id;
     };
     const Named ids[] = {
-        {L"fmeFrame", 0, kFrame0},      {L"fmeFrame", 1, kFrame1},       {L"txtSearch", -1, kSearchBox},
-        {L"cboType", -1, kModeList},    {L"lvwView", -1, kResultList},   {L"cmdClear", -1, kClearButton},
+        {L"fmeFrame", 0, kFrame0},         {L"fmeFrame", 1, kFrame1},     {L"txtSearch", -1, kSearchBox},
+        {L"cboType", -1, kModeList},       {L"lvwView", -1, kResultList}, {L"cmdClear", -1, kClearButton},
         {L"cmdSearch", -1, kSearchButton}, {L"cmdExit", -1, kExitButton},
     };
     for (const Named& n : ids)
-        if (controls::KeysEqual(n.name, c.name) && n.index == c.index)
-            return n.id;
+        if (controls::KeysEqual(n.name, c.name) && n.index == c.index) return n.id;
     return 0;
 }
 
@@ -99,20 +93,16 @@ constexpr int kDropDownExtraPixels = 120;
 
 }  // namespace
 
-frmMain::frmMain()
-{
+frmMain::frmMain() {
     std::wstring error;
     storedLoaded_ = controls::LoadStoredFormResource(nullptr, L"frmMain", stored_, &error);
 }
 
-frmMain::~frmMain()
-{
-    if (font_)
-        DeleteObject(font_);
+frmMain::~frmMain() {
+    if (font_) DeleteObject(font_);
 }
 
-host::Form::Layout frmMain::Describe() const
-{
+host::Form::Layout frmMain::Describe() const {
     Layout layout;
     layout.className = L"VeltranoMain";
     layout.caption = host::Title();
@@ -121,56 +111,47 @@ host::Form::Layout frmMain::Describe() const
     layout.clientWidth = controls::TwipsToPixelsX(stored_.settings.ReadInt32(L"ClientWidth", 4680));
     layout.clientHeight = controls::TwipsToPixelsY(stored_.settings.ReadInt32(L"ClientHeight", 3120));
     layout.dpi = controls::ScreenDpiY();
-    layout.icon = static_cast<HICON>(LoadImageW(host::Instance(), MAKEINTRESOURCEW(IDI_PROGRAM),
-                                                IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    layout.icon = static_cast<HICON>(
+        LoadImageW(host::Instance(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     return layout;
 }
 
-RECT frmMain::PixelRectOf(const controls::StoredControl& control) const
-{
+RECT frmMain::PixelRectOf(const controls::StoredControl& control) const {
     // Positions are relative to the container; walk up to the window.
     int left = control.left, top = control.top;
     const controls::StoredControl* container = &control;
     for (int depth = 0; depth < 8 && !container->container.empty(); ++depth) {
         container = stored_.FindControl(container->container, container->containerIndex);
-        if (!container)
-            break;
+        if (!container) break;
         left += container->left;
         top += container->top;
     }
     const int x = controls::TwipsToPixelsX(left);
     const int y = controls::TwipsToPixelsY(top);
-    return RECT{x, y, x + controls::TwipsToPixelsX(control.width),
-                y + controls::TwipsToPixelsY(control.height)};
+    return RECT{x, y, x + controls::TwipsToPixelsX(control.width), y + controls::TwipsToPixelsY(control.height)};
 }
 
-HWND frmMain::CreateStoredControl(const controls::StoredControl& control)
-{
+HWND frmMain::CreateStoredControl(const controls::StoredControl& control) {
     const ControlKind* kind = KindOf(control.type);
-    if (!kind)
-        return nullptr;
+    if (!kind) return nullptr;
     RECT r = PixelRectOf(control);
     if (kind->windowClass == std::wstring_view(L"COMBOBOX"))
         r.bottom += controls::ScaleFixedPixels(kDropDownExtraPixels);
     const std::wstring caption = control.bag.ReadText(L"Caption", L"");
-    HWND hwnd = CreateWindowExW(kind->exStyle, kind->windowClass, caption.c_str(),
-                                WS_CHILD | WS_VISIBLE | kind->style, r.left, r.top, r.right - r.left,
-                                r.bottom - r.top, this->hwnd(),
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))),
-                                host::Instance(), nullptr);
-    if (!hwnd)
-        return nullptr;
+    HWND hwnd =
+        CreateWindowExW(kind->exStyle, kind->windowClass, caption.c_str(), WS_CHILD | WS_VISIBLE | kind->style, r.left,
+                        r.top, r.right - r.left, r.bottom - r.top, this->hwnd(),
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), host::Instance(), nullptr);
+    if (!hwnd) return nullptr;
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     const int maxLength = control.bag.ReadInt32(L"MaxLength", 0);
-    if (maxLength > 0)
-        SendMessageW(hwnd, EM_LIMITTEXT, WPARAM(maxLength), 0);
+    if (maxLength > 0) SendMessageW(hwnd, EM_LIMITTEXT, WPARAM(maxLength), 0);
     if (kind->windowClass == std::wstring_view(WC_LISTVIEWW) && control.bag.ReadBool(L"FullRowSelect", false))
         SendMessageW(hwnd, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     return hwnd;
 }
 
-void frmMain::OnCreate()
-{
+void frmMain::OnCreate() {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     sysdll::InitCommonControlsEx(&icc);
 
@@ -178,42 +159,38 @@ void frmMain::OnCreate()
 
     // Created in the order of their tab index, so Tab follows it.
     std::vector<const controls::StoredControl*> order;
-    for (const controls::StoredControl& c : stored_.controls)
-        order.push_back(&c);
+    for (const controls::StoredControl& c : stored_.controls) order.push_back(&c);
     std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) {
         return a->bag.ReadInt32(L"TabIndex", 0) < b->bag.ReadInt32(L"TabIndex", 0);
     });
     for (const controls::StoredControl* c : order) {
         HWND hwnd = CreateStoredControl(*c);
         switch (IdOf(*c)) {
-        case kFrame0: fmeFrame_[0] = hwnd; break;
-        case kFrame1: fmeFrame_[1] = hwnd; break;
-        case kSearchBox: txtSearch_ = hwnd; break;
-        case kModeList: cboType_ = hwnd; break;
-        case kResultList:
-            list_.Attach(hwnd, [this](int row, int column) { return CellText(row, column); });
-            list_.SetRowKeys(L"Search", L"Item");
-            break;
-        case kClearButton: cmdClear_ = hwnd; break;
-        case kSearchButton: cmdSearch_ = hwnd; break;
-        case kExitButton: cmdExit_ = hwnd; break;
-        default: break;
+            case kFrame0: fmeFrame_[0] = hwnd; break;
+            case kFrame1: fmeFrame_[1] = hwnd; break;
+            case kSearchBox: txtSearch_ = hwnd; break;
+            case kModeList: cboType_ = hwnd; break;
+            case kResultList:
+                list_.Attach(hwnd, [this](int row, int column) { return CellText(row, column); });
+                list_.SetRowKeys(L"Search", L"Item");
+                break;
+            case kClearButton: cmdClear_ = hwnd; break;
+            case kSearchButton: cmdSearch_ = hwnd; break;
+            case kExitButton: cmdExit_ = hwnd; break;
+            default: break;
         }
     }
     // Frames are drawn behind the controls they hold.
     for (HWND frame : fmeFrame_)
-        if (frame)
-            SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (txtSearch_)
-        sysdll::SetWindowSubclass(txtSearch_, SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        if (frame) SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (txtSearch_) sysdll::SetWindowSubclass(txtSearch_, SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
     if (list_.hwnd()) {
         sysdll::SetWindowSubclass(list_.hwnd(), ListProc, 2, reinterpret_cast<DWORD_PTR>(this));
         CreateTip();
     }
 }
 
-HFONT frmMain::CreateWindowFont() const
-{
+HFONT frmMain::CreateWindowFont() const {
     controls::FontSpec spec{L"宋体", 9.0};
     spec.charset = GB2312_CHARSET;
     spec = stored_.settings.ReadFont(L"Font", spec);
@@ -228,25 +205,19 @@ HFONT frmMain::CreateWindowFont() const
     return CreateFontIndirectW(&lf);
 }
 
-void frmMain::OnDpiChanged(int dpi)
-{
+void frmMain::OnDpiChanged(int dpi) {
     const int oldDpi = controls::ScreenDpiY();
     controls::SetLayoutDpi(dpi);
     // Before OnCreate there is nothing to move yet.
-    if (!font_)
-        return;
+    if (!font_) return;
     HFONT next = CreateWindowFont();
     for (const controls::StoredControl& c : stored_.controls) {
         HWND child = GetDlgItem(hwnd(), IdOf(c));
-        if (!child)
-            continue;
+        if (!child) continue;
         RECT r = PixelRectOf(c);
-        if (ClassOfChild(child) == L"ComboBox")
-            r.bottom += controls::ScaleFixedPixels(kDropDownExtraPixels);
-        SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        if (next)
-            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(next), FALSE);
+        if (ClassOfChild(child) == L"ComboBox") r.bottom += controls::ScaleFixedPixels(kDropDownExtraPixels);
+        SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (next) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(next), FALSE);
     }
     if (next) {
         DeleteObject(font_);
@@ -263,8 +234,7 @@ void frmMain::OnDpiChanged(int dpi)
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
-void frmMain::OnLoad()
-{
+void frmMain::OnLoad() {
     SetCaption(host::Title());
     SetWindowTextW(fmeFrame_[0], Str(IDS_FRAME_SEARCH).c_str());
     SetWindowTextW(fmeFrame_[1], Str(IDS_FRAME_RESULTS).c_str());
@@ -286,42 +256,35 @@ void frmMain::OnLoad()
     SendMessageW(cboType_, CB_SETCURSEL, 0, 0);
 }
 
-std::wstring frmMain::DataFile() const
-{
+std::wstring frmMain::DataFile() const {
     return dataFile_ ? *dataFile_ : mdlCommon::JoinPath(host::Path(), L"Data.dbp");
 }
 
-void frmMain::Clear()
-{
+void frmMain::Clear() {
     list_.Clear();
     hits_.Clear();
     decodedRow_ = -1;
 }
 
-void frmMain::FlushHits()
-{
+void frmMain::FlushHits() {
     // The rows are the hits themselves: showing the new ones is a count.
     shown_.Update(list_, hits_.size());
 }
 
-std::wstring frmMain::CellText(int row, int column) const
-{
+std::wstring frmMain::CellText(int row, int column) const {
     if (row != decodedRow_) {
         decodedRow_ = -1;
-        if (!hits_.Get(std::size_t(row), decoded_))
-            return L"";
+        if (!hits_.Get(std::size_t(row), decoded_)) return L"";
         decodedRow_ = row;
     }
     return column == 0 ? decoded_.name : decoded_.text;
 }
 
-void frmMain::Search()
-{
+void frmMain::Search() {
     // Enter in the search box during a search does nothing: the search
     // button is disabled for the same reason, and a nested search would
     // clear the list under the running one.
-    if (searching_)
-        return;
+    if (searching_) return;
 
     const std::wstring text = veltrano::TrimSpaces(WindowText(txtSearch_));
     if (text.empty()) {
@@ -346,8 +309,7 @@ void frmMain::Search()
     hooks.readQuery = [this] {
         const LRESULT mode = SendMessageW(cboType_, CB_GETCURSEL, 0, 0);
         return veltrano::SearchQuery{veltrano::TrimSpaces(WindowText(txtSearch_)),
-                                     mode == 0 ? veltrano::SearchField::Name
-                                               : veltrano::SearchField::Text};
+                                     mode == 0 ? veltrano::SearchField::Name : veltrano::SearchField::Text};
     };
     hooks.onHitRecord = [this](const std::uint8_t* record) { hits_.Append(record); };
     hooks.pump = [] { host::PumpMessages(); };
@@ -361,10 +323,9 @@ void frmMain::Search()
     EnableWindow(cmdSearch_, TRUE);
 }
 
-void frmMain::OnUnload(bool& cancel)
-{
-    const int answer = host::ShowMessage(Str(IDS_EXIT_QUESTION),
-                                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, Str(IDS_NOTICE));
+void frmMain::OnUnload(bool& cancel) {
+    const int answer =
+        host::ShowMessage(Str(IDS_EXIT_QUESTION), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, Str(IDS_NOTICE));
     if (answer == IDYES) {
         Hide();
         host::PumpMessages();
@@ -374,27 +335,23 @@ void frmMain::OnUnload(bool& cancel)
     host::PumpMessages();
 }
 
-LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
-{
+LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NOTIFY && lp) {
         LRESULT result = 0;
-        if (HandleListNotify(*reinterpret_cast<const NMHDR*>(lp), result))
-            return result;
+        if (HandleListNotify(*reinterpret_cast<const NMHDR*>(lp), result)) return result;
     }
     if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
         switch (LOWORD(wp)) {
-        case kSearchButton: Search(); return 0;
-        case kClearButton: Clear(); return 0;
-        case kExitButton: Unload(); return 0;
-        default: break;
+            case kSearchButton: Search(); return 0;
+            case kClearButton: Clear(); return 0;
+            case kExitButton: Unload(); return 0;
+            default: break;
         }
     }
     return Form::HandleMessage(msg, wp, lp);
 }
 
-LRESULT CALLBACK frmMain::SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                        DWORD_PTR self)
-{
+LRESULT CALLBACK frmMain::SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
     // Enter belongs to the box (the dialog keys would otherwise turn it into
     // the default button); its character starts the search and is swallowed.
     if (msg == WM_GETDLGCODE && lp) {
@@ -411,8 +368,7 @@ LRESULT CALLBACK frmMain::SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 
 // ---- reading and copying the hits --------------------------------------------
 
-bool frmMain::HandleListNotify(const NMHDR& header, LRESULT& result)
-{
+bool frmMain::HandleListNotify(const NMHDR& header, LRESULT& result) {
     if (tip_ && header.hwndFrom == tip_ && header.code == TTN_GETDISPINFOW) {
         auto& info = reinterpret_cast<NMTTDISPINFOW&>(const_cast<NMHDR&>(header));
         // The tool's text lives here until the tip asks again.
@@ -427,43 +383,34 @@ bool frmMain::HandleListNotify(const NMHDR& header, LRESULT& result)
         result = 0;
         return true;
     }
-    if (header.hwndFrom != list_.hwnd())
-        return false;
-    if (list_.HandleNotify(header, result))
-        return true;
+    if (header.hwndFrom != list_.hwnd()) return false;
+    if (list_.HandleNotify(header, result)) return true;
     if (header.code == NM_DBLCLK) {
         const auto& activate = reinterpret_cast<const NMITEMACTIVATE&>(header);
-        if (activate.iItem >= 0)
-            ShowQuotation(activate.iItem);
+        if (activate.iItem >= 0) ShowQuotation(activate.iItem);
         result = 0;
         return true;
     }
     return false;
 }
 
-std::wstring frmMain::SelectedText() const
-{
+std::wstring frmMain::SelectedText() const {
     std::wstring text;
     for (int row : list_.SelectedRows()) {
         veltrano::Quotation q;
-        if (!hits_.Get(std::size_t(row), q))
-            continue;
-        if (!text.empty())
-            text += L"\r\n";
+        if (!hits_.Get(std::size_t(row), q)) continue;
+        if (!text.empty()) text += L"\r\n";
         text += q.name + L"\t" + q.text;
     }
     return text;
 }
 
-bool frmMain::CopySelection()
-{
+bool frmMain::CopySelection() {
     const std::wstring text = SelectedText();
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (!memory)
-        return false;
+    if (!memory) return false;
     if (void* p = GlobalLock(memory)) {
         std::memcpy(p, text.c_str(), bytes);
         GlobalUnlock(memory);
@@ -476,17 +423,14 @@ bool frmMain::CopySelection()
     // Once handed over, the memory belongs to the clipboard.
     const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
     CloseClipboard();
-    if (!placed)
-        GlobalFree(memory);
+    if (!placed) GlobalFree(memory);
     return placed;
 }
 
-HMENU frmMain::MakeContextMenu() const
-{
+HMENU frmMain::MakeContextMenu() const {
     HMENU menu = CreatePopupMenu();
     if (menu)
-        AppendMenuW(menu, MF_STRING | (list_.SelectedRows().empty() ? MF_GRAYED : 0), IDC_COPY,
-                    Str(IDS_COPY).c_str());
+        AppendMenuW(menu, MF_STRING | (list_.SelectedRows().empty() ? MF_GRAYED : 0), IDC_COPY, Str(IDS_COPY).c_str());
     return menu;
 }
 
@@ -500,36 +444,31 @@ struct QuotationBoxData {
 
 }  // namespace
 
-INT_PTR CALLBACK frmMain::QuotationBoxProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
-{
+INT_PTR CALLBACK frmMain::QuotationBoxProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_INITDIALOG: {
-        const auto* data = reinterpret_cast<const QuotationBoxData*>(lp);
-        SetWindowLongPtrW(dialog, DWLP_USER, LONG_PTR(data->box));
-        *data->box = dialog;
-        SetWindowTextW(dialog, data->caption.c_str());
-        SetDlgItemTextW(dialog, IDC_QUOTATION, data->text.c_str());
-        return TRUE;  // the text gets the focus, all of it selected
-    }
-    case WM_COMMAND:
-        if (LOWORD(wp) == IDCANCEL || LOWORD(wp) == IDOK) {
-            if (auto* box = reinterpret_cast<HWND*>(GetWindowLongPtrW(dialog, DWLP_USER)))
-                *box = nullptr;
-            EndDialog(dialog, LOWORD(wp));
-            return TRUE;
+        case WM_INITDIALOG: {
+            const auto* data = reinterpret_cast<const QuotationBoxData*>(lp);
+            SetWindowLongPtrW(dialog, DWLP_USER, LONG_PTR(data->box));
+            *data->box = dialog;
+            SetWindowTextW(dialog, data->caption.c_str());
+            SetDlgItemTextW(dialog, IDC_QUOTATION, data->text.c_str());
+            return TRUE;  // the text gets the focus, all of it selected
         }
-        break;
-    default:
-        break;
+        case WM_COMMAND:
+            if (LOWORD(wp) == IDCANCEL || LOWORD(wp) == IDOK) {
+                if (auto* box = reinterpret_cast<HWND*>(GetWindowLongPtrW(dialog, DWLP_USER))) *box = nullptr;
+                EndDialog(dialog, LOWORD(wp));
+                return TRUE;
+            }
+            break;
+        default: break;
     }
     return FALSE;
 }
 
-void frmMain::ShowQuotation(int row)
-{
+void frmMain::ShowQuotation(int row) {
     veltrano::Quotation q;
-    if (quotationBox_ || row < 0 || row >= list_.Count() || !hits_.Get(std::size_t(row), q))
-        return;
+    if (quotationBox_ || row < 0 || row >= list_.Count() || !hits_.Get(std::size_t(row), q)) return;
     QuotationBoxData data{host::Title(), q.name + L"\r\n" + q.text, &quotationBox_};
     DialogBoxParamW(host::Instance(), MAKEINTRESOURCEW(IDD_QUOTATION), hwnd(), QuotationBoxProc,
                     reinterpret_cast<LPARAM>(&data));
@@ -538,8 +477,7 @@ void frmMain::ShowQuotation(int row)
 
 // ---- tips over cut-off cells ---------------------------------------------------
 
-std::wstring frmMain::TipTextAt(POINT listPoint) const
-{
+std::wstring frmMain::TipTextAt(POINT listPoint) const {
     LVHITTESTINFO hit{};
     hit.pt = listPoint;
     if (SendMessageW(list_.hwnd(), LVM_SUBITEMHITTEST, 0, LPARAM(&hit)) < 0 || hit.iItem < 0 ||
@@ -548,11 +486,9 @@ std::wstring frmMain::TipTextAt(POINT listPoint) const
     RECT cell{};
     cell.top = hit.iSubItem;
     cell.left = LVIR_LABEL;
-    if (!SendMessageW(list_.hwnd(), LVM_GETSUBITEMRECT, WPARAM(hit.iItem), LPARAM(&cell)))
-        return L"";
+    if (!SendMessageW(list_.hwnd(), LVM_GETSUBITEMRECT, WPARAM(hit.iItem), LPARAM(&cell))) return L"";
     const std::wstring text = list_.Text(hit.iItem, hit.iSubItem);
-    if (text.empty())
-        return L"";
+    if (text.empty()) return L"";
     // The list leaves a few pixels of margin on both sides of a cell's text.
     constexpr int kMargins = 12;
     HDC dc = GetDC(list_.hwnd());
@@ -564,13 +500,11 @@ std::wstring frmMain::TipTextAt(POINT listPoint) const
     return size.cx + kMargins > cell.right - cell.left ? text : L"";
 }
 
-void frmMain::CreateTip()
-{
-    tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
-                           host::Instance(), nullptr);
-    if (!tip_)
-        return;
+void frmMain::CreateTip() {
+    tip_ =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, host::Instance(), nullptr);
+    if (!tip_) return;
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -582,75 +516,65 @@ void frmMain::CreateTip()
     SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, 400);
 }
 
-void frmMain::TrackTip(POINT listPoint)
-{
+void frmMain::TrackTip(POINT listPoint) {
     LVHITTESTINFO hit{};
     hit.pt = listPoint;
     SendMessageW(list_.hwnd(), LVM_SUBITEMHITTEST, 0, LPARAM(&hit));
     const POINT cell{(hit.flags & LVHT_ONITEM) ? hit.iItem : -1, hit.iSubItem};
-    if (cell.x == tipCell_.x && cell.y == tipCell_.y)
-        return;
+    if (cell.x == tipCell_.x && cell.y == tipCell_.y) return;
     tipCell_ = cell;
     // Another cell: hide the tip, so that it asks for the new text when it
     // shows again.
-    if (tip_)
-        SendMessageW(tip_, TTM_POP, 0, 0);
+    if (tip_) SendMessageW(tip_, TTM_POP, 0, 0);
 }
 
-LRESULT CALLBACK frmMain::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self)
-{
+LRESULT CALLBACK frmMain::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
     auto* form = reinterpret_cast<frmMain*>(self);
     switch (msg) {
-    case WM_GETDLGCODE:
-        // Enter opens the focused row instead of pressing a button.
-        if (lp) {
-            const MSG* m = reinterpret_cast<const MSG*>(lp);
-            if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
-                return sysdll::DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
-        }
-        break;
-    case WM_KEYDOWN:
-        if (wp == VK_RETURN) {
-            const int focused = int(SendMessageW(hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
-            const int row = focused >= 0 ? focused
-                                         : int(SendMessageW(hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
-            form->ShowQuotation(row);
-            return 0;
-        }
-        break;
-    case WM_CHAR:
-        if (wp == 13)
-            return 0;  // handled as a key above
-        if (wp == 3) {  // Ctrl+C
-            form->CopySelection();
-            return 0;
-        }
-        break;
-    case WM_CONTEXTMENU: {
-        POINT at{PointX(lp), PointY(lp)};
-        if (at.x == -1 && at.y == -1) {  // from the keyboard: at the focused row
-            RECT r{};
-            r.left = LVIR_LABEL;
-            const int row = int(SendMessageW(hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
-            if (row < 0 || !SendMessageW(hwnd, LVM_GETITEMRECT, WPARAM(row), LPARAM(&r)))
-                r = RECT{};
-            at = POINT{r.left, r.bottom};
-            ClientToScreen(hwnd, &at);
-        }
-        if (HMENU menu = form->MakeContextMenu()) {
-            const UINT chosen = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0,
-                                                    form->hwnd(), nullptr));
-            DestroyMenu(menu);
-            if (chosen == IDC_COPY)
+        case WM_GETDLGCODE:
+            // Enter opens the focused row instead of pressing a button.
+            if (lp) {
+                const MSG* m = reinterpret_cast<const MSG*>(lp);
+                if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
+                    return sysdll::DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+            }
+            break;
+        case WM_KEYDOWN:
+            if (wp == VK_RETURN) {
+                const int focused = int(SendMessageW(hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
+                const int row =
+                    focused >= 0 ? focused : int(SendMessageW(hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+                form->ShowQuotation(row);
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            if (wp == 13) return 0;  // handled as a key above
+            if (wp == 3) {           // Ctrl+C
                 form->CopySelection();
+                return 0;
+            }
+            break;
+        case WM_CONTEXTMENU: {
+            POINT at{PointX(lp), PointY(lp)};
+            if (at.x == -1 && at.y == -1) {  // from the keyboard: at the focused row
+                RECT r{};
+                r.left = LVIR_LABEL;
+                const int row = int(SendMessageW(hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
+                if (row < 0 || !SendMessageW(hwnd, LVM_GETITEMRECT, WPARAM(row), LPARAM(&r))) r = RECT{};
+                at = POINT{r.left, r.bottom};
+                ClientToScreen(hwnd, &at);
+            }
+            if (HMENU menu = form->MakeContextMenu()) {
+                const UINT chosen =
+                    UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, form->hwnd(), nullptr));
+                DestroyMenu(menu);
+                if (chosen == IDC_COPY) form->CopySelection();
+            }
+            return 0;
         }
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        form->TrackTip(POINT{PointX(lp), PointY(lp)});
-        break;
-    default:
-        break;
+        case WM_MOUSEMOVE: form->TrackTip(POINT{PointX(lp), PointY(lp)}); break;
+        default: break;
     }
     return sysdll::DefSubclassProc(hwnd, msg, wp, lp);
 }

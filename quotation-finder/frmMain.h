@@ -66,8 +66,7 @@ private:
     void TrackTip(POINT listPoint);
     bool HandleListNotify(const NMHDR& header, LRESULT& result);
 
-    static LRESULT CALLBACK SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                          DWORD_PTR self);
+    static LRESULT CALLBACK SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
     static LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
     static INT_PTR CALLBACK QuotationBoxProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 

@@ -18,30 +18,24 @@ using veltrano::testing::TempFile;
 
 class SearchWindow : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EnsureHost();
         ASSERT_EQ(GetACP(), 936u) << "run with LANG=zh_CN.UTF-8";
     }
-    void TearDown() override
-    {
-        if (form)
-            DestroyWindow(form->hwnd());  // no exit question in a test
+    void TearDown() override {
+        if (form) DestroyWindow(form->hwnd());  // no exit question in a test
     }
-    void Open(const std::vector<Record>& records)
-    {
+    void Open(const std::vector<Record>& records) {
         data = std::make_unique<TempFile>(veltrano::testing::Concat(records));
         form = std::make_unique<frmMain>();
         form->UseDataFile(data->Path());
         ASSERT_TRUE(form->Load());
     }
-    void Type(const std::wstring& text, int mode)
-    {
+    void Type(const std::wstring& text, int mode) {
         SetWindowTextW(form->txtSearch(), text.c_str());
         SendMessageW(form->cboType(), CB_SETCURSEL, WPARAM(mode), 0);
     }
-    void ExpectKeysWithoutGaps()
-    {
+    void ExpectKeysWithoutGaps() {
         auto& list = form->lvwView();
         for (int i = 0; i < list.Count(); ++i) {
             ASSERT_EQ(list.RowKey(i), L"Search" + std::to_wstring(i + 1));
@@ -53,8 +47,7 @@ protected:
     std::unique_ptr<frmMain> form;
 };
 
-TEST_F(SearchWindow, RowsCarryKeysInFileOrder)
-{
+TEST_F(SearchWindow, RowsCarryKeysInFileOrder) {
     Open({MakeRecord(L"孔子", L"仁"), MakeRecord(L"老子", L"道"), MakeRecord(L"孟子", L"义"),
           MakeRecord(L"孔子", L"礼")});
     auto& list = form->lvwView();
@@ -83,8 +76,7 @@ struct DuringSearch {
     static inline int ticks = 0;
     static inline bool buttonEnabled = false;
     static inline bool searching = false;
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD)
-    {
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
         KillTimer(nullptr, id);
         ++ticks;
         buttonEnabled = IsWindowEnabled(form->cmdSearch()) != FALSE;
@@ -95,8 +87,7 @@ struct DuringSearch {
     }
 };
 
-TEST_F(SearchWindow, EnterDuringASearchIsIgnoredAndClearRestartsTheKeys)
-{
+TEST_F(SearchWindow, EnterDuringASearchIsIgnoredAndClearRestartsTheKeys) {
     // Every record matches: long enough a search to pump many times.
     std::vector<Record> records(60000, MakeRecord(L"孔子", L"学而时习之"));
     Open(records);
@@ -120,8 +111,7 @@ TEST_F(SearchWindow, EnterDuringASearchIsIgnoredAndClearRestartsTheKeys)
     EXPECT_FALSE(form->Searching());
 }
 
-TEST_F(SearchWindow, TipsShowTheWholeTextOfCutOffCellsOnly)
-{
+TEST_F(SearchWindow, TipsShowTheWholeTextOfCutOffCellsOnly) {
     const std::wstring longText(40, L'道');
     Open({MakeRecord(L"老子", longText), MakeRecord(L"孔子", L"仁")});
     Type(L"子", 0);
@@ -138,8 +128,7 @@ TEST_F(SearchWindow, TipsShowTheWholeTextOfCutOffCellsOnly)
     EXPECT_EQ(form->TipTextAt(POINT{5, 200}), L"") << "below the rows";
 }
 
-TEST_F(SearchWindow, CopiesTheSelectedRowsAsNameTabText)
-{
+TEST_F(SearchWindow, CopiesTheSelectedRowsAsNameTabText) {
     Open({MakeRecord(L"孔子", L"学而时习之"), MakeRecord(L"孟子", L"民为贵")});
     Type(L"子", 0);
     form->Search();
@@ -171,11 +160,9 @@ struct WhileBoxIsOpen {
     static inline frmMain* form = nullptr;
     static inline std::wstring text;
     static inline bool readOnly = false;
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD)
-    {
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
         HWND box = form->quotationBox();
-        if (!box)
-            return;  // not open yet
+        if (!box) return;  // not open yet
         KillTimer(nullptr, id);
         HWND edit = GetDlgItem(box, IDC_QUOTATION);
         text.resize(256);
@@ -185,8 +172,7 @@ struct WhileBoxIsOpen {
     }
 };
 
-TEST_F(SearchWindow, EnterOnARowShowsItsWholeQuotation)
-{
+TEST_F(SearchWindow, EnterOnARowShowsItsWholeQuotation) {
     const std::wstring longText = L"天下皆知美之为美，斯恶已；皆知善之为善，斯不善已。";
     Open({MakeRecord(L"孔子", L"仁"), MakeRecord(L"老子", longText)});
     Type(L"子", 0);

@@ -84,7 +84,10 @@ int main(int argc, char** argv) {
 
     std::printf("installer wait, %d runs of a 3-second installer\n", runs);
     std::printf("%-28s %10s %12s\n", "wait", "wall s", "runner CPU s");
-    struct Variant { const char* name; bool spin; };
+    struct Variant {
+        const char* name;
+        bool spin;
+    };
     for (const Variant& v : {Variant{"event wait (InstallInf)", false}, Variant{"spinning exit-code poll", true}}) {
         for (int r = 0; r < runs; ++r) {
             double cpu0 = ProcessCpuSeconds();

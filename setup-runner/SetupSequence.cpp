@@ -35,15 +35,15 @@ int NearestEven(double value) { return static_cast<int>(std::nearbyint(value)); 
 bool ConfirmRunnerPresent(const std::wstring& runner) {
     for (;;) {
         if (FileExists(runner)) return true;
-        int answer = host::ShowMessage(Fill(Messages.ClassNotExist, runner),
-                                       MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION, Messages.DialogError);
+        int answer = host::ShowMessage(Fill(Messages.ClassNotExist, runner), MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION,
+                                       Messages.DialogError);
         switch (answer) {
-        case IDABORT: return false;
-        case IDRETRY: continue;
-        case IDIGNORE:
-            host::ShowMessage(Messages.ClassNotIgnore, MB_OK | MB_ICONHAND, Messages.DialogError);
-            continue;
-        default: return true;  // the box itself failed
+            case IDABORT: return false;
+            case IDRETRY: continue;
+            case IDIGNORE:
+                host::ShowMessage(Messages.ClassNotIgnore, MB_OK | MB_ICONHAND, Messages.DialogError);
+                continue;
+            default: return true;  // the box itself failed
         }
     }
 }
@@ -115,8 +115,10 @@ std::optional<std::wstring> ArgumentsForCmd(const std::wstring& arguments) {
         // cmd expands %NAME% even inside quotes, and a line break ends its
         // command: neither can be passed on as plain text.
         if (c == L'%' || c == L'\r' || c == L'\n') return std::nullopt;
-        if (c == L'"') quoted = !quoted;
-        else if (!quoted && std::wcschr(L"&|<>^()", c)) escaped += L'^';
+        if (c == L'"')
+            quoted = !quoted;
+        else if (!quoted && std::wcschr(L"&|<>^()", c))
+            escaped += L'^';
         escaped += c;
     }
     return escaped;

@@ -19,12 +19,22 @@ class RecordingBar : public IProgressBar {
 public:
     std::vector<std::wstring> calls;
     int Max() const override { return max_; }
-    void SetMax(int max) override { max_ = max; calls.push_back(L"Max=" + std::to_wstring(max)); }
+    void SetMax(int max) override {
+        max_ = max;
+        calls.push_back(L"Max=" + std::to_wstring(max));
+    }
     int value() const override { return value_; }
-    void SetValue(int value) override { value_ = value; calls.push_back(L"value=" + std::to_wstring(value)); }
+    void SetValue(int value) override {
+        value_ = value;
+        calls.push_back(L"value=" + std::to_wstring(value));
+    }
     std::wstring Text() const override { return text_; }
-    void SetText(const std::wstring& text) override { text_ = text; calls.push_back(L"Text=" + text); }
+    void SetText(const std::wstring& text) override {
+        text_ = text;
+        calls.push_back(L"Text=" + text);
+    }
     void SetTheme(int) override {}
+
 private:
     int max_ = 100, value_ = 0;
     std::wstring text_;
@@ -48,7 +58,10 @@ void UseTestMessages() {
 // Answers the message boxes of this process in order; records what they said.
 class BoxAnswerer {
 public:
-    struct Seen { std::wstring title, text; std::vector<int> buttons; };
+    struct Seen {
+        std::wstring title, text;
+        std::vector<int> buttons;
+    };
     // Presses these buttons on the boxes in turn; beforeFirst runs before the
     // first press (e.g. to put the runner in place).
     explicit BoxAnswerer(std::vector<int> buttons, std::function<void()> beforeFirst = nullptr)
@@ -64,9 +77,14 @@ public:
             }
         });
     }
-    ~BoxAnswerer() { if (thread_.joinable()) thread_.join(); }
-    void Join() { if (thread_.joinable()) thread_.join(); }
+    ~BoxAnswerer() {
+        if (thread_.joinable()) thread_.join();
+    }
+    void Join() {
+        if (thread_.joinable()) thread_.join();
+    }
     std::vector<Seen> seen;
+
 private:
     std::vector<int> buttons_;
     std::function<void()> beforeFirst_;
@@ -106,10 +124,17 @@ protected:
 }  // namespace
 
 TEST(CountValue, NumbersAndNotNumbers) {
-    struct Case { const wchar_t* text; double value; };
+    struct Case {
+        const wchar_t* text;
+        double value;
+    };
     const Case cases[] = {
-        {L"2", 2}, {L"2.5", 2.5}, {L"0", 0}, {L"-1", -1}, {L"1e1", 10}, {L"  3  ", 3},
-        {L"abc", 0}, {L"", 0}, {L"2x", 0}, {L"0x10", 0}, {L"inf", 0}, {L"nan", 0},
+        {L"2", 2},          {L"2.5", 2.5},
+        {L"0", 0},          {L"-1", -1},
+        {L"1e1", 10},       {L"  3  ", 3},
+        {L"abc", 0},        {L"", 0},
+        {L"2x", 0},         {L"0x10", 0},
+        {L"inf", 0},        {L"nan", 0},
         {L"3000000000", 0}, {L"2147483646", 2147483646.0},
     };
     for (const auto& c : cases) EXPECT_EQ(CountValue(c.text), c.value) << c.text;
@@ -146,16 +171,19 @@ TEST(ApplicationCommandLine, BatchFilesGetArgumentsCmdTakesLiterally) {
 }
 
 TEST(HeldItemNumbers, KeysNameTheItemsUpToTheCount) {
-    const std::vector<std::wstring> keys = {L"Count", L"Name3", L"PATH3", L"conditions3", L"Name10", L"Path2",
-                                            L"Name01", L"Name0", L"Namex", L"Name4x", L"Name99999999999",
-                                            L"Name2147483647", L"Conditions7"};
+    const std::vector<std::wstring> keys = {
+        L"Count", L"Name3", L"PATH3",  L"conditions3",     L"Name10",         L"Path2",      L"Name01",
+        L"Name0", L"Namex", L"Name4x", L"Name99999999999", L"Name2147483647", L"Conditions7"};
     EXPECT_EQ(HeldItemNumbers(keys, 9), (std::vector<int>{2, 3, 7}));
     EXPECT_EQ(HeldItemNumbers(keys, 2147483647), (std::vector<int>{2, 3, 7, 10, 2147483647}));
     EXPECT_TRUE(HeldItemNumbers(keys, 0).empty());
 }
 
 TEST_F(SetupSequenceTest, CountRoundsHalvesToEven) {
-    struct Case { const char* count; std::vector<std::wstring> calls; };
+    struct Case {
+        const char* count;
+        std::vector<std::wstring> calls;
+    };
     const Case cases[] = {
         {nullptr, {L"Max=1", L"value=1", L"Text=Starting App.exe"}},
         {"Count=0\r\n", {L"Max=1", L"value=1", L"Text=Starting App.exe"}},
@@ -165,8 +193,7 @@ TEST_F(SetupSequenceTest, CountRoundsHalvesToEven) {
         {"Count=3.5\r\n", {L"Max=4", L"value=4", L"Text=Starting App.exe"}},
         {"Count=1.5\r\n", {L"Max=2", L"value=2", L"Text=Starting App.exe"}},
         // Item 2 has keys (2.5 rounds to 2), item 3 is beyond the count.
-        {"Count=2.5\r\nName2=<Null>\r\nName3=x\r\n",
-         {L"Max=4", L"value=2", L"value=4", L"Text=Starting App.exe"}},
+        {"Count=2.5\r\nName2=<Null>\r\nName3=x\r\n", {L"Max=4", L"value=2", L"value=4", L"Text=Starting App.exe"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count ? c.count : "absent");
@@ -183,15 +210,16 @@ TEST_F(SetupSequenceTest, ItemsRunTheInstallerWithTheLiteralArguments) {
     ASSERT_TRUE(WriteBytes(program / L"Redist\\a.inf", "; a\r\n"));
     ASSERT_TRUE(WriteBytes(program / L"Redist\\b.inf", "; b\r\n"));
     ASSERT_TRUE(WriteBytes(system / L"present.dll", "x"));
-    Options("[Setup]\r\nCount=4\r\n"
-            "Name1=First\r\nPath1=Redist\\a.inf\r\nConditions1=absent.dll\r\n"
-            "Name2=Second\r\nPath2=Redist\\b.inf\r\nConditions2=present.dll\r\n"
-            "Name3=Third\r\nPath3=Redist\\b.inf\r\n"                       // no condition: passed over
-            "Name4=<NULL>\r\nPath4=Redist\\b.inf\r\nConditions4=absent.dll\r\n");
+    Options(
+        "[Setup]\r\nCount=4\r\n"
+        "Name1=First\r\nPath1=Redist\\a.inf\r\nConditions1=absent.dll\r\n"
+        "Name2=Second\r\nPath2=Redist\\b.inf\r\nConditions2=present.dll\r\n"
+        "Name3=Third\r\nPath3=Redist\\b.inf\r\n"  // no condition: passed over
+        "Name4=<NULL>\r\nPath4=Redist\\b.inf\r\nConditions4=absent.dll\r\n");
     RunSetupSequence(bar, places);
     EXPECT_EQ(bar.calls, (std::vector<std::wstring>{L"Max=5", L"value=1", L"Text=Installing First", L"value=2",
-                                                   L"Text=Installing Second", L"value=3", L"value=4",
-                                                   L"value=5", L"Text=Starting "}));
+                                                    L"Text=Installing Second", L"value=3", L"value=4", L"value=5",
+                                                    L"Text=Starting "}));
     auto line = CommandLineOf(system / L"RunDll32.exe");
     ASSERT_TRUE(line.has_value()) << "the installer ran for the first item";
     EXPECT_EQ(*line, L"\"" + (system / L"RunDll32.exe") + L"\" SetupAPI,InstallHinfSection DefaultInstall 132 " +
@@ -200,9 +228,10 @@ TEST_F(SetupSequenceTest, ItemsRunTheInstallerWithTheLiteralArguments) {
 
 TEST_F(SetupSequenceTest, MissingInfShowsOneBoxAndGoesOn) {
     ASSERT_TRUE(WriteBytes(program / L"b.inf", "; b\r\n"));
-    Options("[Setup]\r\nCount=2\r\n"
-            "Name1=Gone\r\nPath1=gone.inf\r\nConditions1=x.dll\r\n"
-            "Name2=There\r\nPath2=b.inf\r\nConditions2=x.dll\r\n");
+    Options(
+        "[Setup]\r\nCount=2\r\n"
+        "Name1=Gone\r\nPath1=gone.inf\r\nConditions1=x.dll\r\n"
+        "Name2=There\r\nPath2=b.inf\r\nConditions2=x.dll\r\n");
     BoxAnswerer boxes({IDOK});
     RunSetupSequence(bar, places);
     boxes.Join();
@@ -218,8 +247,9 @@ TEST_F(SetupSequenceTest, MissingInfShowsOneBoxAndGoesOn) {
 TEST_F(SetupSequenceTest, MissingRunnerAbortEndsWithoutStartingAnything) {
     DeleteFileW((system / L"RunDll32.exe").c_str());
     ASSERT_TRUE(WriteBytes(program / L"a.inf", "; a\r\n"));
-    Options("[Setup]\r\nCount=1\r\nName1=A\r\nPath1=a.inf\r\nConditions1=x.dll\r\n"
-            "[Settings]\r\nApplication=App\\App.exe\r\n");
+    Options(
+        "[Setup]\r\nCount=1\r\nName1=A\r\nPath1=a.inf\r\nConditions1=x.dll\r\n"
+        "[Settings]\r\nApplication=App\\App.exe\r\n");
     BoxAnswerer boxes({IDRETRY, IDIGNORE, IDOK, IDABORT});
     RunSetupSequence(bar, places);
     boxes.Join();
@@ -227,10 +257,10 @@ TEST_F(SetupSequenceTest, MissingRunnerAbortEndsWithoutStartingAnything) {
     std::wstring missing = L"Runner " + (system / L"RunDll32.exe") + L" missing";
     EXPECT_EQ(boxes.seen[0].text, missing);
     EXPECT_EQ(boxes.seen[0].buttons, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
-    EXPECT_EQ(boxes.seen[1].text, missing);   // Retry asks again
+    EXPECT_EQ(boxes.seen[1].text, missing);  // Retry asks again
     EXPECT_EQ(boxes.seen[2].text, L"Cannot ignore");
     EXPECT_EQ(boxes.seen[2].buttons, std::vector<int>{IDOK});
-    EXPECT_EQ(boxes.seen[3].text, missing);   // and after Ignore, again
+    EXPECT_EQ(boxes.seen[3].text, missing);  // and after Ignore, again
     for (const auto& b : boxes.seen) EXPECT_EQ(b.title, L"Setup error");
     EXPECT_EQ(bar.calls, std::vector<std::wstring>{L"Max=2"}) << "no item, no full bar";
     Sleep(300);
@@ -240,9 +270,8 @@ TEST_F(SetupSequenceTest, MissingRunnerAbortEndsWithoutStartingAnything) {
 TEST_F(SetupSequenceTest, RetryGoesOnOnceTheRunnerIsThere) {
     DeleteFileW((system / L"RunDll32.exe").c_str());
     Options("[Setup]\r\nCount=0\r\n[Settings]\r\nApplication=App\\App.exe\r\n");
-    BoxAnswerer boxes({IDRETRY}, [&] {
-        CopyTo(ThisProgramFolder() + L"\\RecordCommandLine.exe", system / L"RunDll32.exe");
-    });
+    BoxAnswerer boxes({IDRETRY},
+                      [&] { CopyTo(ThisProgramFolder() + L"\\RecordCommandLine.exe", system / L"RunDll32.exe"); });
     RunSetupSequence(bar, places);
     boxes.Join();
     EXPECT_EQ(boxes.seen.size(), 1u);
@@ -271,12 +300,13 @@ TEST_F(SetupSequenceTest, EmptyOrMissingApplicationStartsNothing) {
 
 TEST_F(SetupSequenceTest, HugeCountWalksOnlyTheItemsThatAreThere) {
     ASSERT_TRUE(WriteBytes(program / L"Redist\\a.inf", "; a\r\n"));
-    Options("[Setup]\r\nCount=1000000000\r\n"
-            "Name5=Fifth\r\nPath5=Redist\\a.inf\r\nConditions5=absent.dll\r\n"
-            "[Settings]\r\nApplication=App\\App.exe\r\n");
+    Options(
+        "[Setup]\r\nCount=1000000000\r\n"
+        "Name5=Fifth\r\nPath5=Redist\\a.inf\r\nConditions5=absent.dll\r\n"
+        "[Settings]\r\nApplication=App\\App.exe\r\n");
     RunSetupSequence(bar, places);
     EXPECT_EQ(bar.calls, (std::vector<std::wstring>{L"Max=1000000001", L"value=5", L"Text=Installing Fifth",
-                                                   L"value=1000000001", L"Text=Starting App.exe"}));
+                                                    L"value=1000000001", L"Text=Starting App.exe"}));
     EXPECT_TRUE(CommandLineOf(system / L"RunDll32.exe").has_value()) << "item 5 was installed";
     EXPECT_TRUE(AppCommandLine().has_value());
 }

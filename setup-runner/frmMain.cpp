@@ -28,9 +28,9 @@ DWORD LabelStyleOf(const controls::PropertyBag& bag) {
     // The catalogue's texts are shown as written: an ampersand is a letter.
     DWORD style = WS_CHILD | WS_VISIBLE | SS_NOPREFIX;
     switch (bag.ReadInt32(L"Alignment", kAlignLeft)) {
-    case kAlignRight: return style | SS_RIGHT;
-    case kAlignCentre: return style | SS_CENTER;
-    default: return style | SS_LEFT;
+        case kAlignRight: return style | SS_RIGHT;
+        case kAlignCentre: return style | SS_CENTER;
+        default: return style | SS_LEFT;
     }
 }
 
@@ -57,9 +57,7 @@ HFONT FontFittingHeight(HFONT font, int height) {
     return CreateFontIndirectW(&lf);
 }
 
-int ThemeForRandom(double random) {
-    return 1 + static_cast<int>(9 * random);
-}
+int ThemeForRandom(double random) { return 1 + static_cast<int>(9 * random); }
 
 frmMain::frmMain() {
     // Without its stored form the window still runs the setup, only bare.
@@ -75,8 +73,8 @@ host::Form::Layout frmMain::Describe() const {
     layout.clientWidth = controls::TwipsToPixelsX(stored_.settings.ReadInt32(L"ClientWidth", 7455));
     layout.clientHeight = controls::TwipsToPixelsY(stored_.settings.ReadInt32(L"ClientHeight", 2295));
     layout.dpi = controls::ScreenDpiY();
-    layout.icon = static_cast<HICON>(LoadImageW(host::Instance(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
-                                                0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    layout.icon = static_cast<HICON>(
+        LoadImageW(host::Instance(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     return layout;
 }
 
@@ -99,8 +97,7 @@ void frmMain::OnDpiChanged(int dpi) {
         const controls::StoredControl* stored = stored_.FindControl(name);
         if (!child || !stored) return;
         const RECT r = PixelRectOf(*stored);
-        SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
     };
     if (lblMessage_) {
         controls::Font next(controls::CreateFontFor(fontSpec_));
@@ -124,10 +121,9 @@ void frmMain::OnDpiChanged(int dpi) {
 void frmMain::CreateMessageLabel(const controls::StoredControl& stored) {
     const RECT r = PixelRectOf(stored);
     const std::wstring caption = stored.bag.ReadText(L"Caption", L"");
-    lblMessage_ = CreateWindowExW(0, L"STATIC", caption.c_str(), LabelStyleOf(stored.bag), r.left, r.top,
-                                  r.right - r.left, r.bottom - r.top, hwnd(),
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LBLMESSAGE)), host::Instance(),
-                                  nullptr);
+    lblMessage_ = CreateWindowExW(
+        0, L"STATIC", caption.c_str(), LabelStyleOf(stored.bag), r.left, r.top, r.right - r.left, r.bottom - r.top,
+        hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LBLMESSAGE)), host::Instance(), nullptr);
     messageTransparent_ = stored.bag.ReadInt32(L"BackStyle", kBackOpaque) == kBackTransparent;
     // A label without a font of its own takes the window's.
     if (!lblMessage_) return;
@@ -140,12 +136,11 @@ void frmMain::CreateCancelButton(const controls::StoredControl& stored) {
     controls::HostCreateArgs args = controls::CreateArgsFromStored(stored, hwnd());
     args.ambient.font = fontSpec_;
     args.canGetFocus = true;
-    args.wantsArrowKeys = true;   // the button moves the focus with them itself
+    args.wantsArrowKeys = true;  // the button moves the focus with them itself
     args.controlId = IDC_CMDCANCEL;
-    cmdCancel_.Host().SetEventHandler(
-        [this](controls::ControlHost&, int32_t eventId, std::span<controls::EventArg>) {
-            if (eventId == controls::button_events::Click) Unload();
-        });
+    cmdCancel_.Host().SetEventHandler([this](controls::ControlHost&, int32_t eventId, std::span<controls::EventArg>) {
+        if (eventId == controls::button_events::Click) Unload();
+    });
     if (cmdCancel_.Host().Create(args)) SetCancelCaption(cmdCancel_.Caption());
 }
 
@@ -201,38 +196,37 @@ void frmMain::OnUnload(bool& cancel) {
 
 LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_CTLCOLORSTATIC:
-        if (reinterpret_cast<HWND>(lp) == lblMessage_ && messageTransparent_) {
-            HDC dc = reinterpret_cast<HDC>(wp);
-            SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-            return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+        case WM_CTLCOLORSTATIC:
+            if (reinterpret_cast<HWND>(lp) == lblMessage_ && messageTransparent_) {
+                HDC dc = reinterpret_cast<HDC>(wp);
+                SetBkMode(dc, TRANSPARENT);
+                SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+                return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+            }
+            break;
+        case WM_SETFOCUS:
+            // As in a dialog: the focus goes on to the control that takes it, so
+            // Space presses Cancel from the start.
+            if (HWND button = cmdCancel_.hWnd(); button && IsWindowVisible(button) && IsWindowEnabled(button)) {
+                SetFocus(button);
+                return 0;
+            }
+            break;
+        case WM_SYSCHAR: {
+            // Alt+letter with the focus on the window itself: the controls'
+            // access keys.
+            MSG m{hwnd(), msg, wp, lp, 0, {}};
+            if (controls::ControlHost::PreTranslateMessage(m)) return 0;
+            break;
         }
-        break;
-    case WM_SETFOCUS:
-        // As in a dialog: the focus goes on to the control that takes it, so
-        // Space presses Cancel from the start.
-        if (HWND button = cmdCancel_.hWnd(); button && IsWindowVisible(button) && IsWindowEnabled(button)) {
-            SetFocus(button);
-            return 0;
+        case WM_COMMAND:
+        case DM_GETDEFID: {
+            // Enter and Esc as in a dialog: cmdCancel is the cancel button.
+            LRESULT result = 0;
+            if (controls::ControlHost::HandleDialogMessage(hwnd(), msg, wp, lp, result)) return result;
+            break;
         }
-        break;
-    case WM_SYSCHAR: {
-        // Alt+letter with the focus on the window itself: the controls'
-        // access keys.
-        MSG m{hwnd(), msg, wp, lp, 0, {}};
-        if (controls::ControlHost::PreTranslateMessage(m)) return 0;
-        break;
-    }
-    case WM_COMMAND:
-    case DM_GETDEFID: {
-        // Enter and Esc as in a dialog: cmdCancel is the cancel button.
-        LRESULT result = 0;
-        if (controls::ControlHost::HandleDialogMessage(hwnd(), msg, wp, lp, result)) return result;
-        break;
-    }
-    default:
-        break;
+        default: break;
     }
     return Form::HandleMessage(msg, wp, lp);
 }

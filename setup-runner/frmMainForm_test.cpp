@@ -66,11 +66,13 @@ TEST_F(StoredProgressWindow, BarRestoresItsStoredKeys) {
 
 TEST_F(StoredProgressWindow, CancelButtonRestoresEveryStoredKey) {
     const auto& stored = Control(L"cmdCancel");
-    EXPECT_EQ((std::array{stored.left, stored.top, stored.width, stored.height}),
-              (std::array{2760, 1200, 1935, 735}));
+    EXPECT_EQ((std::array{stored.left, stored.top, stored.width, stored.height}), (std::array{2760, 1200, 1935, 735}));
     TestButton b;
     ASSERT_TRUE(b.Host().Create(controls::CreateArgsFromStored(stored, window.hwnd)));
-    struct Expect { const char* what; int64_t got, want; };
+    struct Expect {
+        const char* what;
+        int64_t got, want;
+    };
     const Expect expects[] = {
         {"ButtonType", b.ButtonType(), 8},
         {"Enabled", b.Enabled(), true},
@@ -95,7 +97,7 @@ TEST_F(StoredProgressWindow, CancelButtonRestoresEveryStoredKey) {
         {"GradientDir", b.GradientDir(), 0},
     };
     for (const Expect& e : expects) EXPECT_EQ(e.got, e.want) << e.what;
-    EXPECT_TRUE(b.Host().IsCancel());   // Esc presses it
+    EXPECT_TRUE(b.Host().IsCancel());  // Esc presses it
     EXPECT_FALSE(b.Host().IsDefault());
     EXPECT_EQ(b.Caption(), L"*");
     const controls::FontSpec font = b.Font();

@@ -6,15 +6,14 @@
 #include <cmath>
 
 TEST(ThemeForRandom, CoversTheFixedThemesOnlyEvenlyAndNeverTheCustomOne) {
-    struct Case { double random; int theme; };
+    struct Case {
+        double random;
+        int theme;
+    };
     const Case cases[] = {
-        {0.0, 1},
-        {0.1111, 1},                    // just below 1/9
-        {0.1112, 2},                    // just above
-        {0.5, 5},
-        {0.8888, 8},
-        {0.8889, 9},
-        {std::nextafter(1.0, 0.0), 9},  // the largest value the source gives
+        {0.0, 1},    {0.1111, 1},                                              // just below 1/9
+        {0.1112, 2},                                                           // just above
+        {0.5, 5},    {0.8888, 8}, {0.8889, 9}, {std::nextafter(1.0, 0.0), 9},  // the largest value the source gives
     };
     for (const Case& c : cases) EXPECT_EQ(ThemeForRandom(c.random), c.theme) << c.random;
 }

@@ -64,16 +64,13 @@ void WaitForProcessPumping(HANDLE process) {
     for (;;) {
         // Wakes for the end of the process or for any message, including
         // messages already queued before the call.
-        DWORD woke = MsgWaitForMultipleObjectsEx(1, &process, INFINITE, QS_ALLINPUT,
-                                                 MWMO_INPUTAVAILABLE);
+        DWORD woke = MsgWaitForMultipleObjectsEx(1, &process, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         host::PumpMessages();
         if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED) return;
     }
 }
 
-void InstallInf(const std::wstring& infPath) {
-    InstallInf(infPath, GetSystemFolder(), Elevation::Automatic);
-}
+void InstallInf(const std::wstring& infPath) { InstallInf(infPath, GetSystemFolder(), Elevation::Automatic); }
 
 void InstallInf(const std::wstring& infPath, const std::wstring& systemFolder, Elevation elevation) {
     std::wstring runner = mdlCommon::JoinPath(systemFolder, L"RunDll32.exe");

@@ -5,7 +5,10 @@
 #include <windows.h>
 
 TEST(FileNameOfPath, PartAfterTheLastBackslash) {
-    struct Case { const wchar_t* path; const wchar_t* name; };
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* name;
+    };
     const Case cases[] = {
         {L"Program\\App.exe", L"App.exe"},
         {L"C:\\a\\b\\c.inf", L"c.inf"},

@@ -25,7 +25,10 @@ std::wstring OptionsFile() { return mdlCommon::JoinPath(host::Path(), L"Options.
 bool LoadMessages() { return LoadMessages(OptionsFile()); }
 
 bool LoadMessages(const std::wstring& file) {
-    struct Entry { const wchar_t* key; std::wstring MessageCatalogue::*text; };
+    struct Entry {
+        const wchar_t* key;
+        std::wstring MessageCatalogue::*text;
+    };
     static const Entry kEntries[] = {
         {L"Loading", &MessageCatalogue::Loading},
         {L"Waiting", &MessageCatalogue::Waiting},

@@ -5,9 +5,9 @@
 
 namespace {
 
-const wchar_t* const kKeys[] = {L"Loading", L"Waiting", L"Cancel", L"DialogError",
-                                L"ClassNotExist", L"ClassNotIgnore", L"ClassFileNotFound",
-                                L"Setup", L"Execute", L"ExitMessage", L"Alert"};
+const wchar_t* const kKeys[] = {L"Loading",        L"Waiting",           L"Cancel", L"DialogError", L"ClassNotExist",
+                                L"ClassNotIgnore", L"ClassFileNotFound", L"Setup",  L"Execute",     L"ExitMessage",
+                                L"Alert"};
 
 // An Options.ini with every Starter key set to "<key> text", one key
 // replaced by the given line (or left out when the line is empty).
@@ -51,8 +51,8 @@ TEST_F(LoadMessagesTest, CompleteFileFillsTheCatalogue) {
 
 TEST_F(LoadMessagesTest, AnyMissingTextMakesItFalse) {
     for (const wchar_t* key : kKeys) {
-        for (const std::wstring& line : {std::wstring(), std::wstring(key) + L"=<null>",
-                                         std::wstring(key) + L"=  <NULL>  "}) {
+        for (const std::wstring& line :
+             {std::wstring(), std::wstring(key) + L"=<null>", std::wstring(key) + L"=  <NULL>  "}) {
             ASSERT_TRUE(driver::WriteAnsi(file, OptionsWith(key, line)));
             EXPECT_FALSE(mdlVariables::LoadMessages(file)) << key << L": " << line;
             // The texts after the missing one are still read.

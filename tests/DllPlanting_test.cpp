@@ -35,15 +35,17 @@ protected:
             ASSERT_TRUE(CopyTo(ThisProgramFolder() + L"\\PlantedDll.dll", folder / name));
     }
     void TearDown() override {
-        for (const std::wstring& program : programs_) RegDeleteTreeW(HKEY_CURRENT_USER, (kAppDefaults + program).c_str());
+        for (const std::wstring& program : programs_)
+            RegDeleteTreeW(HKEY_CURRENT_USER, (kAppDefaults + program).c_str());
     }
     // Tells Wine to prefer the DLLs beside `program` (a file name).
     void PreferDllsBeside(const std::wstring& program) {
         programs_.push_back(program);
         HKEY key = nullptr;
         const std::wstring path = kAppDefaults + program + L"\\DllOverrides";
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
         const wchar_t order[] = L"native,builtin";
         for (const wchar_t* dll : {L"msimg32", L"comctl32"})
             RegSetValueExW(key, dll, 0, REG_SZ, reinterpret_cast<const BYTE*>(order), sizeof order);
@@ -105,9 +107,11 @@ TEST_F(DllPlanting, VeltranoLoadsNoPlantedComctl32) {
 
 TEST_F(DllPlanting, ImgconvLoadsNoneOfThem) {
     // A 2 x 2 picture in, a bitmap out (drawn with AlphaBlend on the way).
-    ASSERT_TRUE(WriteBytes(folder / L"in.bmp", std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0"
-                                                           "\x01\0\x20\0\0\0\0\0\x10\0\0\0", 38) +
-                                                   std::string(16 + 16, '\x7f')));
+    ASSERT_TRUE(
+        WriteBytes(folder / L"in.bmp", std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0"
+                                                   "\x01\0\x20\0\0\0\0\0\x10\0\0\0",
+                                                   38) +
+                                           std::string(16 + 16, '\x7f')));
     Run(BinFolder() + L"\\imgconv.exe", L"PlantedImgconv.exe",
         L"\"" + (folder / L"in.bmp") + L"\" \"" + (folder / L"out.bmp") + L"\"", 10s);
     EXPECT_TRUE(ReadBytes(folder / L"out.bmp").has_value()) << "imgconv did its work";

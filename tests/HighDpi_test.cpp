@@ -38,7 +38,9 @@ int ScreenDpi() {
 }
 
 // A rectangle of twips relative to the client area.
-struct TwipsRect { int left, top, width, height; };
+struct TwipsRect {
+    int left, top, width, height;
+};
 
 RECT PixelsOf(const TwipsRect& t, int dpi) {
     const int x = TwipsToPixels(t.left, dpi), y = TwipsToPixels(t.top, dpi);
@@ -166,8 +168,7 @@ Shot ShootClient(HWND window) {
         s.height = client.bottom - client.top;
         s.pixels = ScreenPixels(client);
         Sleep(150);
-        if ((Uncovered(window, client) && ScreenPixels(client) == s.pixels) ||
-            std::chrono::steady_clock::now() > until)
+        if ((Uncovered(window, client) && ScreenPixels(client) == s.pixels) || std::chrono::steady_clock::now() > until)
             return s;
         UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
         POINT to{0, 0};
@@ -240,9 +241,9 @@ struct StrendalPart {
     const char* name;
     HWND ProgressWindow::*hwnd;
     TwipsRect twips;
-    std::wstring caption;   // as drawn: "&" marks the access key
+    std::wstring caption;  // as drawn: "&" marks the access key
     int weight;
-    RECT textArea;          // where the caption's ink may lie (control coordinates, filled in)
+    RECT textArea;  // where the caption's ink may lie (control coordinates, filled in)
 };
 
 class StrendalDpi : public StrendalTest {
@@ -410,7 +411,7 @@ protected:
             InflateRect(&area, -edge, -edge);
             if (part.id == IDC_MODE) area.right -= GetSystemMetrics(SM_CXVSCROLL);
             if (part.id == IDC_FRAME_SEARCH || part.id == IDC_FRAME_RESULTS) {
-                area = r;   // the caption stands on the frame's top line
+                area = r;  // the caption stands on the frame's top line
                 area.left += edge;
                 area.bottom = area.top + TwipsToPixels(240, dpi);
             }

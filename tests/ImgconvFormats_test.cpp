@@ -33,8 +33,8 @@ struct Outcome {
 Outcome RunImgconv(const driver::TempFolder& folder, const std::wstring& arguments) {
     const std::wstring outputFile = folder / L"stdout.txt";
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE out = CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE out = CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
     Outcome outcome;
     if (out == INVALID_HANDLE_VALUE) return outcome;
     STARTUPINFOW start{};
@@ -45,8 +45,8 @@ Outcome RunImgconv(const driver::TempFolder& folder, const std::wstring& argumen
     start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     std::wstring commandLine = L"\"" + driver::BinFolder() + L"\\imgconv.exe\" " + arguments;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &start, &process);
+    const BOOL started =
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process);
     CloseHandle(out);
     if (!started) return outcome;
     WaitForSingleObject(process.hProcess, 60000);
@@ -124,8 +124,7 @@ TEST_F(ImgconvFormats, IconsCursorsAndGifs) {
         {"4-bit icon with mask", L"smile.ico", false, 32, 32, true, ImageTypeIcon},
         {"32-bit icon", L"bmp-32bpp-alpha.ico", false, 32, 32, true, ImageTypeIconAlpha},
         {"PNG icon", L"png-32bpp-alpha.ico", false, 32, 32, true, ImageTypePNGIcon},
-        {"nine entries", L"multiple_entries_with_different_bit_depth.ico", false, 48, 48, true,
-         ImageTypeIconAlpha},
+        {"nine entries", L"multiple_entries_with_different_bit_depth.ico", false, 48, 48, true, ImageTypeIconAlpha},
         {"4-bit cursor", L"arrow.cur", false, 16, 16, true, ImageTypeCursor},
         {"32-bit cursor", L"alpha.cur", false, 16, 16, true, ImageTypeCursorAlpha},
         {"opaque GIF", L"sample_1.gif", true, 10, 10, false, ImageTypeGIF},
@@ -138,8 +137,8 @@ TEST_F(ImgconvFormats, IconsCursorsAndGifs) {
         const std::wstring in = folder_ / c.file;
 
         char expected[100];
-        std::snprintf(expected, sizeof expected, "width=%d height=%d alpha=%d type=%d",
-                      c.width, c.height, c.alpha ? 1 : 0, int(c.type));
+        std::snprintf(expected, sizeof expected, "width=%d height=%d alpha=%d type=%d", c.width, c.height,
+                      c.alpha ? 1 : 0, int(c.type));
         const Outcome info = RunImgconv(folder_, L"--info " + Quoted(in));
         EXPECT_EQ(info.exitCode, 0u);
         EXPECT_EQ(info.output.substr(0, info.output.find_first_of("\r\n")), expected);
@@ -183,9 +182,8 @@ TEST_F(ImgconvFormats, IconsCursorsAndGifs) {
 
 TEST_F(ImgconvFormats, ADamagedGifIsNotConverted) {
     using namespace imaging::testing;
-    Bytes gif = GifBuilder(8, 8).GlobalTable({{1, 2, 3}, {4, 5, 6}}).Image(0, 0, 8, 8, Bytes(64, 1))
-                    .Trailer().bytes();
-    gif.resize(gif.size() - 3);  // cut inside the image's sub-blocks
+    Bytes gif = GifBuilder(8, 8).GlobalTable({{1, 2, 3}, {4, 5, 6}}).Image(0, 0, 8, 8, Bytes(64, 1)).Trailer().bytes();
+    gif.resize(gif.size() - 3);       // cut inside the image's sub-blocks
     gif.insert(gif.end(), 60, 0xFF);  // long enough for the loaders, still broken
     gif[gif.size() - 1] = 0xFF;
     Write(L"cut.gif", gif);

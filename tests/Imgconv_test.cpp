@@ -21,8 +21,8 @@ struct Outcome {
 
 HANDLE InheritableFile(const std::wstring& path) {
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
 }
 
 Outcome RunImgconv(const driver::TempFolder& folder, const std::wstring& arguments) {
@@ -39,9 +39,9 @@ Outcome RunImgconv(const driver::TempFolder& folder, const std::wstring& argumen
     start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     std::wstring commandLine = L"\"" + driver::BinFolder() + L"\\imgconv.exe\" " + arguments;
     PROCESS_INFORMATION process{};
-    const BOOL started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-                         CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &start, &process);
+    const BOOL started =
+        out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process);
     CloseHandle(out);
     CloseHandle(err);
     if (!started) return outcome;
@@ -68,9 +68,7 @@ size_t LineCount(const std::string& text) {
     return lines;
 }
 
-std::string FirstLine(const std::string& text) {
-    return text.substr(0, text.find_first_of("\r\n"));
-}
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
 
 class Imgconv : public ::testing::Test {
 protected:
@@ -81,7 +79,10 @@ protected:
 TEST_F(Imgconv, UsageErrorsExitWithTwoAndWriteNothing) {
     const std::wstring in = Quoted(SharedBitmap("rgb24.bmp"));
     const std::wstring out = Quoted(out_);
-    struct Case { const char* what; std::wstring arguments; };
+    struct Case {
+        const char* what;
+        std::wstring arguments;
+    };
     const Case cases[] = {
         {"no arguments", L""},
         {"input only", in},
@@ -119,8 +120,8 @@ TEST_F(Imgconv, ConvertsThroughTheWholeLibrary) {
 
     // Through LoadPicture_Stream, with every option given: the same bitmap.
     const std::wstring streamed = folder_ / L"streamed.bmp";
-    const Outcome viaStream = RunImgconv(
-        folder_, L"--stream --icon 16x16 --no-zlib --no-gdiplus " + Quoted(in) + L" " + Quoted(streamed));
+    const Outcome viaStream =
+        RunImgconv(folder_, L"--stream --icon 16x16 --no-zlib --no-gdiplus " + Quoted(in) + L" " + Quoted(streamed));
     ASSERT_EQ(viaStream.exitCode, 0u) << viaStream.errors;
     EXPECT_EQ(driver::ReadBytes(streamed).value_or(""), written);
 }
@@ -130,7 +131,10 @@ TEST_F(Imgconv, InfoPrintsOneLine) {
     const auto straight = imaging::test::MakeBitmap(2, {{{200, 10, 10, 100}, {1, 2, 3, 255}}});
     const std::wstring made = folder_ / L"straight.bmp";
     ASSERT_TRUE(driver::WriteBytes(made, std::string(straight.begin(), straight.end())));
-    struct Case { std::wstring file; const char* line; };
+    struct Case {
+        std::wstring file;
+        const char* line;
+    };
     const Case cases[] = {
         {made, "width=2 height=1 alpha=1 type=6"},
         {SharedBitmap("rgb24.bmp"), "width=127 height=64 alpha=0 type=1"},
@@ -152,7 +156,10 @@ TEST_F(Imgconv, NotLoadedExitsWithOneAndLeavesTheOutputAlone) {
     const std::wstring unreadable = folder_ / L"noise.bmp";
     ASSERT_TRUE(driver::WriteBytes(unreadable, noise));
     ASSERT_TRUE(driver::WriteBytes(out_, "previous"));
-    struct Case { const char* what; std::wstring arguments; };
+    struct Case {
+        const char* what;
+        std::wstring arguments;
+    };
     const Case cases[] = {
         {"missing input", Quoted(folder_ / L"missing.bmp") + L" " + Quoted(out_)},
         {"unreadable input", Quoted(unreadable) + L" " + Quoted(out_)},

@@ -19,8 +19,8 @@ inline std::wstring SystemFolder() {
 inline std::wstring UniqueMarker(const wchar_t* tag) {
     static LONG counter = 0;
     wchar_t name[96];
-    swprintf(name, 96, L"strendal_%ls_%lu_%ld_%lu.txt", tag, GetCurrentProcessId(),
-             InterlockedIncrement(&counter), GetTickCount());
+    swprintf(name, 96, L"strendal_%ls_%lu_%ld_%lu.txt", tag, GetCurrentProcessId(), InterlockedIncrement(&counter),
+             GetTickCount());
     return name;
 }
 
@@ -31,9 +31,12 @@ inline bool WriteMarkerInf(const std::wstring& infPath, const std::wstring& mark
         "[Version]\r\nSignature=\"$Windows NT$\"\r\n\r\n"
         "[DefaultInstall]\r\nCopyFiles=MarkerFiles\r\n\r\n"
         "[DestinationDirs]\r\nMarkerFiles=11\r\n\r\n"
-        "[MarkerFiles]\r\n" + m + "\r\n\r\n"
+        "[MarkerFiles]\r\n" +
+        m +
+        "\r\n\r\n"
         "[SourceDisksNames]\r\n1=\"test\",,,\r\n\r\n"
-        "[SourceDisksFiles]\r\n" + m + "=1\r\n";
+        "[SourceDisksFiles]\r\n" +
+        m + "=1\r\n";
     auto slash = infPath.find_last_of(L'\\');
     return driver::WriteBytes(infPath, inf) &&
            driver::WriteBytes(infPath.substr(0, slash + 1) + marker, "marker " + m + "\r\n");
@@ -53,6 +56,7 @@ public:
     ~Markers() {
         for (const auto& n : names_) DeleteFileW((SystemFolder() + L"\\" + n).c_str());
     }
+
 private:
     std::vector<std::wstring> names_;
 };

@@ -37,9 +37,9 @@ INSTANTIATE_TEST_SUITE_P(StartModes, InstallInfTest,
                                            mdlSetup::Elevation::Automatic),
                          [](const auto& info) {
                              switch (info.param) {
-                             case mdlSetup::Elevation::Direct: return std::string("Direct");
-                             case mdlSetup::Elevation::RunAs: return std::string("RunAs");
-                             default: return std::string("Automatic");
+                                 case mdlSetup::Elevation::Direct: return std::string("Direct");
+                                 case mdlSetup::Elevation::RunAs: return std::string("RunAs");
+                                 default: return std::string("Automatic");
                              }
                          });
 

@@ -83,7 +83,10 @@ TEST(SingleInstance, CopiesInOtherFoldersAreOtherInstallations) {
 }
 
 TEST(StrendalStart, EndsSilentlyWithoutItsTexts) {
-    struct Case { const char* what; std::optional<std::string> options; };
+    struct Case {
+        const char* what;
+        std::optional<std::string> options;
+    };
     std::string withoutAlert = kCompleteStarter;
     withoutAlert.erase(withoutAlert.find("Alert="));
     std::string nullLoading = kCompleteStarter;

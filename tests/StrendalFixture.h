@@ -18,7 +18,6 @@ namespace strendal_e2e {
 
 using namespace driver;
 
-
 inline const char kStarter[] =
     "[Starter]\r\n"
     "Loading=Preparing...\r\nWaiting=Waiting...\r\nCancel=&Cancel\r\nDialogError=Setup error\r\n"
@@ -44,7 +43,9 @@ inline ProgressWindow WaitForProgressWindow(DWORD pid, Millis timeout = 15s) {
 }
 
 // Twips of the window's design in pixels of this screen.
-inline int TwipsToPixels(int twips, int dotsPerInch) { return static_cast<int>(std::nearbyint(twips * dotsPerInch / 1440.0)); }
+inline int TwipsToPixels(int twips, int dotsPerInch) {
+    return static_cast<int>(std::nearbyint(twips * dotsPerInch / 1440.0));
+}
 
 // Space pressed and released on a window, as the keyboard would send it.
 inline void PostSpace(HWND hwnd) {
@@ -83,6 +84,7 @@ public:
     void Add(DWORD pid) {
         if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) handles_.push_back(h);
     }
+
 private:
     std::vector<HANDLE> handles_;
 };
@@ -91,7 +93,7 @@ class StrendalTest : public ::testing::Test {
 protected:
     std::unique_ptr<TempFolder> dir = std::make_unique<TempFolder>(L"strendal");
     infs::Markers markers;
-    Leftovers leftovers;   // last, so it ends the processes before the folder goes
+    Leftovers leftovers;  // last, so it ends the processes before the folder goes
 
     void UseFolder(const wchar_t* hint) { dir = std::make_unique<TempFolder>(hint); }
     std::wstring At(const std::wstring& name) const { return *dir / name; }
@@ -112,10 +114,14 @@ protected:
     void InstallWithWaitingInstaller() {
         std::string m = Narrow(markers.New(L"prompt"));
         ASSERT_TRUE(WriteBytes(At(L"Waits.inf"),
-            "[Version]\r\nSignature=\"$Windows NT$\"\r\n[DefaultInstall]\r\nCopyFiles=F\r\n"
-            "[DestinationDirs]\r\nF=11\r\n[F]\r\n" + m + "\r\n"
-            "[SourceDisksNames]\r\n1=\"A disk that is not there\",,,\r\n[SourceDisksFiles]\r\n" + m + "=1\r\n"));
-        Install("[Setup]\r\nCount=1\r\nName1=Waits\r\nPath1=Waits.inf\r\nConditions1=" + m + "\r\n"
+                               "[Version]\r\nSignature=\"$Windows NT$\"\r\n[DefaultInstall]\r\nCopyFiles=F\r\n"
+                               "[DestinationDirs]\r\nF=11\r\n[F]\r\n" +
+                                   m +
+                                   "\r\n"
+                                   "[SourceDisksNames]\r\n1=\"A disk that is not there\",,,\r\n[SourceDisksFiles]\r\n" +
+                                   m + "=1\r\n"));
+        Install("[Setup]\r\nCount=1\r\nName1=Waits\r\nPath1=Waits.inf\r\nConditions1=" + m +
+                "\r\n"
                 "[Settings]\r\nApplication=App\\App.exe\r\n");
     }
     Process Run(const std::wstring& arguments = L"") {

@@ -14,9 +14,12 @@ TEST_F(StrendalTest, TheCancelButtonHasTheFocusAndSpaceOnItAsks) {
     ASSERT_FALSE(WaitForInstaller(p).empty());
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
-    ASSERT_TRUE(WaitUntil([&] {
-        return GetGUIThreadInfo(GetWindowThreadProcessId(w.window, nullptr), &info) && info.hwndFocus == w.cancel;
-    }, 5s)) << "focus on " << (info.hwndFocus ? Narrow(ClassOf(info.hwndFocus)) : "nothing");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return GetGUIThreadInfo(GetWindowThreadProcessId(w.window, nullptr), &info) && info.hwndFocus == w.cancel;
+        },
+        5s))
+        << "focus on " << (info.hwndFocus ? Narrow(ClassOf(info.hwndFocus)) : "nothing");
 
     PostSpace(info.hwndFocus);
     auto question = WaitForMessageBox(p.pid(), 10s);
@@ -72,8 +75,8 @@ TEST_F(StrendalTest, LabelIsDrawnInTheWindowsFontOnItsBackground) {
     auto reference = [&](HFONT font) {
         HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 400, width, height,
                                      nullptr, nullptr, nullptr, nullptr);
-        HWND text = CreateWindowExW(0, L"STATIC", L"Preparing...", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX,
-                                    0, 0, width, height, popup, nullptr, nullptr, nullptr);
+        HWND text = CreateWindowExW(0, L"STATIC", L"Preparing...", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0,
+                                    0, width, height, popup, nullptr, nullptr, nullptr);
         SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         UpdateWindow(popup);
         MSG m;

@@ -15,17 +15,21 @@ struct StopRoute {
     void (*ask)(const ProgressWindow& w);
 };
 const StopRoute kStopRoutes[] = {
-    {"mouse click on cmdCancel", [](const ProgressWindow& w) { PostLeftClick(w.cancel, POINT{12, 12}); }},
+    {"mouse click on cmdCancel",
+     [](const ProgressWindow& w) {
+         PostLeftClick(w.cancel, POINT{12, 12});
+     }},
     // The catalogue's Cancel text is "&Cancel".
     {"access key Alt+C", [](const ProgressWindow& w) { PostMessageW(w.window, WM_SYSCHAR, L'c', LPARAM(1) << 29); }},
     {"close box", [](const ProgressWindow& w) { PostClose(w.window); }},
     // Where the focus is does not matter here (StrendalFocus_test.cpp).
     {"Space on cmdCancel", [](const ProgressWindow& w) { PostSpace(w.cancel); }},
     // cmdCancel is the window's cancel button, as in any dialog.
-    {"Esc", [](const ProgressWindow& w) {
-        PostMessageW(w.cancel, WM_KEYDOWN, VK_ESCAPE, 1);
-        PostMessageW(w.cancel, WM_KEYUP, VK_ESCAPE, 1 | (LPARAM(3) << 30));
-    }},
+    {"Esc",
+     [](const ProgressWindow& w) {
+         PostMessageW(w.cancel, WM_KEYDOWN, VK_ESCAPE, 1);
+         PostMessageW(w.cancel, WM_KEYUP, VK_ESCAPE, 1 | (LPARAM(3) << 30));
+     }},
     {"BM_CLICK from another program", [](const ProgressWindow& w) { PostMessageW(w.cancel, BM_CLICK, 0, 0); }},
 };
 
@@ -35,11 +39,16 @@ TEST_F(StrendalTest, InstallsWhatIsMissingAndStartsTheApplication) {
     std::wstring fresh = Item(L"Redist\\Fresh.inf");
     std::wstring present = Item(L"Redist\\Present.inf");
     std::wstring incomplete = Item(L"Redist\\Incomplete.inf");
-    Install("[Setup]\r\nCount=3\r\n"
-            "Name1=Fresh\r\nPath1=Redist\\Fresh.inf\r\nConditions1=" + Narrow(fresh) + "\r\n"
-            "Name2=Present\r\nPath2=Redist\\Present.inf\r\nConditions2=kernel32.dll\r\n"
-            "Name3=Incomplete\r\nConditions3=" + Narrow(incomplete) + "\r\n"
-            "[Settings]\r\nApplication=App\\App.exe\r\n");
+    Install(
+        "[Setup]\r\nCount=3\r\n"
+        "Name1=Fresh\r\nPath1=Redist\\Fresh.inf\r\nConditions1=" +
+        Narrow(fresh) +
+        "\r\n"
+        "Name2=Present\r\nPath2=Redist\\Present.inf\r\nConditions2=kernel32.dll\r\n"
+        "Name3=Incomplete\r\nConditions3=" +
+        Narrow(incomplete) +
+        "\r\n"
+        "[Settings]\r\nApplication=App\\App.exe\r\n");
     Process p = Run(L"first \"second word\"");
     ExpectCleanEnd(p);
     EXPECT_TRUE(infs::Installed(fresh)) << "condition file missing: installed";
@@ -50,9 +59,11 @@ TEST_F(StrendalTest, InstallsWhatIsMissingAndStartsTheApplication) {
 
 TEST_F(StrendalTest, MissingInfShowsItsBoxAndTheNextItemIsHandled) {
     std::wstring next = Item(L"Next.inf");
-    Install("[Setup]\r\nCount=2\r\n"
-            "Name1=Gone\r\nPath1=Gone.inf\r\nConditions1=gone.dll\r\n"
-            "Name2=Next\r\nPath2=Next.inf\r\nConditions2=" + Narrow(next) + "\r\n");
+    Install(
+        "[Setup]\r\nCount=2\r\n"
+        "Name1=Gone\r\nPath1=Gone.inf\r\nConditions1=gone.dll\r\n"
+        "Name2=Next\r\nPath2=Next.inf\r\nConditions2=" +
+        Narrow(next) + "\r\n");
     Process p = Run();
     auto box = WaitForMessageBox(p.pid(), 15s);
     ASSERT_TRUE(box.has_value());
@@ -66,7 +77,10 @@ TEST_F(StrendalTest, MissingInfShowsItsBoxAndTheNextItemIsHandled) {
 }
 
 TEST_F(StrendalTest, CountIsRoundedHalvesToEvenAndNotANumberIsZero) {
-    struct Case { const char* count; int handled; };
+    struct Case {
+        const char* count;
+        int handled;
+    };
     const Case cases[] = {{nullptr, 0}, {"0", 0}, {"abc", 0}, {"2.5", 2}, {"1.5", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count ? c.count : "absent");
@@ -96,9 +110,12 @@ TEST_F(StrendalTest, EmptyApplicationStartsNothing) {
 TEST_F(StrendalTest, ProgramFolderWithSpaces) {
     UseFolder(L"my setup folder");
     std::wstring marker = Item(L"Redist files\\Item one.inf");
-    Install("[Setup]\r\nCount=1\r\n"
-            "Name1=Spaced\r\nPath1=Redist files\\Item one.inf\r\nConditions1=" + Narrow(marker) + "\r\n"
-            "[Settings]\r\nApplication=App\\App.exe\r\n");
+    Install(
+        "[Setup]\r\nCount=1\r\n"
+        "Name1=Spaced\r\nPath1=Redist files\\Item one.inf\r\nConditions1=" +
+        Narrow(marker) +
+        "\r\n"
+        "[Settings]\r\nApplication=App\\App.exe\r\n");
     Process p = Run(L"\"a b\" c");
     ExpectCleanEnd(p);
     EXPECT_TRUE(infs::Installed(marker));

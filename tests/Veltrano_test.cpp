@@ -12,8 +12,7 @@ namespace {
 
 using Table = std::vector<std::vector<std::wstring>>;
 
-TEST_F(VeltranoTest, ShowsItsTextsFromTheStringTable)
-{
+TEST_F(VeltranoTest, ShowsItsTextsFromTheStringTable) {
     Launch();
     EXPECT_EQ(TextOfControl(Child(window, IDC_FRAME_SEARCH)), L"搜索");
     EXPECT_EQ(TextOfControl(Child(window, IDC_FRAME_RESULTS)), L"结果");
@@ -32,8 +31,7 @@ TEST_F(VeltranoTest, ShowsItsTextsFromTheStringTable)
     EXPECT_FALSE(style & WS_THICKFRAME);
 }
 
-TEST_F(VeltranoTest, SearchesByNameAndByTextWithBothColumns)
-{
+TEST_F(VeltranoTest, SearchesByNameAndByTextWithBothColumns) {
     Launch();
     Search(L"孔", 0);
     EXPECT_EQ(Rows(), (Table{{L"孔子", L"学而时习之，不亦说乎？"}, {L"孔子", L"己所不欲，勿施于人。"}}));
@@ -58,8 +56,7 @@ TEST_F(VeltranoTest, SearchesByNameAndByTextWithBothColumns)
     EXPECT_TRUE(IsWindowEnabled(search));
 }
 
-TEST_F(VeltranoTest, MatchesCaseAndIgnoresOuterSpaces)
-{
+TEST_F(VeltranoTest, MatchesCaseAndIgnoresOuterSpaces) {
     Launch();
     Search(L"Tao", 1);
     EXPECT_EQ(Rows(), (Table{{L"Laozi", L"The Tao that can be told is not the eternal Tao."}}));
@@ -76,8 +73,7 @@ TEST_F(VeltranoTest, MatchesCaseAndIgnoresOuterSpaces)
     EXPECT_TRUE(Rows().empty());
 }
 
-TEST_F(VeltranoTest, EmptyTextShowsMessage103AndKeepsTheList)
-{
+TEST_F(VeltranoTest, EmptyTextShowsMessage103AndKeepsTheList) {
     Launch();
     Search(L"孔", 0);
     ASSERT_EQ(ListViewCount(list), 2);
@@ -100,8 +96,7 @@ TEST_F(VeltranoTest, EmptyTextShowsMessage103AndKeepsTheList)
     }
 }
 
-TEST_F(VeltranoTest, MissingDataFileShowsMessage104AndKeepsTheList)
-{
+TEST_F(VeltranoTest, MissingDataFileShowsMessage104AndKeepsTheList) {
     Launch();
     Search(L"孔", 0);
     ASSERT_EQ(ListViewCount(list), 2);
@@ -119,8 +114,7 @@ TEST_F(VeltranoTest, MissingDataFileShowsMessage104AndKeepsTheList)
     EXPECT_EQ(ListViewCount(list), 2);
 }
 
-TEST_F(VeltranoTest, ClearEmptiesTheList)
-{
+TEST_F(VeltranoTest, ClearEmptiesTheList) {
     Launch();
     Search(L"子", 0);
     ASSERT_EQ(ListViewCount(list), 3);
@@ -130,8 +124,7 @@ TEST_F(VeltranoTest, ClearEmptiesTheList)
     EXPECT_EQ(TextOfControl(box), L"子");
 }
 
-TEST_F(VeltranoTest, AccessKeysPressTheButtons)
-{
+TEST_F(VeltranoTest, AccessKeysPressTheButtons) {
     Launch();
     // Alt+F searches, Alt+C clears, from the search box.
     SetTextOfControl(box, L"子");
@@ -151,8 +144,7 @@ TEST_F(VeltranoTest, AccessKeysPressTheButtons)
     PressButton(question->hwnd, IDNO);
 }
 
-TEST_F(VeltranoTest, ClosingAsksAndNoKeepsEverything)
-{
+TEST_F(VeltranoTest, ClosingAsksAndNoKeepsEverything) {
     Launch();
     Search(L"孔", 0);
     ASSERT_EQ(ListViewCount(list), 2);
@@ -188,8 +180,7 @@ TEST_F(VeltranoTest, ClosingAsksAndNoKeepsEverything)
     EXPECT_EQ(app.WaitForExit(10s), std::optional<DWORD>(0));
 }
 
-TEST_F(VeltranoTest, DataFileThatCannotBeOpenedShowsMessage104AndKeepsTheList)
-{
+TEST_F(VeltranoTest, DataFileThatCannotBeOpenedShowsMessage104AndKeepsTheList) {
     Launch();
     Search(L"孔", 0);
     ASSERT_EQ(ListViewCount(list), 2);
@@ -200,10 +191,10 @@ TEST_F(VeltranoTest, DataFileThatCannotBeOpenedShowsMessage104AndKeepsTheList)
     };
     const std::wstring data = dir / L"Data.dbp";
     const Case cases[] = {
-        {"a file held open without sharing", [&] {
-             return CreateFileW(data.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-         }},
-        {"a folder named Data.dbp", [&] {
+        {"a file held open without sharing",
+         [&] { return CreateFileW(data.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr); }},
+        {"a folder named Data.dbp",
+         [&] {
              DeleteFileW(data.c_str());
              CreateDirectoryW(data.c_str(), nullptr);
              return INVALID_HANDLE_VALUE;
@@ -223,8 +214,7 @@ TEST_F(VeltranoTest, DataFileThatCannotBeOpenedShowsMessage104AndKeepsTheList)
         Settle();
         EXPECT_EQ(ListViewCount(list), 2);
         EXPECT_EQ(ListViewCell(list, 1, 1), L"己所不欲，勿施于人。");
-        if (held != INVALID_HANDLE_VALUE)
-            CloseHandle(held);
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     }
     RemoveDirectoryW(data.c_str());
 }
@@ -235,22 +225,22 @@ struct QuotationBox {
     HWND text = nullptr;
 };
 
-QuotationBox WaitForQuotationBox(DWORD pid)
-{
+QuotationBox WaitForQuotationBox(DWORD pid) {
     QuotationBox found;
-    WaitUntil([&] {
-        for (HWND w : VisibleWindowsOf(pid))
-            if (ClassOf(w) == L"#32770" && GetDlgItem(w, IDC_QUOTATION)) {
-                found = {w, GetDlgItem(w, IDC_QUOTATION)};
-                return true;
-            }
-        return false;
-    }, 10s);
+    WaitUntil(
+        [&] {
+            for (HWND w : VisibleWindowsOf(pid))
+                if (ClassOf(w) == L"#32770" && GetDlgItem(w, IDC_QUOTATION)) {
+                    found = {w, GetDlgItem(w, IDC_QUOTATION)};
+                    return true;
+                }
+            return false;
+        },
+        10s);
     return found;
 }
 
-TEST_F(VeltranoTest, EnterOrADoubleClickShowsTheWholeQuotationReadOnly)
-{
+TEST_F(VeltranoTest, EnterOrADoubleClickShowsTheWholeQuotationReadOnly) {
     Launch();
     Search(L"，", 1);
     ASSERT_EQ(ListViewCount(list), 4);
@@ -288,11 +278,9 @@ TEST_F(VeltranoTest, EnterOrADoubleClickShowsTheWholeQuotationReadOnly)
     }
 }
 
-std::wstring ClipboardText()
-{
+std::wstring ClipboardText() {
     std::wstring text;
-    for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt)
-        Sleep(20);
+    for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
             text = p;
@@ -303,10 +291,8 @@ std::wstring ClipboardText()
     return text;
 }
 
-void PutOnClipboard(const std::wstring& text)
-{
-    if (!OpenClipboard(nullptr))
-        return;
+void PutOnClipboard(const std::wstring& text) {
+    if (!OpenClipboard(nullptr)) return;
     EmptyClipboard();
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
     std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
@@ -315,8 +301,7 @@ void PutOnClipboard(const std::wstring& text)
     CloseClipboard();
 }
 
-TEST_F(VeltranoTest, CtrlCAndTheContextMenuCopyTheSelectedRow)
-{
+TEST_F(VeltranoTest, CtrlCAndTheContextMenuCopyTheSelectedRow) {
     Launch();
     Search(L"孔", 0);
     ASSERT_EQ(ListViewCount(list), 2);
@@ -336,12 +321,13 @@ TEST_F(VeltranoTest, CtrlCAndTheContextMenuCopyTheSelectedRow)
     ClientToScreen(list, &at);
     PostMessageW(list, WM_CONTEXTMENU, WPARAM(list), MAKELPARAM(at.x, at.y));
     HWND menu = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (HWND w : VisibleWindowsOf(app.pid()))
-            if (ClassOf(w) == L"#32768")
-                menu = w;
-        return menu != nullptr;
-    }, 10s));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (HWND w : VisibleWindowsOf(app.pid()))
+                if (ClassOf(w) == L"#32768") menu = w;
+            return menu != nullptr;
+        },
+        10s));
     PostMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
     PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }, 10s));
@@ -349,8 +335,7 @@ TEST_F(VeltranoTest, CtrlCAndTheContextMenuCopyTheSelectedRow)
     EXPECT_EQ(ClipboardText(), L"孔子\t学而时习之，不亦说乎？");
 }
 
-TEST_F(VeltranoTest, EmptyDataFileListsNothingAndSaysNothing)
-{
+TEST_F(VeltranoTest, EmptyDataFileListsNothingAndSaysNothing) {
     ASSERT_TRUE(WriteBytes(dir / L"Data.dbp", ""));
     Launch(/*withData=*/false);
     Search(L"孔", 0);

@@ -24,59 +24,45 @@ namespace {
 
 using namespace veltrano;
 
-void WriteUtf8(FILE* to, const std::wstring& text)
-{
-    if (text.empty())
-        return;
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                      nullptr, nullptr);
+void WriteUtf8(FILE* to, const std::wstring& text) {
+    if (text.empty()) return;
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(n > 0 ? n : 0, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), n, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), n, nullptr, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), to);
 }
 
-void Fail(const std::wstring& message)
-{
-    WriteUtf8(stderr, L"dbp: " + message + L"\n");
-}
+void Fail(const std::wstring& message) { WriteUtf8(stderr, L"dbp: " + message + L"\n"); }
 
-bool ReadWholeFile(const std::wstring& path, std::string& bytes)
-{
+bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
     FILE* f = _wfopen(path.c_str(), L"rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     char chunk[65536];
     std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.append(chunk, got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, got);
     const bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
 }
 
 // Encodes one field; false with a reason when it cannot be stored exactly.
-bool EncodeField(const std::wstring& value, std::size_t fieldBytes, std::string& bytes,
-                 std::wstring& reason)
-{
+bool EncodeField(const std::wstring& value, std::size_t fieldBytes, std::string& bytes, std::wstring& reason) {
     bytes.clear();
-    if (value.empty())
-        return true;
+    if (value.empty()) return true;
     BOOL usedDefault = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, value.data(), int(value.size()),
-                                      nullptr, 0, nullptr, &usedDefault);
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, value.data(), int(value.size()), nullptr, 0,
+                                      nullptr, &usedDefault);
     if (n <= 0 || usedDefault) {
         reason = L"cannot be written in code page " + std::to_wstring(GetACP());
         return false;
     }
     if (std::size_t(n) > fieldBytes) {
-        reason = L"takes " + std::to_wstring(n) + L" bytes, the field holds " +
-                 std::to_wstring(fieldBytes);
+        reason = L"takes " + std::to_wstring(n) + L" bytes, the field holds " + std::to_wstring(fieldBytes);
         return false;
     }
     bytes.resize(std::size_t(n));
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, value.data(), int(value.size()), bytes.data(),
-                        n, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, value.data(), int(value.size()), bytes.data(), n, nullptr,
+                        nullptr);
     // The decoder must give the same text back, or the record would not say
     // what the line says.
     std::wstring back(value.size() + 1, L'\0');
@@ -88,42 +74,35 @@ bool EncodeField(const std::wstring& value, std::size_t fieldBytes, std::string&
     return true;
 }
 
-void PutLength(std::uint8_t* at, std::size_t count)
-{
+void PutLength(std::uint8_t* at, std::size_t count) {
     const auto v = static_cast<std::uint32_t>(count);
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-int Build(const std::wstring& inPath, const std::wstring& outPath)
-{
+int Build(const std::wstring& inPath, const std::wstring& outPath) {
     std::string input;
     if (!ReadWholeFile(inPath, input)) {
         Fail(L"cannot read " + inPath);
         return 1;
     }
-    if (input.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        input.erase(0, 3);
+    if (input.compare(0, 3, "\xEF\xBB\xBF") == 0) input.erase(0, 3);
 
     std::vector<std::uint8_t> out;
     std::size_t lineNumber = 0;
     std::size_t start = 0;
     while (start < input.size()) {
         std::size_t end = input.find('\n', start);
-        if (end == std::string::npos)
-            end = input.size();
+        if (end == std::string::npos) end = input.size();
         std::string line = input.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;  // blank lines separate groups in hand-written files
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;  // blank lines separate groups in hand-written files
 
         const std::wstring where = inPath + L":" + std::to_wstring(lineNumber) + L": ";
         std::wstring wide(line.size(), L'\0');
-        const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, line.data(), int(line.size()),
-                                          wide.data(), int(wide.size()));
+        const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, line.data(), int(line.size()), wide.data(),
+                                          int(wide.size()));
         if (n <= 0) {
             Fail(where + L"not valid UTF-8");
             return 1;
@@ -158,15 +137,15 @@ int Build(const std::wstring& inPath, const std::wstring& outPath)
     }
 
     // The previous file stays in place unless the new one was written whole.
-    if (!files::ReplaceFileSafely(outPath, [&](HANDLE file) { return files::WriteAll(file, out.data(), out.size()); })) {
+    if (!files::ReplaceFileSafely(outPath,
+                                  [&](HANDLE file) { return files::WriteAll(file, out.data(), out.size()); })) {
         Fail(L"cannot write " + outPath + L"; it was left as it was");
         return 1;
     }
     return 0;
 }
 
-int List(const std::wstring& inPath)
-{
+int List(const std::wstring& inPath) {
     QuotationFile file;
     if (!file.Open(inPath)) {
         Fail(L"cannot read " + inPath);
@@ -198,29 +177,29 @@ int List(const std::wstring& inPath)
     return status;
 }
 
-void Usage(std::FILE* to)
-{
-    std::fputs("usage: dbp build IN.tsv OUT.dbp\n"
-               "       dbp list IN.dbp\n"
-               "       dbp --help | -h\n", to);
+void Usage(std::FILE* to) {
+    std::fputs(
+        "usage: dbp build IN.tsv OUT.dbp\n"
+        "       dbp list IN.dbp\n"
+        "       dbp --help | -h\n",
+        to);
 }
 
 }  // namespace
 
 // The whole tool; wmain (dbpMain.cpp) only calls it, so that tests can run
 // it in their own process.
-int DbpRun(int argc, wchar_t** argv)
-{
+int DbpRun(int argc, wchar_t** argv) {
     if (argc == 2 && (std::wcscmp(argv[1], L"--help") == 0 || std::wcscmp(argv[1], L"-h") == 0)) {
-        std::fputs("dbp builds and lists quotation files (Data.dbp): 142-byte records of a name and a\n"
-                   "quotation in the system's ANSI code page.\n\n", stdout);
+        std::fputs(
+            "dbp builds and lists quotation files (Data.dbp): 142-byte records of a name and a\n"
+            "quotation in the system's ANSI code page.\n\n",
+            stdout);
         Usage(stdout);
         return 0;
     }
-    if (argc == 4 && std::wcscmp(argv[1], L"build") == 0)
-        return Build(argv[2], argv[3]);
-    if (argc == 3 && std::wcscmp(argv[1], L"list") == 0)
-        return List(argv[2]);
+    if (argc == 4 && std::wcscmp(argv[1], L"build") == 0) return Build(argv[2], argv[3]);
+    if (argc == 3 && std::wcscmp(argv[1], L"list") == 0) return List(argv[2]);
     Usage(stderr);
     return 2;
 }

@@ -13,8 +13,7 @@ int DbpRun(int argc, wchar_t** argv);  // the tool itself (dbp.cpp), run in this
 
 namespace {
 
-std::wstring ToolPath()
-{
+std::wstring ToolPath() {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring path = self;
@@ -22,8 +21,7 @@ std::wstring ToolPath()
     return path + L"\\..\\bin\\dbp.exe";
 }
 
-std::wstring TempPath(const wchar_t* suffix)
-{
+std::wstring TempPath(const wchar_t* suffix) {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
     return std::wstring(folder) + L"dbp_test_" + std::to_wstring(GetCurrentProcessId()) + suffix;
@@ -34,18 +32,15 @@ struct ToolRun {
     std::string out, err;
 };
 
-std::string Drain(HANDLE h)
-{
+std::string Drain(HANDLE h) {
     std::string all;
     char chunk[4096];
     DWORD got = 0;
-    while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
-        all.append(chunk, got);
+    while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0) all.append(chunk, got);
     return all;
 }
 
-ToolRun RunTool(const std::wstring& arguments)
-{
+ToolRun RunTool(const std::wstring& arguments) {
     ToolRun run;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE outRead, outWrite, errRead, errWrite;
@@ -62,8 +57,7 @@ ToolRun RunTool(const std::wstring& arguments)
     si.hStdError = errWrite;
     PROCESS_INFORMATION pi{};
     std::wstring command = L"\"" + ToolPath() + L"\" " + arguments;
-    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
-                       &pi)) {
+    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
         CloseHandle(outWrite);
         CloseHandle(errWrite);
         run.out = Drain(outRead);  // small outputs: stderr fits its pipe meanwhile
@@ -81,20 +75,16 @@ ToolRun RunTool(const std::wstring& arguments)
     return run;
 }
 
-void WriteBytes(const std::wstring& path, const std::string& bytes)
-{
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD wrote = 0;
     WriteFile(h, bytes.data(), DWORD(bytes.size()), &wrote, nullptr);
     CloseHandle(h);
 }
 
-std::string ReadBytes(const std::wstring& path)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return {};
+std::string ReadBytes(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
     std::string bytes = Drain(h);
     CloseHandle(h);
     return bytes;
@@ -104,8 +94,7 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 
 class Dbp : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         DeleteFileW(tsv.c_str());
         DeleteFileW(dbp.c_str());
     }
@@ -113,18 +102,19 @@ protected:
     std::wstring dbp = TempPath(L".dbp");
 };
 
-TEST_F(Dbp, BuildsRecordsAndListsThemBack)
-{
+TEST_F(Dbp, BuildsRecordsAndListsThemBack) {
     ASSERT_EQ(GetACP(), 936u) << "run with LANG=zh_CN.UTF-8";
     // A BOM, CRLF, a blank line, an empty name and a text with the widest
     // fit (59 double-byte characters and one ASCII = 119 bytes).
     const std::string widest = [] {
         std::string s;
-        for (int i = 0; i < 59; ++i)
-            s += "道";
+        for (int i = 0; i < 59; ++i) s += "道";
         return s + "!";
     }();
-    WriteBytes(tsv, "\xEF\xBB\xBF" "孔子\t学而时习之\r\n\n\t无名\n司马迁太史公曰A\t" + widest + "\n");
+    WriteBytes(tsv,
+               "\xEF\xBB\xBF"
+               "孔子\t学而时习之\r\n\n\t无名\n司马迁太史公曰A\t" +
+                   widest + "\n");
     const ToolRun build = RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"");
     ASSERT_EQ(build.exitCode, 0u) << build.err;
 
@@ -143,8 +133,7 @@ TEST_F(Dbp, BuildsRecordsAndListsThemBack)
     EXPECT_EQ(list.out, "孔子\t学而时习之\n\t无名\n司马迁太史公曰A\t" + widest + "\n");
 }
 
-TEST_F(Dbp, RefusesLinesThatCannotBeStoredAndWritesNothing)
-{
+TEST_F(Dbp, RefusesLinesThatCannotBeStoredAndWritesNothing) {
     struct Case {
         const char* what;
         std::string input;
@@ -169,8 +158,7 @@ TEST_F(Dbp, RefusesLinesThatCannotBeStoredAndWritesNothing)
     }
 }
 
-TEST_F(Dbp, ListReportsDamageButListsTheRest)
-{
+TEST_F(Dbp, ListReportsDamageButListsTheRest) {
     WriteBytes(tsv, "甲\t一\n乙\t二\n");
     ASSERT_EQ(RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"").exitCode, 0u);
     std::string bytes = ReadBytes(dbp);
@@ -188,8 +176,7 @@ TEST_F(Dbp, ListReportsDamageButListsTheRest)
     EXPECT_NE(list.err.find("4 bytes at the end"), std::string::npos) << list.err;
 }
 
-TEST_F(Dbp, SampleDataListsAsItsSource)
-{
+TEST_F(Dbp, SampleDataListsAsItsSource) {
     // demo/Data.dbp is built from quotation-finder/data/quotations.tsv;
     // listing it must give that source back line for line.
     const std::string source = ReadBytes(L"" PROJECT_SOURCE_DIR_W L"\\quotation-finder\\data\\quotations.tsv");
@@ -198,21 +185,18 @@ TEST_F(Dbp, SampleDataListsAsItsSource)
     EXPECT_EQ(list.exitCode, 0u) << list.err;
     EXPECT_EQ(list.out, source);
     std::size_t lines = 0;
-    for (char ch : list.out)
-        lines += ch == '\n';
+    for (char ch : list.out) lines += ch == '\n';
     EXPECT_GE(lines, 200u);
 }
 
-TEST_F(Dbp, WriteThatFailsHalfWayKeepsThePreviousFile)
-{
+TEST_F(Dbp, WriteThatFailsHalfWayKeepsThePreviousFile) {
     // Its own folder, to see that no temporary file stays behind.
     const std::wstring folder = TempPath(L"_full\\");
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring target = folder + L"Data.dbp";
     WriteBytes(target, "the previous quotations");
     std::string lines;
-    for (int i = 0; i < 100; ++i)
-        lines += "name\ttext " + std::to_string(i) + "\n";
+    for (int i = 0; i < 100; ++i) lines += "name\ttext " + std::to_string(i) + "\n";
     WriteBytes(tsv, lines);
 
     files::SimulateFullDiskAfter(142 * 40);  // the disk fills up after 40 of the 100 records
@@ -229,8 +213,7 @@ TEST_F(Dbp, WriteThatFailsHalfWayKeepsThePreviousFile)
     std::vector<std::wstring> names;
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                names.push_back(found.cFileName);
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
         } while (FindNextFileW(find, &found));
         FindClose(find);
     }

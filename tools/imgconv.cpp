@@ -33,12 +33,9 @@ const wchar_t kUsage[] =
 
 void WriteLine(DWORD stdHandle, const std::wstring& text) {
     const std::wstring line = text + L"\n";
-    const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(size_t(size > 0 ? size : 0), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), utf8.data(), size, nullptr,
-                            nullptr);
+    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), utf8.data(), size, nullptr, nullptr);
     DWORD written = 0;
     WriteFile(GetStdHandle(stdHandle), utf8.data(), DWORD(utf8.size()), &written, nullptr);
 }
@@ -108,8 +105,7 @@ std::wstring ParseArguments(const std::vector<std::wstring>& args, Options& opti
     options.input = files[0];
     options.output = files[1];
     options.png = EndsWith(options.output, L".png");
-    if (!options.png && !EndsWith(options.output, L".bmp"))
-        return L"the output must be a .bmp or .png file";
+    if (!options.png && !EndsWith(options.output, L".bmp")) return L"the output must be a .bmp or .png file";
     return {};
 }
 
@@ -122,8 +118,7 @@ bool ReadWholeFile(const std::wstring& name, std::vector<uint8_t>& bytes) {
     if (ok) {
         bytes.resize(size_t(size.QuadPart));
         DWORD got = 0;
-        ok = bytes.empty() ||
-             (ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr) && got == bytes.size());
+        ok = bytes.empty() || (ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr) && got == bytes.size());
     }
     CloseHandle(file);
     return ok;
@@ -164,9 +159,8 @@ int Run(const std::vector<std::wstring>& args) {
         return kExitNotLoaded;
     }
     if (options.info) {
-        WriteLine(STD_OUTPUT_HANDLE, L"width=" + std::to_wstring(image.Width()) +
-                                         L" height=" + std::to_wstring(image.Height()) +
-                                         L" alpha=" + (image.Alpha() ? L"1" : L"0") +
+        WriteLine(STD_OUTPUT_HANDLE, L"width=" + std::to_wstring(image.Width()) + L" height=" +
+                                         std::to_wstring(image.Height()) + L" alpha=" + (image.Alpha() ? L"1" : L"0") +
                                          L" type=" + std::to_wstring(int(image.ImageType())));
         return kExitOk;
     }

@@ -37,7 +37,9 @@ private:
     void PaintGradientFramed(LookState s);
 
     // Pieces some looks share.
-    struct Rim { COLORREF frame, bottom, top, second, sides; };
+    struct Rim {
+        COLORREF frame, bottom, top, second, sides;
+    };
     void DrawRim(const Rim& rim);
     void CaptionFocusFrame();
     void GradientRows();

@@ -13,49 +13,49 @@ namespace controls::testing {
 // The button with the members tests look at made public.
 class TestButton : public ctlAButton {
 public:
-    using ctlAButton::faceColor;
-    using ctlAButton::textColor;
-    using ctlAButton::textOverColor;
-    using ctlAButton::shadowColor;
-    using ctlAButton::lightColor;
-    using ctlAButton::highlightColor;
-    using ctlAButton::darkShadowColor;
-    using ctlAButton::selectionColor;
-    using ctlAButton::selectionLightColor;
-    using ctlAButton::maskKeyColor;
-    using ctlAButton::lightFaceColor;
-    using ctlAButton::clientWidth;
-    using ctlAButton::clientHeight;
-    using ctlAButton::focusRect;
-    using ctlAButton::captionRect;
-    using ctlAButton::pressedCaptionRect;
-    using ctlAButton::captionWidth;
+    using ctlAButton::backgroundDC;
     using ctlAButton::captionHeight;
-    using ctlAButton::pictureX;
-    using ctlAButton::pictureY;
-    using ctlAButton::pictureWidth;
-    using ctlAButton::pictureHeight;
-    using ctlAButton::lastState;
+    using ctlAButton::captionRect;
+    using ctlAButton::captionWidth;
+    using ctlAButton::CaptureBackground;
+    using ctlAButton::capturing;
+    using ctlAButton::clientHeight;
+    using ctlAButton::clientWidth;
+    using ctlAButton::darkShadowColor;
+    using ctlAButton::DrawGradient;
+    using ctlAButton::faceColor;
+    using ctlAButton::FillGradient;
+    using ctlAButton::focusRect;
+    using ctlAButton::hasFocus;
+    using ctlAButton::highlightColor;
+    using ctlAButton::image;
+    using ctlAButton::IsMouseOver;
+    using ctlAButton::isOver;
+    using ctlAButton::lastButton;
     using ctlAButton::lastCaption;
     using ctlAButton::lastCaptionState;
-    using ctlAButton::refreshAllowed;
-    using ctlAButton::isOver;
-    using ctlAButton::hasFocus;
-    using ctlAButton::capturing;
-    using ctlAButton::lastButton;
     using ctlAButton::lastKeyCode;
-    using ctlAButton::image;
-    using ctlAButton::pathIcon;
-    using ctlAButton::backgroundDC;
+    using ctlAButton::lastState;
+    using ctlAButton::lightColor;
+    using ctlAButton::lightFaceColor;
+    using ctlAButton::maskKeyColor;
     using ctlAButton::OverTimer;
-    using ctlAButton::Redraw;
+    using ctlAButton::pathIcon;
+    using ctlAButton::pictureHeight;
+    using ctlAButton::pictureWidth;
+    using ctlAButton::pictureX;
+    using ctlAButton::pictureY;
+    using ctlAButton::pressedCaptionRect;
     using ctlAButton::RecalcColors;
+    using ctlAButton::Redraw;
+    using ctlAButton::refreshAllowed;
     using ctlAButton::ResizeButton;
-    using ctlAButton::CaptureBackground;
-    using ctlAButton::DrawGradient;
-    using ctlAButton::FillGradient;
-    using ctlAButton::IsMouseOver;
+    using ctlAButton::selectionColor;
+    using ctlAButton::selectionLightColor;
     using ctlAButton::SetAccessKeys;
+    using ctlAButton::shadowColor;
+    using ctlAButton::textColor;
+    using ctlAButton::textOverColor;
 };
 
 // A plain top-level window to hold buttons.
@@ -68,8 +68,8 @@ public:
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = L"ButtonTestContainer";
         RegisterClassW(&wc);
-        hwnd = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_CLIPCHILDREN | (visible ? WS_VISIBLE : 0),
-                               0, 0, width, height, nullptr, nullptr, wc.hInstance, nullptr);
+        hwnd = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_CLIPCHILDREN | (visible ? WS_VISIBLE : 0), 0, 0,
+                               width, height, nullptr, nullptr, wc.hInstance, nullptr);
     }
     ~Container() { DestroyWindow(hwnd); }
     Container(const Container&) = delete;
@@ -81,7 +81,7 @@ public:
 struct SeenEvent {
     int32_t id;
     std::vector<EventArg> args;
-    uint8_t paintedState;   // the state of the last full paint when the event came
+    uint8_t paintedState;  // the state of the last full paint when the event came
 };
 
 // Records every event; `onEvent` (if set) runs first and may change the arguments.

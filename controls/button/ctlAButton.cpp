@@ -15,9 +15,9 @@ namespace {
 // The host font before anything is applied: the Chinese sans-serif face.
 FontSpec InitialHostFont() {
     FontSpec font;
-    font.name = L"\u9ED1\u4F53";   // 黑体
+    font.name = L"\u9ED1\u4F53";  // 黑体
     font.size = 9;
-    font.charset = 134;            // GB2312
+    font.charset = 134;  // GB2312
     return font;
 }
 
@@ -71,8 +71,8 @@ PictureData BitmapFileBytes(HBITMAP bitmap) {
     header.bmiHeader.biSizeImage = static_cast<DWORD>(pixelBytes);
     std::vector<uint8_t> bytes(54 + pixelBytes, 0);
     HDC screen = GetDC(nullptr);
-    const int rows = screen ? GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), bytes.data() + 54,
-                                        &header, DIB_RGB_COLORS)
+    const int rows = screen ? GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), bytes.data() + 54, &header,
+                                        DIB_RGB_COLORS)
                             : 0;
     if (screen) ReleaseDC(nullptr, screen);
     if (rows != info.bmHeight) return data;
@@ -105,8 +105,10 @@ PictureData SavePicture(IPicture* picture, int16_t type, HANDLE handle) {
     if (bytes.size() >= 8 && bytes[0] == 'l' && bytes[1] == 't' && bytes[2] == 0 && bytes[3] == 0) {
         uint32_t length = 0;
         std::memcpy(&length, &bytes[4], 4);
-        if (length <= bytes.size() - 8) bytes = std::vector<uint8_t>(bytes.begin() + 8, bytes.begin() + 8 + length);
-        else bytes.clear();
+        if (length <= bytes.size() - 8)
+            bytes = std::vector<uint8_t>(bytes.begin() + 8, bytes.begin() + 8 + length);
+        else
+            bytes.clear();
     }
     return data;
 }
@@ -172,8 +174,10 @@ PictureRef ButtonPicture::FromHandle(int16_t type, HANDLE handle) {
     IPicture* picture = nullptr;
     if (FAILED(OleCreatePictureIndirect(&description, IID_IPicture, TRUE, reinterpret_cast<void**>(&picture))) ||
         !picture) {
-        if (type == kTypeBitmap) DeleteObject(handle);
-        else DestroyIcon(static_cast<HICON>(handle));
+        if (type == kTypeBitmap)
+            DeleteObject(handle);
+        else
+            DestroyIcon(static_cast<HICON>(handle));
         return nullptr;
     }
     std::shared_ptr<ButtonPicture> result(new ButtonPicture());
@@ -243,7 +247,7 @@ bool ctlAButton::FontBold() const { return Host().Font().EffectiveWeight() >= FW
 void ctlAButton::SetFontBold(bool bold) {
     FontSpec font = Host().Font();
     font.bold = bold;
-    font.weight = 0;   // the flag decides the weight from now on
+    font.weight = 0;  // the flag decides the weight from now on
     SetHostFont(font);
     ApplyFontChange();
 }
@@ -368,8 +372,8 @@ void ctlAButton::SetHandPointer(bool newVal) {
     if (newVal) {
         // The program's cursor 101; without it a copy of the system's hand
         // (the picture owns what it holds, and a shared cursor is not ours).
-        HANDLE cursor = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kHandCursorResource), IMAGE_CURSOR,
-                                   0, 0, LR_DEFAULTSIZE);
+        HANDLE cursor = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kHandCursorResource), IMAGE_CURSOR, 0, 0,
+                                   LR_DEFAULTSIZE);
         if (!cursor) {
             if (HCURSOR hand = LoadCursorW(nullptr, IDC_HAND)) cursor = CopyCursor(hand);
         }
@@ -571,7 +575,7 @@ void ctlAButton::OnWriteProperties(PropertyBag& bag) {
     bag.WriteInt32(k::BTYPE, buttonType_, Classic);
     bag.WriteText(k::TX, caption_, L"");
     bag.WriteBool(k::ENAB, enabled_, true);
-    bag.WriteFont(k::FONT, Host().Font(), FontSpec{});   // always written: no font is nameless
+    bag.WriteFont(k::FONT, Host().Font(), FontSpec{});  // always written: no font is nameless
     bag.WriteInt32(k::COLTYPE, colorScheme_, SystemColors);
     bag.WriteBool(k::FOCUSR, showFocusRect_, true);
     bag.WriteInt32(k::BCOL, AsStored(backColor_), face);

@@ -113,7 +113,7 @@ inline constexpr int32_t kPictureDisabled = 2;
 // KeyCode (int16_t), Shift (int16_t); KeyPress carries KeyAscii (int16_t);
 // Click, MouseOver and MouseOut carry none.
 namespace button_events {
-inline constexpr int32_t Click = kEventClick;   // -600
+inline constexpr int32_t Click = kEventClick;  // -600
 inline constexpr int32_t MouseDown = 1;
 inline constexpr int32_t MouseMove = 2;
 inline constexpr int32_t MouseUp = 3;
@@ -208,7 +208,7 @@ public:
 
 private:
     ButtonPicture() = default;
-    IPicture* picture_ = nullptr;   // owns the handle
+    IPicture* picture_ = nullptr;  // owns the handle
     int16_t type_ = 0;
     HANDLE handle_ = nullptr;
     PictureData data_;
@@ -236,7 +236,7 @@ public:
     void SetFontItalic(bool italic);
     bool FontUnderline() const;
     void SetFontUnderline(bool underline);
-    int16_t FontSize() const;          // whole points, halves to even
+    int16_t FontSize() const;  // whole points, halves to even
     void SetFontSize(int16_t size);
     std::wstring FontName() const;
     void SetFontName(std::wstring_view name);
@@ -254,8 +254,8 @@ public:
     void SetForeOver(uint32_t theCol);
     uint32_t MaskColor() const { return maskColor_; }
     void SetMaskColor(uint32_t theCol);
-    int32_t MousePointer() const;                  // the host's pointer kind
-    void SetMousePointer(int32_t newPointer);      // outside 16 bits: refused
+    int32_t MousePointer() const;              // the host's pointer kind
+    void SetMousePointer(int32_t newPointer);  // outside 16 bits: refused
     PictureRef MouseIcon() const { return mouseIcon_; }
     void SetMouseIcon(PictureRef newIcon);
     bool HandPointer() const { return handPointer_; }
@@ -368,11 +368,11 @@ protected:
     // Makes windowRegion; the caller hands it to the window (which then owns
     // it) or deletes it.
     void CreateButtonRegion();
-    void PrepareBackground();   // look 11 on show: make the background DC, then capture
+    void PrepareBackground();  // look 11 on show: make the background DC, then capture
     void CaptureBackground();
-    void ReleaseBackground();   // the background DC, bitmap and displaced bitmap
-    void DrawGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t c1, uint32_t c2,
-                      int32_t direction, bool swap);
+    void ReleaseBackground();  // the background DC, bitmap and displaced bitmap
+    void DrawGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t c1, uint32_t c2, int32_t direction,
+                      bool swap);
     static void FillGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, COLORREF from, COLORREF to,
                              int32_t direction);
 
@@ -397,8 +397,8 @@ protected:
     COLORREF lightFaceColor = 0;
 
     // --- 3. Geometry, client pixels.
-    int32_t clientWidth = 0;    // W
-    int32_t clientHeight = 0;   // H
+    int32_t clientWidth = 0;   // W
+    int32_t clientHeight = 0;  // H
     RECT focusRect{0, 0, 0, 0};
     RECT captionRect{0, 0, 0, 0};
     RECT pressedCaptionRect{0, 0, 0, 0};
@@ -410,26 +410,26 @@ protected:
     int32_t pictureHeight = 0;
 
     // --- 4. Interaction and paint state.
-    uint8_t lastState = kStateUp;     // state of the last full paint
-    std::wstring lastCaption;         // caption at the last full paint
-    uint32_t lastCaptionState = 0;    // caption state last drawn, 0..7
-    bool refreshAllowed = false;      // painting allowed
-    bool isOver = false;              // the pointer is over the button
+    uint8_t lastState = kStateUp;   // state of the last full paint
+    std::wstring lastCaption;       // caption at the last full paint
+    uint32_t lastCaptionState = 0;  // caption state last drawn, 0..7
+    bool refreshAllowed = false;    // painting allowed
+    bool isOver = false;            // the pointer is over the button
     bool hasFocus = false;
-    bool capturing = false;           // a background capture runs; resizes are ignored
-    uint8_t lastButton = 0;           // mouse button of the last press, 1 = left
-    uint8_t lastKeyCode = 0;          // key code of the last key down
-    long announcedState = 0;          // AccessibleState() at the last state-change WinEvent
+    bool capturing = false;   // a background capture runs; resizes are ignored
+    uint8_t lastButton = 0;   // mouse button of the last press, 1 = left
+    uint8_t lastKeyCode = 0;  // key code of the last key down
+    long announcedState = 0;  // AccessibleState() at the last state-change WinEvent
 
     // --- 5. Owned resources.
-    std::unique_ptr<imaging::cls32bppDIB> image;   // the picture the button draws
-    std::wstring pathIcon;                         // stored under "PATHICON" only
-    HRGN windowRegion = nullptr;                   // belongs to the window once handed over
-    HDC backgroundDC = nullptr;                    // look 11: the captured background
+    std::unique_ptr<imaging::cls32bppDIB> image;  // the picture the button draws
+    std::wstring pathIcon;                        // stored under "PATHICON" only
+    HRGN windowRegion = nullptr;                  // belongs to the window once handed over
+    HDC backgroundDC = nullptr;                   // look 11: the captured background
     HBITMAP backgroundBitmap = nullptr;
     HGDIOBJ previousBitmap = nullptr;
 
-    HostTimer* OverTimer = nullptr;   // 3 ms, runs while the pointer is over
+    HostTimer* OverTimer = nullptr;  // 3 ms, runs while the pointer is over
 
     // --- 1. Property values held in the control.
     int32_t buttonType_ = 0;
@@ -466,7 +466,7 @@ private:
     void RaiseMouseEvent(int32_t id, int16_t& button, int16_t& shift, float& x, float& y);
     void RaiseKeyEvent(int32_t id, int16_t& keyCode, int16_t& shift);
     void SetHostFont(const FontSpec& font);
-    void ApplyFontChange();   // CalcLayout; Redraw (up, forced)
+    void ApplyFontChange();  // CalcLayout; Redraw (up, forced)
 
     // File-local helpers of the painting and layout files may be gathered in
     // these (defined there), with the same access as the members.

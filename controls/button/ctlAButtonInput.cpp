@@ -10,11 +10,11 @@ namespace controls {
 
 namespace {
 
-constexpr int16_t kKeySpace = VK_SPACE;   // 32
-constexpr int16_t kKeyLeft = VK_LEFT;     // 37
-constexpr int16_t kKeyUp = VK_UP;         // 38
-constexpr int16_t kKeyRight = VK_RIGHT;   // 39
-constexpr int16_t kKeyDown = VK_DOWN;     // 40
+constexpr int16_t kKeySpace = VK_SPACE;  // 32
+constexpr int16_t kKeyLeft = VK_LEFT;    // 37
+constexpr int16_t kKeyUp = VK_UP;        // 38
+constexpr int16_t kKeyRight = VK_RIGHT;  // 39
+constexpr int16_t kKeyDown = VK_DOWN;    // 40
 
 // Values above a byte cannot be kept in a byte field; the field keeps its value.
 void StoreByte(uint8_t& field, int16_t value) {
@@ -89,9 +89,7 @@ void ctlAButton::HandleMouseDown(int16_t button, int16_t shift, float x, float y
     if (button != kRightButton) Redraw(kStateDown, false);
 }
 
-void ctlAButton::OnMouseDown(int16_t button, int16_t shift, float x, float y) {
-    HandleMouseDown(button, shift, x, y);
-}
+void ctlAButton::OnMouseDown(int16_t button, int16_t shift, float x, float y) { HandleMouseDown(button, shift, x, y); }
 
 void ctlAButton::OnMouseUp(int16_t button, int16_t shift, float x, float y) {
     RaiseMouseEvent(button_events::MouseUp, button, shift, x, y);
@@ -161,12 +159,12 @@ void ctlAButton::OnKeyDown(int16_t keyCode, int16_t shift) {
     RaiseKeyEvent(button_events::KeyDown, keyCode, shift);
     StoreByte(lastKeyCode, keyCode);
     switch (keyCode) {
-    case kKeySpace: Redraw(kStateDown, false); break;
-    case kKeyLeft:
-    case kKeyUp: MoveFocus(true); break;
-    case kKeyRight:
-    case kKeyDown: MoveFocus(false); break;
-    default: break;
+        case kKeySpace: Redraw(kStateDown, false); break;
+        case kKeyLeft:
+        case kKeyUp: MoveFocus(true); break;
+        case kKeyRight:
+        case kKeyDown: MoveFocus(false); break;
+        default: break;
     }
 }
 
@@ -195,8 +193,8 @@ std::wstring CaptionWithoutPrefixes(std::wstring_view caption) {
     std::wstring text;
     for (size_t i = 0; i < caption.size(); ++i) {
         if (caption[i] == L'&') {
-            if (i + 1 >= caption.size()) break;   // a trailing "&" shows nothing
-            ++i;                                  // "&&" shows one; "&x" shows x
+            if (i + 1 >= caption.size()) break;  // a trailing "&" shows nothing
+            ++i;                                 // "&&" shows one; "&x" shows x
         }
         text.push_back(caption[i]);
     }

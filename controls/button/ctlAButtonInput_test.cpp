@@ -19,7 +19,10 @@ void LeftClick(HWND hwnd) {
 }
 
 TEST(ButtonAccessKeys, FromTheCaption) {
-    const struct { const wchar_t* caption; const wchar_t* key; } cases[] = {
+    const struct {
+        const wchar_t* caption;
+        const wchar_t* key;
+    } cases[] = {
         {L"Save && E&xit", L"x"},
         {L"A&&B", L""},
         {L"&Cancel", L"c"},
@@ -62,7 +65,13 @@ TEST(ButtonMouse, LeftClickRaisesDownUpClick) {
 // Only the left button clicks; the middle one paints down and up, the right
 // one does not paint at all.
 TEST(ButtonMouse, OnlyTheLeftButtonClicks) {
-    const struct { UINT down, up; WPARAM held; int16_t button; bool clicks; uint8_t whilePressed; } cases[] = {
+    const struct {
+        UINT down, up;
+        WPARAM held;
+        int16_t button;
+        bool clicks;
+        uint8_t whilePressed;
+    } cases[] = {
         {WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, kLeftButton, true, kStateDown},
         {WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, kRightButton, false, kStateUp},
         {WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, kMiddleButton, false, kStateDown},
@@ -105,8 +114,7 @@ TEST(ButtonMouse, DoubleClickRaisesOneClick) {
     EXPECT_EQ(b.log.IdsWithoutMoves(),
               (std::vector<int32_t>{ev::MouseDown, ev::MouseUp, ev::Click, ev::MouseDown, ev::MouseUp}));
     // The second press shows down again until its release.
-    EXPECT_EQ(b.log.StatesWithoutMoves(),
-              (std::vector<uint8_t>{kStateUp, kStateDown, kStateUp, kStateUp, kStateDown}));
+    EXPECT_EQ(b.log.StatesWithoutMoves(), (std::vector<uint8_t>{kStateUp, kStateDown, kStateUp, kStateUp, kStateDown}));
     EXPECT_EQ(b.button.lastState, kStateUp);
     // The second press is reported as a left press at 0, 0.
     const SeenEvent& second = b.log.events[3];
@@ -159,7 +167,7 @@ TEST(ButtonKeys, AccessKeyClicks) {
     ButtonOnWindow b(112, 31, nullptr, true);
     ASSERT_TRUE(b.created);
     b.button.SetCaption(L"&Cancel");
-    b.button.lastButton = kRightButton;   // the last press does not matter
+    b.button.lastButton = kRightButton;  // the last press does not matter
     MSG msg{b.button.hWnd(), WM_SYSCHAR, 'c', 0, 0, {}};
     EXPECT_TRUE(ControlHost::PreTranslateMessage(msg));
     EXPECT_EQ(b.log.Ids(), std::vector<int32_t>{ev::Click});

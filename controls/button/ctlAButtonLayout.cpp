@@ -106,7 +106,7 @@ void ctlAButton::CalcPicturePos() {
 void ctlAButton::DrawPicture(int32_t state) {
     const HDC dc = Host().Hdc();
     auto render = [&](int32_t x, int32_t y, int32_t opacity) {
-        int32_t width = 0;   // 0 x 0: the image's own size
+        int32_t width = 0;  // 0 x 0: the image's own size
         if (image) image->Render(dc, x, y, width, 0, opacity);
     };
     const bool imageOnly = !pictureOver_ || buttonType_ == FlatSelect;
@@ -123,8 +123,8 @@ void ctlAButton::DrawPicture(int32_t state) {
             break;
         default:
             if (isOver && buttonType_ == FlatSelect) {
-                render(pictureX + 1, pictureY + 1, 30);    // a faint copy down and right
-                render(pictureX - 1, pictureY - 1, 100);   // the picture raised up and left
+                render(pictureX + 1, pictureY + 1, 30);   // a faint copy down and right
+                render(pictureX - 1, pictureY - 1, 100);  // the picture raised up and left
             } else {
                 render(pictureX, pictureY, isOver ? 100 : 70);
             }
@@ -165,19 +165,17 @@ void ctlAButton::DrawMaskedPicture(HDC dc, int32_t x, int32_t y, int32_t w, int3
     const size_t rowBytes = (static_cast<size_t>(w) * 3 + 3) / 4 * 4;
     std::vector<uint8_t> destinationBits(rowBytes * static_cast<size_t>(h));
     std::vector<uint8_t> pictureBits(destinationBits.size());
-    if (!GetDIBits(dc, destinationCopy.Get(), 0, static_cast<UINT>(h), destinationBits.data(), &header,
-                   DIB_RGB_COLORS))
+    if (!GetDIBits(dc, destinationCopy.Get(), 0, static_cast<UINT>(h), destinationBits.data(), &header, DIB_RGB_COLORS))
         return;
     header = Header24(w, h);
-    if (!GetDIBits(dc, pictureCopy.Get(), 0, static_cast<UINT>(h), pictureBits.data(), &header, DIB_RGB_COLORS))
-        return;
+    if (!GetDIBits(dc, pictureCopy.Get(), 0, static_cast<UINT>(h), pictureBits.data(), &header, DIB_RGB_COLORS)) return;
 
     for (int32_t row = 0; row < h; ++row) {
         uint8_t* to = destinationBits.data() + rowBytes * static_cast<size_t>(row);
         const uint8_t* from = pictureBits.data() + rowBytes * static_cast<size_t>(row);
         for (int32_t col = 0; col < w; ++col, to += 3, from += 3) {
             const COLORREF shown = GetNearestColor(dc, RGB(from[2], from[1], from[0]));
-            if (useMaskColor_ && shown == key) continue;   // see-through: the destination stays
+            if (useMaskColor_ && shown == key) continue;  // see-through: the destination stays
             to[0] = from[0];
             to[1] = from[1];
             to[2] = from[2];

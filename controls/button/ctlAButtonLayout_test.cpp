@@ -99,11 +99,28 @@ TEST(ButtonLayout, CaptionAndPictureSitTogetherNearTheMiddle) {
         ASSERT_GT(ch, 0);
         int left = 1, top = 1, dx = 0, dy = 0;
         switch (c.position) {
-            case PictureLeft: left = pw + 1; dx = (W - (left + cw)) / 2; dy = (H - (top + ch)) / 2; break;
-            case PictureRight: dx = (W - (left + cw) - pw - 4) / 2; dy = (H - (top + ch)) / 2; break;
-            case PictureTop: top = ph + 1; dx = (W - (left + cw)) / 2; dy = (H - (top + ch)) / 2; break;
-            case PictureBottom: dx = (W - (left + cw)) / 2; dy = (H - (top + ch) - ph - 4) / 2; break;
-            default: dx = (W - (left + cw)) / 2; dy = (H - (top + ch)) / 2; break;
+            case PictureLeft:
+                left = pw + 1;
+                dx = (W - (left + cw)) / 2;
+                dy = (H - (top + ch)) / 2;
+                break;
+            case PictureRight:
+                dx = (W - (left + cw) - pw - 4) / 2;
+                dy = (H - (top + ch)) / 2;
+                break;
+            case PictureTop:
+                top = ph + 1;
+                dx = (W - (left + cw)) / 2;
+                dy = (H - (top + ch)) / 2;
+                break;
+            case PictureBottom:
+                dx = (W - (left + cw)) / 2;
+                dy = (H - (top + ch) - ph - 4) / 2;
+                break;
+            default:
+                dx = (W - (left + cw)) / 2;
+                dy = (H - (top + ch)) / 2;
+                break;
         }
         EXPECT_EQ(b.captionRect.left, left + dx);
         EXPECT_EQ(b.captionRect.top, top + dy);
@@ -127,7 +144,10 @@ TEST(ButtonLayout, CaptionAndPictureSitTogetherNearTheMiddle) {
 // On a denser screen the fixed gaps and insets grow with the DPI: the gap
 // between picture and caption, and the focus rectangle's inset by look.
 TEST(ButtonLayout, GapsAndFocusInsetsScaleWithTheLayoutDpi) {
-    struct Case { int dpi; int beside, above, inset2, inset8, inset14; };
+    struct Case {
+        int dpi;
+        int beside, above, inset2, inset8, inset14;
+    };
     const Case cases[] = {
         {96, 4, 2, 4, 3, 5},
         {144, 6, 3, 6, 4, 8},
@@ -150,11 +170,14 @@ TEST(ButtonLayout, GapsAndFocusInsetsScaleWithTheLayoutDpi) {
                 default: EXPECT_EQ(b.pictureY - b.captionRect.bottom, c.above); break;
             }
         }
-        struct Look { int32_t type; int inset; };
+        struct Look {
+            int32_t type;
+            int inset;
+        };
         for (const Look& look : {Look{2, c.inset2}, Look{8, c.inset8}, Look{14, c.inset14}}) {
             PaintedButton p(100, 40, [&](PaintButton& b) { b.SetButtonType(look.type); });
             SCOPED_TRACE(look.type);
-            const int offset = look.type == 14 ? 1 : 0;   // the gradient frame's rectangle sits one pixel in
+            const int offset = look.type == 14 ? 1 : 0;  // the gradient frame's rectangle sits one pixel in
             EXPECT_EQ(p.button.focusRect.left, look.inset + offset);
             EXPECT_EQ(p.button.focusRect.bottom, 40 - look.inset + offset);
         }
@@ -188,17 +211,23 @@ TEST(ButtonLayout, LongCaptionWrapsAtWordBreaks) {
 
 TEST(ButtonPicture, OpacityAndOffsetFollowTheState) {
     enum class State { Up, Over, Down, Disabled };
-    struct Case { State state; int percent; int offset; };
-    const Case cases[] = {
-        {State::Up, 70, 0}, {State::Over, 100, 0}, {State::Down, 80, 1}, {State::Disabled, 30, 1}};
+    struct Case {
+        State state;
+        int percent;
+        int offset;
+    };
+    const Case cases[] = {{State::Up, 70, 0}, {State::Over, 100, 0}, {State::Down, 80, 1}, {State::Disabled, 30, 1}};
     for (const Case& c : cases) {
         PaintedButton p(60, 30, [&](PaintButton& b) {
             b.SetColorScheme(ClassicPalette);
-            b.SetButtonType(10);   // face and picture only
+            b.SetButtonType(10);  // face and picture only
             GivePicture(b, 10, 10, kRed);
             switch (c.state) {
                 case State::Up: break;
-                case State::Over: b.isOver = true; b.Redraw(kStateUp, true); break;
+                case State::Over:
+                    b.isOver = true;
+                    b.Redraw(kStateUp, true);
+                    break;
                 case State::Down: b.Redraw(kStateDown, true); break;
                 case State::Disabled: b.SetEnabled(false); break;
             }
@@ -239,7 +268,7 @@ TEST(ButtonPicture, PictureBehindHasTheCaptionDrawnAgainOnTop) {
             b.SetColorScheme(CustomColors);
             b.SetCaption(L"HI");
             b.SetPicturePosition(PictureBehind);
-            GivePicture(b, 80, 30, RGB(0, 255, 0));   // covers the whole button
+            GivePicture(b, 80, 30, RGB(0, 255, 0));  // covers the whole button
             b.isOver = over;
             b.Redraw(kStateUp, true);
         });
@@ -275,8 +304,8 @@ TEST(ButtonPicture, PictureOverReplacesThePictureWhenPressedOrDisabledWithItsMas
         int32_t look;
         State state;
         bool useMask;
-        int offset;        // where the picture's top-left lands, from (pictureX, pictureY)
-        COLORREF maskPart; // what shows where the picture holds the mask colour
+        int offset;         // where the picture's top-left lands, from (pictureX, pictureY)
+        COLORREF maskPart;  // what shows where the picture holds the mask colour
         bool shown;
     };
     const Case cases[] = {
@@ -300,7 +329,10 @@ TEST(ButtonPicture, PictureOverReplacesThePictureWhenPressedOrDisabledWithItsMas
             GivePicture(b, 10, 10, kRed);
             switch (c.state) {
                 case State::Up: break;
-                case State::Over: b.isOver = true; b.Redraw(kStateUp, true); break;
+                case State::Over:
+                    b.isOver = true;
+                    b.Redraw(kStateUp, true);
+                    break;
                 case State::Down: b.Redraw(kStateDown, true); break;
                 case State::Disabled: b.SetEnabled(false); break;
             }
@@ -330,12 +362,12 @@ TEST(ButtonPicture, PictureOverNeedsAnImageForItsSize) {
 
 TEST(ButtonPicture, PictureOverIconShowsTheFaceThroughItsTransparentParts) {
     // A 10 x 10 icon: the left half transparent, the right half blue.
-    std::vector<uint8_t> maskBits(2 * 10, 0);   // one bit a pixel, rows padded to 16 bits
-    for (int row = 0; row < 10; ++row) maskBits[row * 2] = 0xF8;   // first five pixels: see-through
+    std::vector<uint8_t> maskBits(2 * 10, 0);                     // one bit a pixel, rows padded to 16 bits
+    for (int row = 0; row < 10; ++row) maskBits[row * 2] = 0xF8;  // first five pixels: see-through
     Bitmap mask(CreateBitmap(10, 10, 1, 1, maskBits.data()));
     std::vector<uint32_t> colourBits(100, 0);
     for (int row = 0; row < 10; ++row)
-        for (int col = 5; col < 10; ++col) colourBits[row * 10 + col] = 0x000000FF;   // blue in B, G, R, A order
+        for (int col = 5; col < 10; ++col) colourBits[row * 10 + col] = 0x000000FF;  // blue in B, G, R, A order
     Bitmap colour(CreateBitmap(10, 10, 1, 32, colourBits.data()));
     ICONINFO info{TRUE, 0, 0, mask.Get(), colour.Get()};
     const PictureRef icon = ButtonPicture::FromHandle(ButtonPicture::kTypeIcon, CreateIconIndirect(&info));
@@ -345,7 +377,7 @@ TEST(ButtonPicture, PictureOverIconShowsTheFaceThroughItsTransparentParts) {
     PaintedButton p(60, 30, [&](PaintButton& b) {
         b.SetBackColor(face);
         b.SetColorScheme(CustomColors);
-        b.SetMaskColor(RGB(255, 0, 255));   // a colour a 32-bit surface shows exactly
+        b.SetMaskColor(RGB(255, 0, 255));  // a colour a 32-bit surface shows exactly
         b.SetPictureOver(icon);
         GivePicture(b, 10, 10, kRed);
         b.Redraw(kStateDown, true);
@@ -375,7 +407,10 @@ std::function<void(PaintButton&)> PlainCaption(const wchar_t* caption) {
 TEST(ButtonCaptionText, AnAmpersandUnderlinesTheNextLetterInsteadOfShowing) {
     // Where the text without the mark has its letters, the marked text has
     // exactly the same pixels; the underline lies below them.
-    struct Case { const wchar_t* caption; const wchar_t* shown; };
+    struct Case {
+        const wchar_t* caption;
+        const wchar_t* shown;
+    };
     for (const Case& c : {Case{L"&OK", L"OK"}, Case{L"Save E&xit", L"Save Exit"}}) {
         PaintedButton marked(200, 40, PlainCaption(c.caption)), plain(200, 40, PlainCaption(c.shown));
         const RECT letters = plain.BoundsOf(kCaptionText);

@@ -7,8 +7,7 @@
 
 namespace controls {
 
-ButtonPainter::ButtonPainter(ctlAButton& button)
-    : b(button), W(button.clientWidth), H(button.clientHeight) {}
+ButtonPainter::ButtonPainter(ctlAButton& button) : b(button), W(button.clientWidth), H(button.clientHeight) {}
 
 void ButtonPainter::corners(COLORREF c) {
     pixel(1, 1, c);
@@ -94,8 +93,8 @@ void ButtonPainter::DrawRim(const Rim& r) {
 }
 
 void ButtonPainter::PaintRoundedGradient(LookState s) {
-    constexpr COLORREF kFrame = 7552000;    // (0, 60, 115)
-    constexpr COLORREF kCorner = 8080656;   // (16, 77, 123)
+    constexpr COLORREF kFrame = 7552000;   // (0, 60, 115)
+    constexpr COLORREF kCorner = 8080656;  // (16, 77, 123)
     const COLORREF lf = b.lightFaceColor;
     if (s == kLookUp) {
         for (int32_t i = 1; i <= H; ++i) line(0, i, W, i, shift(lf, RowStep(25.0f, i), true));
@@ -103,9 +102,9 @@ void ButtonPainter::PaintRoundedGradient(LookState s) {
         frame(0, 0, W, H, kFrame);
         corners(kCorner);
         if (b.isOver) {
-            DrawRim(Rim{3257087, 38631, 13562879, 9231359, 7064575});          // orange
+            DrawRim(Rim{3257087, 38631, 13562879, 9231359, 7064575});  // orange
         } else if ((b.hasFocus || ShownAsDefault()) && b.showFocusRect_) {
-            DrawRim(Rim{15183500, 15696491, 16771022, 16242621, 15782325});    // blue
+            DrawRim(Rim{15183500, 15696491, 16771022, 16242621, 15782325});  // blue
         } else {
             line(2, H - 2, W - 2, H - 2, shift(lf, -48, true));
             line(1, H - 3, W - 2, H - 3, shift(lf, -32, true));
@@ -260,7 +259,7 @@ void ButtonPainter::PaintFlatSelect(LookState s) {
     } else if (s == kLookDown) {
         if (b.isOver) {
             const COLORREF c = b.colorScheme_ == CustomColors ? shift(b.selectionLightColor, -32)
-                                                                  : ctlAButton::MixWithWhite(b.selectionColor, 128);
+                                                              : ctlAButton::MixWithWhite(b.selectionColor, 128);
             fill(0, 0, W, H, c);
         }
         b.DrawCaption(2);
@@ -301,7 +300,7 @@ void ButtonPainter::PaintOval(LookState s) {
         b.DrawCaption(2);
         b.DrawFocusEllipse();
     } else {
-        b.DrawCaption(3);   // the face inside the elliptic window is all that shows
+        b.DrawCaption(3);  // the face inside the elliptic window is all that shows
     }
 }
 

@@ -18,9 +18,7 @@ namespace {
 constexpr int32_t RedOf(COLORREF c) { return static_cast<int32_t>(c & 0xFF); }
 constexpr int32_t GreenOf(COLORREF c) { return static_cast<int32_t>((c >> 8) & 0xFF); }
 constexpr int32_t BlueOf(COLORREF c) { return static_cast<int32_t>((c >> 16) & 0xFF); }
-constexpr COLORREF Pack(int32_t r, int32_t g, int32_t b) {
-    return static_cast<COLORREF>(r + 256 * g + 65536 * b);
-}
+constexpr COLORREF Pack(int32_t r, int32_t g, int32_t b) { return static_cast<COLORREF>(r + 256 * g + 65536 * b); }
 
 COLORREF SysColour(int index) { return GetSysColor(index) & 0x00FFFFFFu; }
 
@@ -73,15 +71,15 @@ void ctlAButton::RecalcColors() {
             selectionLightColor = faceColor;
             break;
         case ClassicPalette:
-            faceColor = 12632256;        // (192, 192, 192)
+            faceColor = 12632256;  // (192, 192, 192)
             textColor = 0;
             textOverColor = 0;
-            shadowColor = 8421504;       // (128, 128, 128)
-            lightColor = 14671839;       // (223, 223, 223)
-            highlightColor = 16777215;   // (255, 255, 255)
+            shadowColor = 8421504;      // (128, 128, 128)
+            lightColor = 14671839;      // (223, 223, 223)
+            highlightColor = 16777215;  // (255, 255, 255)
             darkShadowColor = 0;
-            selectionColor = 8388608;    // (0, 0, 128)
-            selectionLightColor = 13741485;   // (173, 173, 209)
+            selectionColor = 8388608;        // (0, 0, 128)
+            selectionLightColor = 13741485;  // (173, 173, 209)
             break;
         case ContainerColors: {
             // The colours the parent window paints with.
@@ -160,19 +158,19 @@ void ctlAButton::DrawBevel(COLORREF c1, COLORREF c2, COLORREF c3, COLORREF c4, i
     auto use = [dc](const Pen& pen) {
         if (pen) SelectObject(dc, pen.Get());
     };
-    use(p1);   // outer top-left
+    use(p1);  // outer top-left
     MoveToEx(dc, a, yb, nullptr);
     LineTo(dc, a, a);
     LineTo(dc, xr, a);
-    use(p2);   // outer bottom-right
+    use(p2);  // outer bottom-right
     LineTo(dc, xr, yb);
     LineTo(dc, a - 1, yb);
     if (!oneLine) {
-        use(p3);   // inner top-left
+        use(p3);  // inner top-left
         MoveToEx(dc, a + 1, yb - 1, nullptr);
         LineTo(dc, a + 1, a + 1);
         LineTo(dc, xr - 1, a + 1);
-        use(p4);   // inner bottom-right
+        use(p4);  // inner bottom-right
         LineTo(dc, xr - 1, yb - 1);
         LineTo(dc, a, yb - 1);
     }
@@ -209,44 +207,43 @@ void ButtonPainter::DrawCaptionAt(ctlAButton& button, const RECT& r) {
 void ctlAButton::DrawCaption(uint32_t captionState) {
     lastCaptionState = captionState;
     const RECT& r0 = captionRect;
-    const RECT& r1 = pressedCaptionRect;   // one pixel right and down
+    const RECT& r1 = pressedCaptionRect;  // one pixel right and down
     auto draw = [this](COLORREF colour, const RECT& r) {
         ButtonPainter::SetCaptionColour(*this, colour);
         ButtonPainter::DrawCaptionAt(*this, r);
     };
     switch (captionState) {
-        case 0:   // normal
+        case 0:  // normal
             DrawCaptionEffect(r0);
             draw(textColor, r0);
             break;
-        case 1:   // over
+        case 1:  // over
             DrawCaptionEffect(r0);
             draw(textOverColor, r0);
             break;
-        case 2:   // down
+        case 2:  // down
             DrawCaptionEffect(r1);
             draw(buttonType_ == RoundedRaised ? lightColor : textOverColor, r1);
             break;
-        case 3:   // disabled, embossed
+        case 3:  // disabled, embossed
             draw(highlightColor, r1);
             draw(shadowColor, r0);
             break;
-        case 4:   // disabled, flat
+        case 4:  // disabled, flat
             draw(shadowColor, r0);
             break;
-        case 5:   // disabled, tinted (look 3)
+        case 5:  // disabled, tinted (look 3)
             draw(ShiftColor(lightFaceColor, -104, true), r0);
             break;
-        case 6:   // disabled, light (look 14)
+        case 6:  // disabled, light (look 14)
             draw(highlightColor, r1);
             draw(faceColor, r0);
             break;
-        case 7:   // down, light (look 14)
+        case 7:  // down, light (look 14)
             draw(ShiftColor(shadowColor, -50), r1);
             draw(highlightColor, r0);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -256,7 +253,7 @@ void ctlAButton::DrawCaptionEffect(const RECT& r) {
     if (buttonType_ == RoundedGradient || buttonType_ == RoundedRaised || buttonType_ == GradientFramed)
         base = lightFaceColor;
     else if (lastState == kStateUp && colorScheme_ != CustomColors && buttonType_ == FlatSelect && isOver)
-        base = selectionLightColor;   // the fill of look 9 under the pointer
+        base = selectionLightColor;  // the fill of look 9 under the pointer
     const bool sunken = specialEffect_ == EffectSunken;
     RECT q = r;
     OffsetRect(&q, 1, 1);

@@ -28,7 +28,14 @@ constexpr COLORREF kFace = Grey(192), kShadow = Grey(128), kLight = Grey(223), k
 // ---------------------------------------------------------------- colour helpers
 
 TEST(ButtonColours, ShiftColorAddsClampsHalvesAndScalesBlue) {
-    struct Case { const char* what; COLORREF colour; int32_t amount; bool blue; bool soft; COLORREF expected; };
+    struct Case {
+        const char* what;
+        COLORREF colour;
+        int32_t amount;
+        bool blue;
+        bool soft;
+        COLORREF expected;
+    };
     const Case cases[] = {
         {"plain add", RGB(100, 110, 120), 31, false, false, RGB(131, 141, 151)},
         {"clamped at 255", RGB(250, 10, 228), 31, false, false, RGB(255, 41, 255)},
@@ -50,11 +57,15 @@ TEST(ButtonColours, ShiftColorAddsClampsHalvesAndScalesBlue) {
 }
 
 TEST(ButtonColours, MixWithWhiteMovesEachChannelTowardsWhite) {
-    struct Case { COLORREF colour; int32_t amount; COLORREF expected; };
+    struct Case {
+        COLORREF colour;
+        int32_t amount;
+        COLORREF expected;
+    };
     const Case cases[] = {
         {RGB(0, 0, 0), 176, Grey(176)},
         {RGB(255, 255, 255), 176, Grey(255)},
-        {RGB(0, 0, 128), 176, RGB(176, 176, 215)},   // 176 + 128 * 79 / 255 = 215.65
+        {RGB(0, 0, 128), 176, RGB(176, 176, 215)},  // 176 + 128 * 79 / 255 = 215.65
         {RGB(0, 0, 128), 128, RGB(128, 128, 191)},
         {RGB(10, 100, 200), 0, RGB(10, 100, 200)},
     };
@@ -73,26 +84,42 @@ TEST(ButtonColours, TranslateColorReadsSystemColoursAndGivesBlackForBadValues) {
 // ---------------------------------------------------------------- colour roles
 
 TEST(ButtonColours, RolesFollowTheScheme) {
-    struct Roles { COLORREF face, text, textOver, shadow, light, highlight, darkShadow, selection, selectionLight; };
+    struct Roles {
+        COLORREF face, text, textOver, shadow, light, highlight, darkShadow, selection, selectionLight;
+    };
     auto sys = [](int i) { return static_cast<COLORREF>(GetSysColor(i)); };
     const COLORREF selection = sys(COLOR_HIGHLIGHT);
     const COLORREF selectionLight = PaintButton::MixWithWhite(selection, 176);
-    const Roles system{sys(COLOR_BTNFACE), sys(COLOR_BTNTEXT), sys(COLOR_BTNTEXT), sys(COLOR_BTNSHADOW),
-                       sys(COLOR_3DLIGHT), sys(COLOR_BTNHIGHLIGHT), sys(COLOR_3DDKSHADOW), selection, selectionLight};
-    struct Case { const char* what; int32_t scheme; bool soft; Roles expected; };
+    const Roles system{sys(COLOR_BTNFACE),    sys(COLOR_BTNTEXT), sys(COLOR_BTNTEXT),
+                       sys(COLOR_BTNSHADOW),  sys(COLOR_3DLIGHT), sys(COLOR_BTNHIGHLIGHT),
+                       sys(COLOR_3DDKSHADOW), selection,          selectionLight};
+    struct Case {
+        const char* what;
+        int32_t scheme;
+        bool soft;
+        Roles expected;
+    };
     const Case cases[] = {
         {"system", SystemColors, false, system},
         {"unknown scheme counts as system", 7, false, system},
-        {"custom: edges derived from BackColor", CustomColors, false,
+        {"custom: edges derived from BackColor",
+         CustomColors,
+         false,
          {RGB(100, 150, 200), RGB(1, 2, 3), RGB(4, 5, 6), RGB(36, 86, 136), RGB(131, 181, 231), RGB(147, 197, 247),
           RGB(0, 0, 8), RGB(0, 22, 72), RGB(100, 150, 200)}},
-        {"custom with a soft bevel: every shade halved", CustomColors, true,
+        {"custom with a soft bevel: every shade halved",
+         CustomColors,
+         true,
          {RGB(100, 150, 200), RGB(1, 2, 3), RGB(4, 5, 6), RGB(68, 118, 168), RGB(115, 165, 215), RGB(123, 173, 223),
           RGB(4, 54, 104), RGB(36, 86, 136), RGB(100, 150, 200)}},
-        {"classic palette", ClassicPalette, false,
+        {"classic palette",
+         ClassicPalette,
+         false,
          {kFace, kDark, kDark, kShadow, kLight, kHigh, kDark, RGB(0, 0, 128), RGB(173, 173, 209)}},
         // A window's DC starts with a white background and black text.
-        {"container colours", ContainerColors, false,
+        {"container colours",
+         ContainerColors,
+         false,
          {Grey(255), Grey(0), Grey(0), Grey(191), Grey(255), Grey(255), Grey(63), selection, selectionLight}},
     };
     for (const Case& c : cases) {
@@ -118,7 +145,10 @@ TEST(ButtonColours, RolesFollowTheScheme) {
 }
 
 TEST(ButtonColours, LightFaceScalesBlueOnlyForTheRoundedGradientAndMaskKeyIsTranslated) {
-    struct Case { int32_t look; COLORREF expected; };
+    struct Case {
+        int32_t look;
+        COLORREF expected;
+    };
     for (const Case c : {Case{RoundedGradient, RGB(255, 255, 250)}, Case{Classic, RGB(255, 255, 248)}}) {
         PaintedButton p(60, 25, [&](PaintButton& b) {
             b.SetButtonType(c.look);
@@ -140,10 +170,19 @@ enum class Paint { Up, Over, Focused, Down, DownOver, Disabled, DefaultUp, Defau
 void PaintIn(PaintButton& b, Paint how) {
     switch (how) {
         case Paint::Up: break;
-        case Paint::Over: b.isOver = true; b.Redraw(kStateUp, true); break;
-        case Paint::Focused: b.hasFocus = true; b.Redraw(kStateUp, true); break;
+        case Paint::Over:
+            b.isOver = true;
+            b.Redraw(kStateUp, true);
+            break;
+        case Paint::Focused:
+            b.hasFocus = true;
+            b.Redraw(kStateUp, true);
+            break;
         case Paint::Down: b.Redraw(kStateDown, true); break;
-        case Paint::DownOver: b.isOver = true; b.Redraw(kStateDown, true); break;
+        case Paint::DownOver:
+            b.isOver = true;
+            b.Redraw(kStateDown, true);
+            break;
         case Paint::Disabled: b.SetEnabled(false); break;
         case Paint::DefaultUp:
         case Paint::DefaultDown: {
@@ -156,7 +195,10 @@ void PaintIn(PaintButton& b, Paint how) {
     }
 }
 
-struct At { int x, y; COLORREF colour; };
+struct At {
+    int x, y;
+    COLORREF colour;
+};
 
 struct LookCase {
     const char* what;
@@ -172,56 +214,167 @@ struct LookCase {
 // look 14 is 29 rows high so that its gradient darkens two steps a row.
 const COLORREF kL3Frame = RGB(0, 60, 115), kL3Corner = RGB(16, 77, 123);
 const LookCase kLooks[] = {
-    {"1 up: raised double bevel inside a dark frame", FramedBevel, Paint::Up, 25,
-     {{0, 12, kDark}, {59, 12, kDark}, {30, 0, kDark}, {30, 24, kDark}, {1, 12, kHigh}, {30, 1, kHigh},
-      {58, 12, kShadow}, {30, 23, kShadow}, {1, 23, kShadow}, {2, 12, kHigh}, {30, 2, kHigh}, {57, 12, kShadow},
-      {30, 22, kShadow}, {30, 12, kFace}}},
-    {"1 down: the bevel turned", FramedBevel, Paint::Down, 25,
-     {{0, 12, kDark}, {1, 12, kShadow}, {30, 1, kShadow}, {58, 12, kHigh}, {30, 23, kHigh}, {2, 12, kShadow},
+    {"1 up: raised double bevel inside a dark frame",
+     FramedBevel,
+     Paint::Up,
+     25,
+     {{0, 12, kDark},
+      {59, 12, kDark},
+      {30, 0, kDark},
+      {30, 24, kDark},
+      {1, 12, kHigh},
+      {30, 1, kHigh},
+      {58, 12, kShadow},
+      {30, 23, kShadow},
+      {1, 23, kShadow},
+      {2, 12, kHigh},
+      {30, 2, kHigh},
+      {57, 12, kShadow},
+      {30, 22, kShadow},
+      {30, 12, kFace}}},
+    {"1 down: the bevel turned",
+     FramedBevel,
+     Paint::Down,
+     25,
+     {{0, 12, kDark},
+      {1, 12, kShadow},
+      {30, 1, kShadow},
+      {58, 12, kHigh},
+      {30, 23, kHigh},
+      {2, 12, kShadow},
       {57, 12, kHigh}}},
     {"1 disabled", FramedBevel, Paint::Disabled, 25, {{0, 12, kDark}, {1, 12, kHigh}, {58, 12, kShadow}}},
-    {"2 up", Classic, Paint::Up, 25,
-     {{0, 12, kHigh}, {30, 0, kHigh}, {59, 12, kDark}, {30, 24, kDark}, {1, 12, kLight}, {30, 1, kLight},
-      {58, 12, kShadow}, {30, 23, kShadow}, {2, 12, kFace}}},
-    {"2 up as default: bevel moved in, dark frame", Classic, Paint::DefaultUp, 25,
-     {{0, 12, kDark}, {1, 12, kHigh}, {2, 12, kLight}, {58, 12, kDark}, {57, 12, kShadow}, {59, 12, kDark},
-      {30, 24, kDark}, {30, 23, kDark}, {30, 22, kShadow}}},
+    {"2 up",
+     Classic,
+     Paint::Up,
+     25,
+     {{0, 12, kHigh},
+      {30, 0, kHigh},
+      {59, 12, kDark},
+      {30, 24, kDark},
+      {1, 12, kLight},
+      {30, 1, kLight},
+      {58, 12, kShadow},
+      {30, 23, kShadow},
+      {2, 12, kFace}}},
+    {"2 up as default: bevel moved in, dark frame",
+     Classic,
+     Paint::DefaultUp,
+     25,
+     {{0, 12, kDark},
+      {1, 12, kHigh},
+      {2, 12, kLight},
+      {58, 12, kDark},
+      {57, 12, kShadow},
+      {59, 12, kDark},
+      {30, 24, kDark},
+      {30, 23, kDark},
+      {30, 22, kShadow}}},
     {"2 down", Classic, Paint::Down, 25, {{0, 12, kDark}, {59, 12, kHigh}, {1, 12, kShadow}, {58, 12, kLight}}},
-    {"2 down as default: two flat frames", Classic, Paint::DefaultDown, 25,
+    {"2 down as default: two flat frames",
+     Classic,
+     Paint::DefaultDown,
+     25,
      {{0, 12, kDark}, {1, 12, kShadow}, {58, 12, kShadow}, {30, 1, kShadow}, {2, 12, kFace}}},
     {"2 disabled", Classic, Paint::Disabled, 25, {{0, 12, kHigh}, {59, 12, kDark}, {1, 12, kLight}}},
-    {"3 up: gradient rows and plain edges", RoundedGradient, Paint::Up, 25,
-     {{0, 12, kL3Frame}, {30, 0, kL3Frame}, {1, 1, kL3Corner}, {58, 23, kL3Corner}, {5, 10, RGB(230, 230, 228)},
-      {5, 20, RGB(220, 220, 215)}, {30, 23, RGB(192, 192, 180)}, {58, 12, RGB(204, 204, 195)},
+    {"3 up: gradient rows and plain edges",
+     RoundedGradient,
+     Paint::Up,
+     25,
+     {{0, 12, kL3Frame},
+      {30, 0, kL3Frame},
+      {1, 1, kL3Corner},
+      {58, 23, kL3Corner},
+      {5, 10, RGB(230, 230, 228)},
+      {5, 20, RGB(220, 220, 215)},
+      {30, 23, RGB(192, 192, 180)},
+      {58, 12, RGB(204, 204, 195)},
       {1, 12, RGB(235, 235, 234)}}},
-    {"3 over: orange rim", RoundedGradient, Paint::Over, 25,
-     {{1, 12, RGB(255, 178, 49)}, {30, 23, RGB(231, 150, 0)}, {30, 1, RGB(255, 243, 206)},
-      {2, 12, RGB(255, 203, 107)}, {5, 10, RGB(230, 230, 228)}}},
-    {"3 focused: blue rim", RoundedGradient, Paint::Focused, 25,
+    {"3 over: orange rim",
+     RoundedGradient,
+     Paint::Over,
+     25,
+     {{1, 12, RGB(255, 178, 49)},
+      {30, 23, RGB(231, 150, 0)},
+      {30, 1, RGB(255, 243, 206)},
+      {2, 12, RGB(255, 203, 107)},
+      {5, 10, RGB(230, 230, 228)}}},
+    {"3 focused: blue rim",
+     RoundedGradient,
+     Paint::Focused,
+     25,
      {{1, 12, RGB(140, 174, 231)}, {30, 23, RGB(107, 130, 239)}, {57, 12, RGB(181, 209, 240)}}},
     {"3 as default: blue rim", RoundedGradient, Paint::DefaultUp, 25, {{1, 12, RGB(140, 174, 231)}}},
-    {"3 down: darker rows from the bottom", RoundedGradient, Paint::Down, 25,
-     {{0, 12, kL3Frame}, {1, 1, kL3Corner}, {5, 5, RGB(188, 188, 180)}, {30, 23, RGB(224, 224, 216)},
-      {58, 12, RGB(213, 213, 205)}, {57, 12, RGB(240, 240, 240)}, {1, 12, RGB(176, 176, 167)},
+    {"3 down: darker rows from the bottom",
+     RoundedGradient,
+     Paint::Down,
+     25,
+     {{0, 12, kL3Frame},
+      {1, 1, kL3Corner},
+      {5, 5, RGB(188, 188, 180)},
+      {30, 23, RGB(224, 224, 216)},
+      {58, 12, RGB(213, 213, 205)},
+      {57, 12, RGB(240, 240, 240)},
+      {1, 12, RGB(176, 176, 167)},
       {2, 12, RGB(186, 186, 178)}}},
-    {"3 disabled", RoundedGradient, Paint::Disabled, 25,
+    {"3 disabled",
+     RoundedGradient,
+     Paint::Disabled,
+     25,
      {{30, 12, RGB(216, 216, 210)}, {0, 12, RGB(156, 156, 135)}, {1, 1, RGB(168, 168, 150)}}},
-    {"4 up: light face, embossed lines", RoundedRaised, Paint::Up, 25,
-     {{30, 10, kLight}, {0, 12, kDark}, {1, 23, kDark}, {58, 1, kDark}, {30, 2, kHigh}, {2, 10, kHigh},
-      {3, 3, kHigh}, {57, 10, kFace}, {30, 22, kFace}, {58, 10, kShadow}, {30, 23, kShadow}}},
-    {"4 down", RoundedRaised, Paint::Down, 25,
-     {{30, 1, Grey(64)}, {30, 2, Grey(96)}, {30, 10, Grey(112)}, {57, 10, kShadow}, {58, 10, Grey(112)},
-      {30, 23, Grey(112)}, {0, 12, kDark}}},
+    {"4 up: light face, embossed lines",
+     RoundedRaised,
+     Paint::Up,
+     25,
+     {{30, 10, kLight},
+      {0, 12, kDark},
+      {1, 23, kDark},
+      {58, 1, kDark},
+      {30, 2, kHigh},
+      {2, 10, kHigh},
+      {3, 3, kHigh},
+      {57, 10, kFace},
+      {30, 22, kFace},
+      {58, 10, kShadow},
+      {30, 23, kShadow}}},
+    {"4 down",
+     RoundedRaised,
+     Paint::Down,
+     25,
+     {{30, 1, Grey(64)},
+      {30, 2, Grey(96)},
+      {30, 10, Grey(112)},
+      {57, 10, kShadow},
+      {58, 10, Grey(112)},
+      {30, 23, Grey(112)},
+      {0, 12, kDark}}},
     {"4 disabled", RoundedRaised, Paint::Disabled, 25, {{30, 10, kLight}, {30, 2, kHigh}, {58, 10, kShadow}}},
-    {"5 up: thin frame, two corners cut", ThinFrame, Paint::Up, 25,
-     {{0, 10, Grey(102)}, {1, 10, kHigh}, {58, 10, Grey(102)}, {59, 10, kHigh}, {30, 5, Grey(204)},
-      {1, 23, Grey(154)}, {58, 1, Grey(154)}}},
-    {"5 down", ThinFrame, Paint::Down, 25,
+    {"5 up: thin frame, two corners cut",
+     ThinFrame,
+     Paint::Up,
+     25,
+     {{0, 10, Grey(102)},
+      {1, 10, kHigh},
+      {58, 10, Grey(102)},
+      {59, 10, kHigh},
+      {30, 5, Grey(204)},
+      {1, 23, Grey(154)},
+      {58, 1, Grey(154)}}},
+    {"5 down",
+     ThinFrame,
+     Paint::Down,
+     25,
      {{30, 5, Grey(144)}, {0, 10, Grey(102)}, {59, 10, kHigh}, {30, 24, kHigh}, {58, 10, Grey(102)}}},
     {"5 disabled", ThinFrame, Paint::Disabled, 25, {{0, 10, kShadow}, {59, 10, kShadow}, {30, 5, kFace}}},
-    {"6 up: lightened light and shadow", SoftRaised, Paint::Up, 25,
+    {"6 up: lightened light and shadow",
+     SoftRaised,
+     Paint::Up,
+     25,
      {{0, 12, Grey(231)}, {1, 12, Grey(231)}, {59, 12, kShadow}, {58, 12, kShadow}}},
-    {"6 down", SoftRaised, Paint::Down, 25,
+    {"6 down",
+     SoftRaised,
+     Paint::Down,
+     25,
      {{0, 12, kShadow}, {1, 12, kShadow}, {59, 12, Grey(231)}, {58, 12, Grey(231)}}},
     {"6 disabled", SoftRaised, Paint::Disabled, 25, {{0, 12, Grey(231)}, {59, 12, kShadow}}},
     {"7 up: one-line edge", ThinRaised, Paint::Up, 25, {{0, 12, kHigh}, {59, 12, kShadow}, {1, 12, kFace}}},
@@ -232,23 +385,45 @@ const LookCase kLooks[] = {
     {"8 down", HotTrack, Paint::Down, 25, {{0, 12, kShadow}, {59, 12, kHigh}}},
     {"8 disabled", HotTrack, Paint::Disabled, 25, {{0, 12, kFace}, {59, 12, kFace}}},
     {"9 up: flat without a gradient", FlatSelect, Paint::Up, 25, {{0, 12, kFace}, {30, 12, kFace}}},
-    {"9 over: selection fill and frame", FlatSelect, Paint::Over, 25,
+    {"9 over: selection fill and frame",
+     FlatSelect,
+     Paint::Over,
+     25,
      {{0, 12, RGB(0, 0, 128)}, {30, 12, RGB(173, 173, 209)}}},
     {"9 down", FlatSelect, Paint::Down, 25, {{0, 12, RGB(0, 0, 128)}, {30, 12, kFace}}},
-    {"9 down over: selection mixed with white", FlatSelect, Paint::DownOver, 25,
+    {"9 down over: selection mixed with white",
+     FlatSelect,
+     Paint::DownOver,
+     25,
      {{0, 12, RGB(0, 0, 128)}, {30, 12, RGB(128, 128, 191)}}},
     {"9 disabled", FlatSelect, Paint::Disabled, 25, {{0, 12, kFace}}},
     {"10: face only", 10, Paint::Down, 25, {{0, 12, kFace}, {59, 24, kFace}}},
     {"12 up: flat", HotClassic, Paint::Up, 25, {{0, 12, kFace}, {1, 12, kFace}}},
-    {"12 over: the full bevel", HotClassic, Paint::Over, 25,
+    {"12 over: the full bevel",
+     HotClassic,
+     Paint::Over,
+     25,
      {{0, 12, kHigh}, {59, 12, kDark}, {1, 12, kLight}, {58, 12, kShadow}}},
     {"12 down", HotClassic, Paint::Down, 25, {{0, 12, kDark}, {59, 12, kHigh}, {1, 12, kShadow}, {58, 12, kLight}}},
     {"12 disabled", HotClassic, Paint::Disabled, 25, {{0, 12, kFace}}},
-    {"14 up: rows darkening from highlight, frames, bands", GradientFramed, Paint::Up, 29,
-     {{30, 10, Grey(235)}, {30, 20, Grey(215)}, {4, 10, Grey(235)}, {0, 10, Grey(78)}, {1, 10, Grey(183)},
-      {2, 10, kHigh}, {3, 10, kHigh}, {30, 2, kHigh}, {30, 3, kHigh}}},
+    {"14 up: rows darkening from highlight, frames, bands",
+     GradientFramed,
+     Paint::Up,
+     29,
+     {{30, 10, Grey(235)},
+      {30, 20, Grey(215)},
+      {4, 10, Grey(235)},
+      {0, 10, Grey(78)},
+      {1, 10, Grey(183)},
+      {2, 10, kHigh},
+      {3, 10, kHigh},
+      {30, 2, kHigh},
+      {30, 3, kHigh}}},
     {"14 over: light fill", GradientFramed, Paint::Over, 29, {{30, 10, kLight}, {0, 10, Grey(78)}}},
-    {"14 down", GradientFramed, Paint::Down, 29,
+    {"14 down",
+     GradientFramed,
+     Paint::Down,
+     29,
      {{30, 10, Grey(183)}, {0, 10, Grey(80)}, {58, 10, kHigh}, {30, 27, kHigh}}},
     {"14 disabled", GradientFramed, Paint::Disabled, 29, {{30, 10, Grey(235)}, {0, 10, Grey(78)}, {2, 10, kHigh}}},
 };
@@ -270,12 +445,17 @@ TEST(ButtonLooks, EveryLookPaintsItsEdgesInEachState) {
 }
 
 TEST(ButtonLooks, OvalDrawsItsOutlineOnlyWhereTheLookAsksForIt) {
-    struct Case { Paint how; COLORREF centre; COLORREF outline; bool outlined; };
+    struct Case {
+        Paint how;
+        COLORREF centre;
+        COLORREF outline;
+        bool outlined;
+    };
     const Case cases[] = {
         {Paint::Up, kFace, kShadow, false},
         {Paint::Over, kFace, kShadow, true},
         {Paint::Down, Grey(160), kDark, true},
-        {Paint::Disabled, kFace, kDark, false},   // the elliptic window alone shapes it
+        {Paint::Disabled, kFace, kDark, false},  // the elliptic window alone shapes it
     };
     for (const Case& c : cases) {
         PaintedButton p(60, 25, [&](PaintButton& b) {
@@ -291,7 +471,14 @@ TEST(ButtonLooks, OvalDrawsItsOutlineOnlyWhereTheLookAsksForIt) {
 }
 
 TEST(ButtonLooks, FocusMarkShowsWhereTheLookAndSettingsAskForIt) {
-    struct Case { const char* what; int32_t look; bool asDefault; bool showFocusRect; bool enabled; bool marked; };
+    struct Case {
+        const char* what;
+        int32_t look;
+        bool asDefault;
+        bool showFocusRect;
+        bool enabled;
+        bool marked;
+    };
     const Case cases[] = {
         {"framed bevel", FramedBevel, false, true, true, true},
         {"framed bevel, ShowFocusRect off", FramedBevel, false, false, true, false},
@@ -351,7 +538,7 @@ namespace {
 
 // Custom colours chosen so that every caption colour differs.
 void CaptionColours(PaintButton& b) {
-    b.SetButtonType(HotTrack);   // flat face, nothing drawn near the caption
+    b.SetButtonType(HotTrack);  // flat face, nothing drawn near the caption
     b.SetBackColor(Grey(100));
     b.SetForeColor(RGB(10, 20, 30));
     b.SetForeOver(RGB(200, 0, 0));
@@ -365,22 +552,21 @@ const COLORREF kText = RGB(10, 20, 30), kTextOver = RGB(200, 0, 0);
 struct Copy {
     COLORREF colour;
     int dx, dy;
-    bool whole;   // drawn last: its every pixel shows; otherwise only its far edges are sure to show
+    bool whole;  // drawn last: its every pixel shows; otherwise only its far edges are sure to show
 };
 
 }  // namespace
 
 TEST(ButtonCaption, EachCaptionStateDrawsItsColoursAtItsOffsets) {
-    struct Case { uint32_t state; std::vector<Copy> copies; };
+    struct Case {
+        uint32_t state;
+        std::vector<Copy> copies;
+    };
     const Case cases[] = {
-        {0, {{kText, 0, 0, true}}},
-        {1, {{kTextOver, 0, 0, true}}},
-        {2, {{kTextOver, 1, 1, true}}},
-        {3, {{Grey(147), 1, 1, false}, {Grey(36), 0, 0, true}}},
-        {4, {{Grey(36), 0, 0, true}}},
-        {5, {{RGB(44, 44, 68), 0, 0, true}}},
-        {6, {{Grey(147), 1, 1, false}}},
-        {7, {{Grey(0), 1, 1, false}, {Grey(147), 0, 0, true}}},
+        {0, {{kText, 0, 0, true}}},      {1, {{kTextOver, 0, 0, true}}},
+        {2, {{kTextOver, 1, 1, true}}},  {3, {{Grey(147), 1, 1, false}, {Grey(36), 0, 0, true}}},
+        {4, {{Grey(36), 0, 0, true}}},   {5, {{RGB(44, 44, 68), 0, 0, true}}},
+        {6, {{Grey(147), 1, 1, false}}}, {7, {{Grey(0), 1, 1, false}, {Grey(147), 0, 0, true}}},
     };
     PaintedButton reference(80, 30, CaptionColours);
     const RECT base = reference.BoundsOf(kText);
@@ -388,7 +574,7 @@ TEST(ButtonCaption, EachCaptionStateDrawsItsColoursAtItsOffsets) {
     for (const Case& c : cases) {
         PaintedButton p(80, 30, CaptionColours);
         p.button.Redraw(kStateUp, true);
-        p.button.DrawCaption(c.state);   // over the normal caption: look only at the new colours
+        p.button.DrawCaption(c.state);  // over the normal caption: look only at the new colours
         EXPECT_EQ(p.button.lastCaptionState, c.state);
         for (const Copy& copy : c.copies) {
             const RECT got = p.BoundsOf(copy.colour);
@@ -406,7 +592,11 @@ TEST(ButtonCaption, EachCaptionStateDrawsItsColoursAtItsOffsets) {
 
 TEST(ButtonCaption, SpecialEffectDrawsShadedCopiesAroundTheCaption) {
     const COLORREF darker = Grey(60), lighter = Grey(140);
-    struct Case { int32_t effect; std::vector<Copy> copies; std::vector<COLORREF> absent; };
+    struct Case {
+        int32_t effect;
+        std::vector<Copy> copies;
+        std::vector<COLORREF> absent;
+    };
     const Case cases[] = {
         {EffectNone, {}, {darker, lighter}},
         {-1, {}, {darker, lighter}},
@@ -462,7 +652,10 @@ TEST(ButtonCaption, NoLookTenCaptionAndThinFramePressedCaptionStaysInPlace) {
     });
     EXPECT_EQ(none.CountOf(kFace), 80 * 30) << "look 10 paints the face alone";
 
-    PaintedButton up(80, 30, [](PaintButton& b) { CaptionColours(b); b.SetButtonType(ThinFrame); });
+    PaintedButton up(80, 30, [](PaintButton& b) {
+        CaptionColours(b);
+        b.SetButtonType(ThinFrame);
+    });
     PaintedButton down(80, 30, [](PaintButton& b) {
         CaptionColours(b);
         b.SetButtonType(ThinFrame);
@@ -477,7 +670,10 @@ TEST(ButtonCaption, NoLookTenCaptionAndThinFramePressedCaptionStaysInPlace) {
 }
 
 TEST(ButtonCaption, GradientFramedShownAsDefaultDrawsABoldCaptionAndPutsTheWeightBack) {
-    PaintedButton plain(80, 30, [](PaintButton& b) { CaptionColours(b); b.SetButtonType(GradientFramed); });
+    PaintedButton plain(80, 30, [](PaintButton& b) {
+        CaptionColours(b);
+        b.SetButtonType(GradientFramed);
+    });
     PaintedButton asDefault(80, 30, [](PaintButton& b) {
         CaptionColours(b);
         b.SetButtonType(GradientFramed);
@@ -517,7 +713,7 @@ TEST(ButtonRedraw, TwoStateButtonWithValuePaintsDownOnEveryPaint) {
     p.button.SetCheckBoxBehaviour(true);
     EXPECT_TRUE(SameColour(p.At(1, 12), kShadow)) << "down";
     p.button.hasFocus = true;
-    p.button.Redraw(kStateUp, true);   // as a focus change does
+    p.button.Redraw(kStateUp, true);  // as a focus change does
     EXPECT_TRUE(SameColour(p.At(1, 12), kShadow)) << "still down";
     EXPECT_EQ(p.button.lastState, kStateDown);
 }
@@ -562,11 +758,11 @@ TEST(ButtonLooks, TransparentShowsTheCapturedBackgroundInEveryState) {
             b.SetButtonType(Transparent);
         });
         EXPECT_TRUE(SameColour(p.At(30, 12), kFace)) << "nothing captured yet: the face";
-        p.button.backgroundDC = background.Get();   // as a capture on showing would have made it
+        p.button.backgroundDC = background.Get();  // as a capture on showing would have made it
         PaintIn(p.button, how);
         p.button.Redraw(p.button.lastState, true);
         EXPECT_TRUE(SameColour(p.At(0, 0), behind)) << static_cast<int>(how);
         EXPECT_TRUE(SameColour(p.At(59, 24), behind)) << static_cast<int>(how);
-        p.button.backgroundDC = nullptr;   // the button does not own this one
+        p.button.backgroundDC = nullptr;  // the button does not own this one
     }
 }

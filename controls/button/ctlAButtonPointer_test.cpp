@@ -22,8 +22,8 @@ public:
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = L"ButtonTestStage";
         RegisterClassW(&wc);
-        hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                               400, 300, nullptr, nullptr, wc.hInstance, nullptr);
+        hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400,
+                               300, nullptr, nullptr, wc.hInstance, nullptr);
         SetForegroundWindow(hwnd);
         host::PumpMessages();
     }
@@ -91,13 +91,13 @@ TEST(ButtonPointer, CutCornersAreNotOver) {
     TestButton oval, framed;
     ASSERT_TRUE(stage.Add(oval, {100, 100, 200, 130}, L"BTYPE=13"));
     ASSERT_TRUE(stage.Add(framed, {100, 150, 200, 180}, L"BTYPE=1"));
-    const struct { TestButton* button; POINT at; bool over; } cases[] = {
-        {&oval, {150, 115}, true},
-        {&oval, {100, 100}, false},
-        {&oval, {199, 129}, false},
-        {&framed, {100, 150}, false},
-        {&framed, {101, 150}, true},
-        {&framed, {199, 179}, false},
+    const struct {
+        TestButton* button;
+        POINT at;
+        bool over;
+    } cases[] = {
+        {&oval, {150, 115}, true},    {&oval, {100, 100}, false},  {&oval, {199, 129}, false},
+        {&framed, {100, 150}, false}, {&framed, {101, 150}, true}, {&framed, {199, 179}, false},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(SetCursorPos(c.at.x, c.at.y));
@@ -132,8 +132,14 @@ TEST(ButtonFocusKeys, ArrowsMoveTheFocus) {
     ASSERT_TRUE(stage.Add(first, {10, 10, 110, 40}));
     ASSERT_TRUE(stage.Add(middle, {10, 50, 110, 80}));
     ASSERT_TRUE(stage.Add(last, {10, 90, 110, 120}));
-    const struct { WPARAM key; TestButton* expected; } cases[] = {
-        {VK_LEFT, &first}, {VK_UP, &first}, {VK_RIGHT, &last}, {VK_DOWN, &last},
+    const struct {
+        WPARAM key;
+        TestButton* expected;
+    } cases[] = {
+        {VK_LEFT, &first},
+        {VK_UP, &first},
+        {VK_RIGHT, &last},
+        {VK_DOWN, &last},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "key " << c.key);

@@ -56,7 +56,7 @@ void ctlAButton::ResizeButton() {
         InflateRect(&focusRect, -inset, -inset);
     }
     CalcLayout();
-    windowRegion = nullptr;   // the last one belongs to the window
+    windowRegion = nullptr;  // the last one belongs to the window
     CreateButtonRegion();
     // The window owns the region from here on, and frees the one it replaces;
     // a region no window took is deleted here.
@@ -72,31 +72,35 @@ void ctlAButton::CreateButtonRegion() {
     const int32_t H = clientHeight;
     HRGN region = nullptr;
     switch (buttonType_) {
-    case Oval:
-        region = CreateEllipticRgn(0, 0, W, H);
-        break;
-    case FramedBevel:
-    case GradientFramed:
-        region = CreateRectRgn(0, 0, W, H);
-        if (region) CutPixels(region, {{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}});
-        break;
-    case ThinFrame:
-        region = CreateRectRgn(0, 0, W, H);
-        if (region) CutPixels(region, {{0, H - 1}, {W - 1, 0}});
-        break;
-    case RoundedGradient:
-    case RoundedRaised:
-        region = CreateRectRgn(0, 0, W, H);
-        if (region) {
-            CutPixels(region, {{0, 0}, {1, 0}, {0, 1},
-                               {W - 2, 0}, {W - 1, 0}, {W - 1, 1},
-                               {0, H - 1}, {1, H - 1}, {0, H - 2},
-                               {W - 2, H - 1}, {W - 1, H - 1}, {W - 1, H - 2}});
-        }
-        break;
-    default:
-        region = CreateRectRgn(0, 0, W, H);
-        break;
+        case Oval: region = CreateEllipticRgn(0, 0, W, H); break;
+        case FramedBevel:
+        case GradientFramed:
+            region = CreateRectRgn(0, 0, W, H);
+            if (region) CutPixels(region, {{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}});
+            break;
+        case ThinFrame:
+            region = CreateRectRgn(0, 0, W, H);
+            if (region) CutPixels(region, {{0, H - 1}, {W - 1, 0}});
+            break;
+        case RoundedGradient:
+        case RoundedRaised:
+            region = CreateRectRgn(0, 0, W, H);
+            if (region) {
+                CutPixels(region, {{0, 0},
+                                   {1, 0},
+                                   {0, 1},
+                                   {W - 2, 0},
+                                   {W - 1, 0},
+                                   {W - 1, 1},
+                                   {0, H - 1},
+                                   {1, H - 1},
+                                   {0, H - 2},
+                                   {W - 2, H - 1},
+                                   {W - 1, H - 1},
+                                   {W - 1, H - 2}});
+            }
+            break;
+        default: region = CreateRectRgn(0, 0, W, H); break;
     }
     windowRegion = region;
 }
@@ -162,17 +166,15 @@ void ctlAButton::DrawGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h
     const COLORREF f = TranslateColor(c1);
     const COLORREF g = TranslateColor(c2);
     switch (direction) {
-    case GradientHorizontalMirror:
-        FillGradient(dc, x, y, Nearest(w / 2.0), h, f, g, GradientHorizontal);
-        FillGradient(dc, Nearest(x + w / 2.0 - 1), y, Nearest(w / 2.0 + 1), h, g, f, GradientHorizontal);
-        break;
-    case GradientVerticalMirror:
-        FillGradient(dc, x, y, w, Nearest(h / 2.0), f, g, GradientVertical);
-        FillGradient(dc, x, Nearest(y + h / 2.0 - 1), w, Nearest(h / 2.0 + 1), g, f, GradientVertical);
-        break;
-    default:
-        FillGradient(dc, x, y, w, h, f, g, direction);
-        break;
+        case GradientHorizontalMirror:
+            FillGradient(dc, x, y, Nearest(w / 2.0), h, f, g, GradientHorizontal);
+            FillGradient(dc, Nearest(x + w / 2.0 - 1), y, Nearest(w / 2.0 + 1), h, g, f, GradientHorizontal);
+            break;
+        case GradientVerticalMirror:
+            FillGradient(dc, x, y, w, Nearest(h / 2.0), f, g, GradientVertical);
+            FillGradient(dc, x, Nearest(y + h / 2.0 - 1), w, Nearest(h / 2.0 + 1), g, f, GradientVertical);
+            break;
+        default: FillGradient(dc, x, y, w, h, f, g, direction); break;
     }
 }
 
@@ -184,9 +186,12 @@ void ctlAButton::FillGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h
     if (pixelCount > (int64_t{1} << 28)) return;
 
     int64_t n = 0;
-    if (direction == GradientHorizontal) n = int64_t{w} - 1;
-    else if (direction == GradientVertical) n = int64_t{h} - 1;
-    else n = int64_t{w} + h - 2;
+    if (direction == GradientHorizontal)
+        n = int64_t{w} - 1;
+    else if (direction == GradientVertical)
+        n = int64_t{h} - 1;
+    else
+        n = int64_t{w} + h - 2;
 
     // The ramp in DIB order: blue low, then green, then red.
     std::vector<uint32_t> ramp(static_cast<size_t>(n + 1));
@@ -208,11 +213,11 @@ void ctlAButton::FillGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h
         uint32_t* row = block.data() + static_cast<size_t>(h - 1 - py) * static_cast<size_t>(w);
         for (int32_t px = 0; px < w; ++px) {
             switch (direction) {
-            case GradientHorizontal: row[px] = ramp[px]; break;
-            case GradientVertical: row[px] = ramp[py]; break;
-            case GradientDiagonalDown: row[px] = ramp[static_cast<size_t>(px) + py]; break;
-            case GradientDiagonalUp: row[px] = ramp[static_cast<size_t>(px) + (h - 1 - py)]; break;
-            default: row[px] = 0; break;
+                case GradientHorizontal: row[px] = ramp[px]; break;
+                case GradientVertical: row[px] = ramp[py]; break;
+                case GradientDiagonalDown: row[px] = ramp[static_cast<size_t>(px) + py]; break;
+                case GradientDiagonalUp: row[px] = ramp[static_cast<size_t>(px) + (h - 1 - py)]; break;
+                default: row[px] = 0; break;
             }
         }
     }

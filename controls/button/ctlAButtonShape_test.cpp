@@ -14,30 +14,58 @@ namespace {
 bool InRegion(HWND hwnd, int x, int y) {
     Region region(CreateRectRgn(0, 0, 0, 0));
     const int kind = GetWindowRgn(hwnd, region.Get());
-    if (kind == ERROR) return true;   // no region: the whole window
+    if (kind == ERROR) return true;  // no region: the whole window
     return PtInRegion(region.Get(), x, y) != FALSE;
 }
 
 std::wstring Keys(int buttonType) { return L"BTYPE=" + std::to_wstring(buttonType); }
 
 TEST(ButtonShape, RegionPerLook) {
-    struct Point { int x, y; bool inside; };
-    const struct { int type; std::vector<Point> points; } cases[] = {
+    struct Point {
+        int x, y;
+        bool inside;
+    };
+    const struct {
+        int type;
+        std::vector<Point> points;
+    } cases[] = {
         {Classic, {{0, 0, true}, {99, 0, true}, {0, 29, true}, {99, 29, true}}},
         {Transparent, {{0, 0, true}, {99, 29, true}}},
         {FramedBevel, {{0, 0, false}, {99, 0, false}, {0, 29, false}, {99, 29, false}, {1, 0, true}, {0, 1, true}}},
         {GradientFramed, {{0, 0, false}, {99, 0, false}, {0, 29, false}, {99, 29, false}, {98, 29, true}}},
         {ThinFrame, {{0, 29, false}, {99, 0, false}, {0, 0, true}, {99, 29, true}}},
-        {RoundedGradient, {{0, 0, false}, {1, 0, false}, {0, 1, false}, {1, 1, true}, {2, 0, true},
-                           {98, 0, false}, {99, 0, false}, {99, 1, false}, {97, 0, true}, {99, 2, true},
-                           {0, 29, false}, {1, 29, false}, {0, 28, false}, {0, 27, true},
-                           {98, 29, false}, {99, 29, false}, {99, 28, false}, {98, 28, true}}},
-        {RoundedRaised, {{0, 0, false}, {1, 0, false}, {0, 1, false}, {1, 1, true},
-                         {99, 28, false}, {98, 28, true}}},
+        {RoundedGradient,
+         {{0, 0, false},
+          {1, 0, false},
+          {0, 1, false},
+          {1, 1, true},
+          {2, 0, true},
+          {98, 0, false},
+          {99, 0, false},
+          {99, 1, false},
+          {97, 0, true},
+          {99, 2, true},
+          {0, 29, false},
+          {1, 29, false},
+          {0, 28, false},
+          {0, 27, true},
+          {98, 29, false},
+          {99, 29, false},
+          {99, 28, false},
+          {98, 28, true}}},
+        {RoundedRaised, {{0, 0, false}, {1, 0, false}, {0, 1, false}, {1, 1, true}, {99, 28, false}, {98, 28, true}}},
         // The ellipse of 100 x 30: corners fall outside, the middle and the
         // ends of its axes inside.
-        {Oval, {{0, 0, false}, {99, 0, false}, {0, 29, false}, {99, 29, false}, {5, 2, false},
-                {50, 15, true}, {50, 1, true}, {2, 15, true}, {97, 15, true}}},
+        {Oval,
+         {{0, 0, false},
+          {99, 0, false},
+          {0, 29, false},
+          {99, 29, false},
+          {5, 2, false},
+          {50, 15, true},
+          {50, 1, true},
+          {2, 15, true},
+          {97, 15, true}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "look " << c.type);
@@ -66,15 +94,13 @@ TEST(ButtonShape, LookChangeMakesANewRegion) {
 }
 
 TEST(ButtonShape, FocusRectangleInsetPerLook) {
-    const struct { int type; RECT expected; } cases[] = {
-        {FramedBevel, {4, 4, 96, 26}},
-        {Classic, {4, 4, 96, 26}},
-        {SoftRaised, {4, 4, 96, 26}},
-        {ThinRaised, {3, 3, 97, 27}},
-        {Transparent, {3, 3, 97, 27}},
-        {Oval, {3, 3, 97, 27}},
-        {GradientFramed, {6, 6, 96, 26}},
-        {99, {4, 4, 96, 26}},
+    const struct {
+        int type;
+        RECT expected;
+    } cases[] = {
+        {FramedBevel, {4, 4, 96, 26}},    {Classic, {4, 4, 96, 26}},     {SoftRaised, {4, 4, 96, 26}},
+        {ThinRaised, {3, 3, 97, 27}},     {Transparent, {3, 3, 97, 27}}, {Oval, {3, 3, 97, 27}},
+        {GradientFramed, {6, 6, 96, 26}}, {99, {4, 4, 96, 26}},
     };
     for (const auto& c : cases) {
         const PropertyBag stored = Bag(Keys(c.type).c_str());
@@ -116,8 +142,8 @@ public:
         wc.hbrBackground = brush_.Get();
         wc.lpszClassName = L"ButtonTestColouredParent";
         RegisterClassW(&wc);
-        hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 40, 40, 300, 200,
-                               nullptr, nullptr, wc.hInstance, nullptr);
+        hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 40, 40, 300, 200, nullptr,
+                               nullptr, wc.hInstance, nullptr);
         UpdateWindow(hwnd);
     }
     ~ColouredParent() { DestroyWindow(hwnd); }
@@ -162,7 +188,8 @@ LRESULT CALLBACK PatternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         HDC dc = reinterpret_cast<HDC>(wParam);
         RECT client{};
         GetClientRect(hwnd, &client);
-        const RECT areas[] = {{0, 0, client.right, 50}, {0, 50, 100, client.bottom}, {100, 50, client.right, client.bottom}};
+        const RECT areas[] = {
+            {0, 0, client.right, 50}, {0, 50, 100, client.bottom}, {100, 50, client.right, client.bottom}};
         for (const RECT& area : areas) {
             Brush brush(CreateSolidBrush(PatternAt(area.left, area.top)));
             FillRect(dc, &area, brush.Get());
@@ -180,8 +207,8 @@ TEST(ButtonShape, CaptureTakesThePixelsBehindTheButton) {
     RegisterClassW(&wc);
     for (DWORD style : {DWORD{WS_POPUP}, DWORD{WS_OVERLAPPEDWINDOW}}) {
         SCOPED_TRACE(style == WS_POPUP ? "no frame" : "frame and caption");
-        HWND parent = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Pattern", style | WS_VISIBLE, 30, 30, 320,
-                                      240, nullptr, nullptr, wc.hInstance, nullptr);
+        HWND parent = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Pattern", style | WS_VISIBLE, 30, 30, 320, 240,
+                                      nullptr, nullptr, wc.hInstance, nullptr);
         ASSERT_NE(parent, nullptr);
         UpdateWindow(parent);
         {
@@ -189,15 +216,14 @@ TEST(ButtonShape, CaptureTakesThePixelsBehindTheButton) {
             const PropertyBag stored = Bag(L"BTYPE=11");
             HostCreateArgs args;
             args.parent = parent;
-            args.bounds = {80, 40, 120, 60};   // parent client (80, 40) is button (0, 0)
+            args.bounds = {80, 40, 120, 60};  // parent client (80, 40) is button (0, 0)
             args.stored = &stored;
             ASSERT_TRUE(button.Host().Create(args));
             UpdateWindow(button.hWnd());
             host::PumpMessages();
             ASSERT_NE(button.backgroundDC, nullptr);
             for (POINT p : {POINT{19, 9}, POINT{20, 9}, POINT{19, 10}, POINT{20, 10}, POINT{0, 0}, POINT{39, 19}}) {
-                EXPECT_EQ(GetPixel(button.backgroundDC, p.x, p.y), PatternAt(80 + p.x, 40 + p.y))
-                    << p.x << "," << p.y;
+                EXPECT_EQ(GetPixel(button.backgroundDC, p.x, p.y), PatternAt(80 + p.x, 40 + p.y)) << p.x << "," << p.y;
             }
         }
         DestroyWindow(parent);

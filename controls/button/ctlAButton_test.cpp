@@ -101,14 +101,17 @@ TEST(ButtonModel, StoredFormWithoutFontKeepsTheChineseHostFont) {
 // Each setter sends its own notice (or none), whatever else it does.
 TEST(ButtonModel, SettersSendTheirNotices) {
     struct Case {
-        const wchar_t* expected;   // nullptr: no notice
+        const wchar_t* expected;  // nullptr: no notice
         std::function<void(ctlAButton&)> set;
     };
     const Case cases[] = {
         {L"BTYPE", [](ctlAButton& b) { b.SetButtonType(8); }},
         {L"TX", [](ctlAButton& b) { b.SetCaption(L"Go"); }},
         {L"ENAB", [](ctlAButton& b) { b.SetEnabled(false); }},
-        {L"FONT", [](ctlAButton& b) { b.SetFont(FontSpec{L"Arial", 10}); }},
+        {L"FONT",
+         [](ctlAButton& b) {
+             b.SetFont(FontSpec{L"Arial", 10});
+         }},
         {nullptr, [](ctlAButton& b) { b.SetFontBold(true); }},
         {nullptr, [](ctlAButton& b) { b.SetFontItalic(true); }},
         {nullptr, [](ctlAButton& b) { b.SetFontUnderline(true); }},
@@ -158,7 +161,7 @@ TEST(ButtonModel, SettersStoreWhatTheyAreGiven) {
     x.SetButtonType(Oval);
     x.SetCaption(L"A&&B");
     x.SetColorScheme(ClassicPalette);
-    x.SetMaskColor(0x80000005);   // a system colour stays a colour value
+    x.SetMaskColor(0x80000005);  // a system colour stays a colour value
     x.SetGradColor1(0x010203);
     x.SetGradColor2(0x040506);
     x.SetGradientDir(GradientDiagonalUp);
@@ -230,7 +233,10 @@ TEST(ButtonModel, FontAttributesGoToTheHostFont) {
 
 // FontSize reads whole points with halves going to the even neighbour.
 TEST(ButtonModel, FontSizeRoundsHalvesToEven) {
-    const struct { double points; int16_t expected; } cases[] = {
+    const struct {
+        double points;
+        int16_t expected;
+    } cases[] = {
         {8.5, 8}, {9.5, 10}, {10.25, 10}, {10.75, 11}, {12.0, 12},
     };
     ButtonOnWindow b(112, 31);
@@ -302,7 +308,7 @@ std::vector<uint32_t> Pixels(const ctlAButton& b) {
 TEST(ButtonModel, DisableRefreshHoldsUntilRefreshOrShow) {
     ButtonOnWindow b(112, 31, nullptr, true);
     ASSERT_TRUE(b.created);
-    UpdateWindow(b.button.hWnd());   // the first repaint is the show notice
+    UpdateWindow(b.button.hWnd());  // the first repaint is the show notice
     b.button.SetCaption(L"Go");
     b.button.DisableRefresh();
     EXPECT_FALSE(b.button.refreshAllowed);
@@ -391,9 +397,9 @@ TEST(ButtonStoredForm, WritesEveryKeyInOrder) {
     b.button.Host().SaveProperties(bag);
     // HAND holds its default here and is not written.
     const std::vector<std::wstring> expected = {
-        L"BTYPE", L"TX", L"ENAB", L"FONT", L"COLTYPE", L"FOCUSR", L"BCOL", L"BCOLO", L"FCOL", L"FCOLO",
-        L"MCOL", L"MPTR", L"MICON", L"PICN", L"PICH", L"UMCOL", L"SOFT", L"PICPOS", L"NGREY", L"FX", L"CHECK",
-        L"VALUE", L"PATHICON", L"PICPNG", L"GCOLOR1", L"GCOLOR2", L"GRADDIR",
+        L"BTYPE", L"TX",   L"ENAB",  L"FONT",  L"COLTYPE",  L"FOCUSR", L"BCOL",    L"BCOLO",   L"FCOL",
+        L"FCOLO", L"MCOL", L"MPTR",  L"MICON", L"PICN",     L"PICH",   L"UMCOL",   L"SOFT",    L"PICPOS",
+        L"NGREY", L"FX",   L"CHECK", L"VALUE", L"PATHICON", L"PICPNG", L"GCOLOR1", L"GCOLOR2", L"GRADDIR",
     };
     EXPECT_EQ(KeysOf(bag), expected);
 }
@@ -445,7 +451,7 @@ TEST(ButtonStoredForm, RoundTripThroughText) {
     EXPECT_EQ(r.ForeColor(), a.ForeColor());
     EXPECT_EQ(r.ForeOver(), a.ForeOver());
     EXPECT_EQ(r.MaskColor(), a.MaskColor());
-    EXPECT_EQ(r.MousePointer(), kPointerArrow);   // HAND false decides the pointer
+    EXPECT_EQ(r.MousePointer(), kPointerArrow);  // HAND false decides the pointer
     ASSERT_NE(r.PictureNormal(), nullptr);
     ASSERT_NE(r.PictureOver(), nullptr);
     EXPECT_EQ(r.PictureOver()->Type(), ButtonPicture::kTypeBitmap);
@@ -479,7 +485,7 @@ TEST(ButtonStoredForm, LowerCaseKeysLoadLikeUpperCase) {
         EXPECT_EQ(x->ColorScheme(), CustomColors);
         EXPECT_EQ(x->Caption(), L"&Cancel");
         EXPECT_EQ(x->BackColor(), 255u);
-        EXPECT_EQ(x->BackOver(), 255u);   // defaults to the BackColor just read
+        EXPECT_EQ(x->BackOver(), 255u);  // defaults to the BackColor just read
         EXPECT_FALSE(x->ShowFocusRect());
         EXPECT_EQ(x->GradColor1(), 16u);
         EXPECT_EQ(x->GradientDir(), GradientVertical);
@@ -513,7 +519,10 @@ TEST(ButtonStoredForm, ReadingDefaults) {
 // "HAND" is applied through its setter, so it decides the pointer whatever
 // "MPTR" held, and its notice is sent while reading.
 TEST(ButtonStoredForm, HandDecidesThePointer) {
-    const struct { const wchar_t* keys; int32_t pointer; } cases[] = {
+    const struct {
+        const wchar_t* keys;
+        int32_t pointer;
+    } cases[] = {
         {L"MPTR=2", kPointerArrow},
         {L"MPTR=2;HAND=false", kPointerArrow},
         {L"MPTR=2;HAND=true", kPointerCustom},
@@ -532,9 +541,12 @@ TEST(ButtonStoredForm, HandDecidesThePointer) {
 // The picture is read last, from the bitmap bytes; data too short to be an
 // image leaves the button without one.
 TEST(ButtonStoredForm, PicturesFromStoredBytes) {
-    std::vector<uint8_t> tooShort = Bitmap32(1, 1);   // 58 bytes
+    std::vector<uint8_t> tooShort = Bitmap32(1, 1);  // 58 bytes
     tooShort.resize(56);
-    const struct { std::vector<uint8_t> bytes; int width, height; } cases[] = {
+    const struct {
+        std::vector<uint8_t> bytes;
+        int width, height;
+    } cases[] = {
         {Bitmap32(5, 2), 5, 2},
         {tooShort, 0, 0},
         {{}, 0, 0},

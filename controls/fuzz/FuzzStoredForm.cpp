@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const StoredControl& c : form.controls) ReadEveryKind(c.bag);
         const std::string once = FormatStoredForm(form);
         StoredForm again;
-        if (!ParseStoredForm(once, again)) std::abort();      // the writer wrote what the reader refuses
-        if (FormatStoredForm(again) != once) std::abort();   // a value changed on the way
+        if (!ParseStoredForm(once, again)) std::abort();    // the writer wrote what the reader refuses
+        if (FormatStoredForm(again) != once) std::abort();  // a value changed on the way
         if (again.controls.size() != form.controls.size()) std::abort();
     }
     PropertyBag bag;

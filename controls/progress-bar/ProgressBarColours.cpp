@@ -97,8 +97,15 @@ void LoadThemeColours(int32_t theme, int32_t customFill, int32_t customTrack, Pa
     }
     if (theme != 10) return;
     const int32_t t = customTrack, f = customFill;
-    palette = {OffsetColour(t, 180), OffsetColour(t, 50), t, OffsetColour(t, 80),
-               OffsetColour(f, 180), OffsetColour(f, 50), f, OffsetColour(f, 80), f};
+    palette = {OffsetColour(t, 180),
+               OffsetColour(t, 50),
+               t,
+               OffsetColour(t, 80),
+               OffsetColour(f, 180),
+               OffsetColour(f, 50),
+               f,
+               OffsetColour(f, 80),
+               f};
 }
 
 }  // namespace progress_bar

@@ -16,9 +16,9 @@ struct ColourTriple {
     friend bool operator==(const ColourTriple&, const ColourTriple&) = default;
 };
 
-int32_t RedOf(int32_t colour);     // colour AND 255
-int32_t GreenOf(int32_t colour);   // (colour AND &HFF00) / 256
-int32_t BlueOf(int32_t colour);    // (colour AND &HFF0000) / 65536
+int32_t RedOf(int32_t colour);    // colour AND 255
+int32_t GreenOf(int32_t colour);  // (colour AND &HFF00) / 256
+int32_t BlueOf(int32_t colour);   // (colour AND &HFF0000) / 65536
 
 // The grey of the same brightness: red, green and blue all the rounded mean.
 // g and b are rounded from fractions of the whole value, as the original

@@ -14,7 +14,11 @@ TEST(ProgressBarColours, ChannelsOfAColourValue) {
 }
 
 TEST(ProgressBarColours, GreyColourRoundsFromFractionsOfTheWholeValue) {
-    struct Case { int32_t colour; int grey; const char* why; };
+    struct Case {
+        int32_t colour;
+        int grey;
+        const char* why;
+    };
     const Case cases[] = {
         {0, 0, "black"},
         {0xFFFFFF, 255, "g and b round up to 256; the mean is capped"},

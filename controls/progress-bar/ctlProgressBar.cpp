@@ -17,8 +17,10 @@ std::wstring PercentageCaption(double percentage, std::wstring_view decimalSepar
     std::snprintf(buffer, sizeof buffer, "%.15G", percentage);
     std::wstring out;
     for (const char* p = buffer; *p; ++p) {
-        if (*p == '.') out += decimalSeparator;
-        else out.push_back(static_cast<wchar_t>(*p));
+        if (*p == '.')
+            out += decimalSeparator;
+        else
+            out.push_back(static_cast<wchar_t>(*p));
     }
     return out + L"%";
 }
@@ -136,7 +138,7 @@ void ctlProgressBar::SetValue(int32_t value) {
 
 void ctlProgressBar::SetMax(int32_t max) {
     if (max <= 0) max = 1;
-    if (max <= min_) max = min_ + 1;   // min_ < max_ <= INT32_MAX, so no overflow
+    if (max <= min_) max = min_ + 1;  // min_ < max_ <= INT32_MAX, so no overflow
     max_ = max;
     Changed(keys::kMax);
     if (value_ > max_) SetValue(max_);
@@ -150,21 +152,57 @@ void ctlProgressBar::SetMin(int32_t min) {
     if (value_ < min_) SetValue(min_);
 }
 
-void ctlProgressBar::SetRoundedValue(int32_t pixels) { roundedValue_ = pixels; Changed(keys::kRoundedValue); }
-void ctlProgressBar::SetEnabled(bool enabled) { enabled_ = enabled; Changed(keys::kEnabled); }
-void ctlProgressBar::SetTheme(int32_t theme) { theme_ = theme; Changed(keys::kTheme); }
-void ctlProgressBar::SetTextStyle(int32_t style) { textStyle_ = style; Changed(keys::kTextStyle); }
-void ctlProgressBar::SetOrientations(int32_t orientation) { orientations_ = orientation; Changed(keys::kOrientations); }
-void ctlProgressBar::SetTextAlignment(int32_t alignment) { textAlignment_ = alignment; Changed(keys::kTextAlignment); }
-void ctlProgressBar::SetText(std::wstring_view text) { text_ = std::wstring(text); Changed(keys::kText); }
-void ctlProgressBar::SetTextEffectColor(int32_t colour) { textEffectColor_ = colour; Changed(keys::kTextEffectColor); }
-void ctlProgressBar::SetTextEffect(int32_t effect) { textEffect_ = effect; Changed(keys::kTextEffect); }
-void ctlProgressBar::SetTextForeColor(int32_t colour) { textForeColor_ = colour; Changed(keys::kTextForeColor); }
-void ctlProgressBar::SetPBSCustomeColor1(int32_t colour) { customColor1_ = colour; Changed(keys::kCustomColor1); }
-void ctlProgressBar::SetPBSCustomeColor2(int32_t colour) { customColor2_ = colour; Changed(keys::kCustomColor2); }
+void ctlProgressBar::SetRoundedValue(int32_t pixels) {
+    roundedValue_ = pixels;
+    Changed(keys::kRoundedValue);
+}
+void ctlProgressBar::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    Changed(keys::kEnabled);
+}
+void ctlProgressBar::SetTheme(int32_t theme) {
+    theme_ = theme;
+    Changed(keys::kTheme);
+}
+void ctlProgressBar::SetTextStyle(int32_t style) {
+    textStyle_ = style;
+    Changed(keys::kTextStyle);
+}
+void ctlProgressBar::SetOrientations(int32_t orientation) {
+    orientations_ = orientation;
+    Changed(keys::kOrientations);
+}
+void ctlProgressBar::SetTextAlignment(int32_t alignment) {
+    textAlignment_ = alignment;
+    Changed(keys::kTextAlignment);
+}
+void ctlProgressBar::SetText(std::wstring_view text) {
+    text_ = std::wstring(text);
+    Changed(keys::kText);
+}
+void ctlProgressBar::SetTextEffectColor(int32_t colour) {
+    textEffectColor_ = colour;
+    Changed(keys::kTextEffectColor);
+}
+void ctlProgressBar::SetTextEffect(int32_t effect) {
+    textEffect_ = effect;
+    Changed(keys::kTextEffect);
+}
+void ctlProgressBar::SetTextForeColor(int32_t colour) {
+    textForeColor_ = colour;
+    Changed(keys::kTextForeColor);
+}
+void ctlProgressBar::SetPBSCustomeColor1(int32_t colour) {
+    customColor1_ = colour;
+    Changed(keys::kCustomColor1);
+}
+void ctlProgressBar::SetPBSCustomeColor2(int32_t colour) {
+    customColor2_ = colour;
+    Changed(keys::kCustomColor2);
+}
 
 void ctlProgressBar::SetTextFont(std::shared_ptr<FontSpec> font) {
-    if (!font) return;   // nothing to refer to: the write is skipped
+    if (!font) return;  // nothing to refer to: the write is skipped
     textFont_ = std::move(font);
     Host().SetFont(*textFont_);
     Changed(keys::kTextFont);

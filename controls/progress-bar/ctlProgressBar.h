@@ -32,8 +32,16 @@ namespace progress_bar {
 
 // Values of Theme, TextStyle, Orientations, TextAlignment and TextEffect.
 enum Theme : int32_t {
-    kThemeGold = 1, kThemeOlive, kThemeGreen, kThemeTeal, kThemeBlueViolet,
-    kThemeMagenta, kThemeRed, kThemeSkyBlue, kThemeGreenOnGrey, kThemeCustom,
+    kThemeGold = 1,
+    kThemeOlive,
+    kThemeGreen,
+    kThemeTeal,
+    kThemeBlueViolet,
+    kThemeMagenta,
+    kThemeRed,
+    kThemeSkyBlue,
+    kThemeGreenOnGrey,
+    kThemeCustom,
 };
 enum TextStyle : int32_t { kTextValue = 1, kTextPercentage = 2, kTextOwn = 3 };
 enum Orientation : int32_t { kHorizontal = 1, kVertical = 2 };
@@ -77,38 +85,38 @@ public:
 
     // --- Properties, in the order of the public interface. Colours are colour
     // values (0x00BBGGRR); the bar does not translate system colours.
-    int32_t value() const { return value_; }                  // "Progressbar Value."
+    int32_t value() const { return value_; }  // "Progressbar Value."
     void SetValue(int32_t value);
-    int32_t Max() const { return max_; }                      // "Progressbar Max Value."
+    int32_t Max() const { return max_; }  // "Progressbar Max Value."
     void SetMax(int32_t max);
-    int32_t Min() const { return min_; }                      // "Progressbar Min Value."
+    int32_t Min() const { return min_; }  // "Progressbar Min Value."
     void SetMin(int32_t min);
-    int32_t RoundedValue() const { return roundedValue_; }    // "Progressbar Rounded Corner Value."
+    int32_t RoundedValue() const { return roundedValue_; }  // "Progressbar Rounded Corner Value."
     void SetRoundedValue(int32_t pixels);
-    bool Enabled() const { return enabled_; }                 // "Progressbar Enabled/Disabled."
+    bool Enabled() const { return enabled_; }  // "Progressbar Enabled/Disabled."
     void SetEnabled(bool enabled);
-    int32_t Theme() const { return theme_; }                  // "Progressbar Styles."
+    int32_t Theme() const { return theme_; }  // "Progressbar Styles."
     void SetTheme(int32_t theme);
-    int32_t TextStyle() const { return textStyle_; }          // "Progressbar Text Style."
+    int32_t TextStyle() const { return textStyle_; }  // "Progressbar Text Style."
     void SetTextStyle(int32_t style);
     int32_t Orientations() const { return orientations_; }
     void SetOrientations(int32_t orientation);
     int32_t TextAlignment() const { return textAlignment_; }  // "Progressbar Text Alignment."
     void SetTextAlignment(int32_t alignment);
-    const std::wstring& Text() const { return text_; }        // "Progressbar Text."
+    const std::wstring& Text() const { return text_; }  // "Progressbar Text."
     void SetText(std::wstring_view text);
     int32_t TextEffectColor() const { return textEffectColor_; }  // "Progressbar Text Effect Color."
     void SetTextEffectColor(int32_t colour);
-    int32_t TextEffect() const { return textEffect_; }        // "Progressbar Text Effect."
+    int32_t TextEffect() const { return textEffect_; }  // "Progressbar Text Effect."
     void SetTextEffect(int32_t effect);
     int32_t TextForeColor() const { return textForeColor_; }  // "Progressbar Text Color."
     void SetTextForeColor(int32_t colour);
     // "Progressbar Text Font." A shared font: the bar keeps the reference.
     std::shared_ptr<controls::FontSpec> TextFont() const { return textFont_; }
     void SetTextFont(std::shared_ptr<controls::FontSpec> font);
-    int32_t PBSCustomeColor1() const { return customColor1_; } // "Progressbar Style Custome Color 1."
+    int32_t PBSCustomeColor1() const { return customColor1_; }  // "Progressbar Style Custome Color 1."
     void SetPBSCustomeColor1(int32_t colour);
-    int32_t PBSCustomeColor2() const { return customColor2_; } // "Progressbar Style Custome Color 2."
+    int32_t PBSCustomeColor2() const { return customColor2_; }  // "Progressbar Style Custome Color 2."
     void SetPBSCustomeColor2(int32_t colour);
 
     // --- Public drawing methods.
@@ -119,8 +127,8 @@ public:
                                 int32_t BottomRightColour);
     // A two-colour GradientFill. Direction 0: left to right; 1: top to bottom.
     // Width and Height are the right and bottom edges, not extents.
-    void GradientTwoColour(HDC hdc, int32_t Direction, int32_t StartColor, int32_t EndColor, int32_t Left,
-                           int32_t Top, int32_t Width, int32_t Height);
+    void GradientTwoColour(HDC hdc, int32_t Direction, int32_t StartColor, int32_t EndColor, int32_t Left, int32_t Top,
+                           int32_t Width, int32_t Height);
 
     // The palette of the last paint (for looking at, e.g. in tests and tools).
     const Palette& CurrentPalette() const { return palette_; }
@@ -136,13 +144,13 @@ protected:
     void OnResize() override;
 
 private:
-    void Changed(const wchar_t* key);   // change notice, then a full repaint
-    void Announce();                    // WinEvents for a changed name, value or state
+    void Changed(const wchar_t* key);  // change notice, then a full repaint
+    void Announce();                   // WinEvents for a changed name, value or state
     void PaintBar();
     void PaintCaption(const std::wstring& text, int32_t alignment);
     controls::FontSpec AmbientFont() const;
 
-    controls::AccessibleDescription announced_;   // as last announced
+    controls::AccessibleDescription announced_;  // as last announced
 
     int32_t value_ = 0;
     int32_t max_ = 0;
@@ -160,7 +168,7 @@ private:
     std::shared_ptr<controls::FontSpec> textFont_;
     int32_t customColor1_ = 0;
     int32_t customColor2_ = 0;
-    Palette palette_{};   // black until a theme loads one
+    Palette palette_{};  // black until a theme loads one
 };
 
 }  // namespace progress_bar

@@ -24,8 +24,8 @@ constexpr int32_t kEffectGrey = Rgb(128, 128, 128);
 
 }  // namespace
 
-void ctlProgressBar::GradientTwoColour(HDC hdc, int32_t Direction, int32_t StartColor, int32_t EndColor,
-                                       int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+void ctlProgressBar::GradientTwoColour(HDC hdc, int32_t Direction, int32_t StartColor, int32_t EndColor, int32_t Left,
+                                       int32_t Top, int32_t Width, int32_t Height) {
     RECT rect;
     SetRect(&rect, Left, Top, Width, Height);
     TRIVERTEX vertices[2] = {};
@@ -46,9 +46,9 @@ void ctlProgressBar::GradientTwoColour(HDC hdc, int32_t Direction, int32_t Start
 }
 
 void ctlProgressBar::DrawGradientFourColour(HDC ObjectHDC, int32_t Left, int32_t Top, int32_t Width, int32_t Height,
-                                            int32_t TopLeftColour, int32_t TopRightColour,
-                                            int32_t BottomLeftColour, int32_t BottomRightColour) {
-    if (Width <= 0 || Height <= 0) return;   // nothing to draw, and no ramp can be made
+                                            int32_t TopLeftColour, int32_t TopRightColour, int32_t BottomLeftColour,
+                                            int32_t BottomRightColour) {
+    if (Width <= 0 || Height <= 0) return;  // nothing to draw, and no ramp can be made
     auto triple = [](int32_t c) {
         return ColourTriple{static_cast<uint8_t>(BlueOf(c)), static_cast<uint8_t>(GreenOf(c)),
                             static_cast<uint8_t>(RedOf(c))};
@@ -173,9 +173,7 @@ void ctlProgressBar::PaintCaption(const std::wstring& text, int32_t alignment) {
         surface.Print(text);
     };
     switch (textEffect_) {
-        case kEffectPlain:
-            print(main, x, y);
-            break;
+        case kEffectPlain: print(main, x, y); break;
         case kEffectRaised:
             print(effect, x - 1, y - 1);
             print(kEffectGrey, x + 1, y + 1);
@@ -183,7 +181,7 @@ void ctlProgressBar::PaintCaption(const std::wstring& text, int32_t alignment) {
             break;
         case kEffectSunken:
             print(effect, x + 1, y + 1);
-            print(kEffectGrey, x - 1, y);   // one pixel left on the same row
+            print(kEffectGrey, x - 1, y);  // one pixel left on the same row
             print(main, x, y);
             break;
         case kEffectOutline:
@@ -197,8 +195,7 @@ void ctlProgressBar::PaintCaption(const std::wstring& text, int32_t alignment) {
             print(effect, x + 1, y + 1);
             print(main, x, y);
             break;
-        default:
-            break;   // no caption
+        default: break;  // no caption
     }
 }
 

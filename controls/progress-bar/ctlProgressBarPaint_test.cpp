@@ -48,7 +48,8 @@ int32_t Between(int32_t from, int32_t to, int row, int rows) {
 TEST(ProgressBarPaint, EveryThemeColoursTrackFillAndFrame) {
     for (int theme = 1; theme <= 10; ++theme) {
         const PropertyBag bag = BarOnWindow::Bag(
-            (L"Theme=" + std::to_wstring(theme) + L";TextStyle=0;PBSCustomeColor1=&HFF&;PBSCustomeColor2=&HC86400&").c_str());
+            (L"Theme=" + std::to_wstring(theme) + L";TextStyle=0;PBSCustomeColor1=&HFF&;PBSCustomeColor2=&HC86400&")
+                .c_str());
         BarOnWindow b(100, 25, &bag);
         ASSERT_TRUE(b.created);
         Palette p{};
@@ -71,7 +72,10 @@ TEST(ProgressBarPaint, EveryThemeColoursTrackFillAndFrame) {
 }
 
 TEST(ProgressBarPaint, HalvesSplitAtTheNearestEvenRowOfHalfTheHeight) {
-    struct Case { int height; int split; };
+    struct Case {
+        int height;
+        int split;
+    };
     for (const Case c : {Case{25, 12}, Case{27, 14}, Case{24, 12}, Case{9, 4}}) {
         const PropertyBag bag = BarOnWindow::Bag(L"TextStyle=0;Value=0");
         BarOnWindow b(60, c.height, &bag);
@@ -85,13 +89,16 @@ TEST(ProgressBarPaint, HalvesSplitAtTheNearestEvenRowOfHalfTheHeight) {
 }
 
 TEST(ProgressBarPaint, FillLengthFollowsValueOverMax) {
-    struct Case { const wchar_t* keys; int length; };
+    struct Case {
+        const wchar_t* keys;
+        int length;
+    };
     const Case cases[] = {
         {L"Value=50", 100},
-        {L"Value=1;Max=3", 67},             // 66.67
-        {L"Value=5;Max=16", 62},            // 62.5: halves to even
-        {L"Value=3;Max=16", 38},            // 37.5
-        {L"Max=100;Min=20;Value=20", 40},   // Min takes no part: a fifth of the width
+        {L"Value=1;Max=3", 67},            // 66.67
+        {L"Value=5;Max=16", 62},           // 62.5: halves to even
+        {L"Value=3;Max=16", 38},           // 37.5
+        {L"Max=100;Min=20;Value=20", 40},  // Min takes no part: a fifth of the width
         {L"Value=100", 200},
         {L"Value=0", 0},
     };
@@ -193,7 +200,7 @@ constexpr int kW = 240, kH = 80;
 constexpr COLORREF kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0), kGrey = RGB(128, 128, 128);
 
 struct Box {
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;   // right, bottom exclusive
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;  // right, bottom exclusive
     bool Empty() const { return right < left; }
     Box Shifted(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
     friend bool operator==(const Box&, const Box&) = default;
@@ -243,7 +250,7 @@ bool DrawsWithoutSmoothing(const BarOnWindow& b) {
 TEST(ProgressBarCaption, NineAlignmentsPlaceTheTextByItsSize) {
     const auto reference = Captioned(L"TextEffect=1;TextAlignment=1");
     if (!DrawsWithoutSmoothing(*reference)) SKIP_UNLESS_CI("the caption font is smoothed on this system");
-    const Box atOrigin = BoxOf(*reference, kBlack).Shifted(-1, 0);   // alignment 1 prints at (1, 0)
+    const Box atOrigin = BoxOf(*reference, kBlack).Shifted(-1, 0);  // alignment 1 prints at (1, 0)
     ASSERT_FALSE(atOrigin.Empty());
     const controls::DrawingSurface& s = reference->bar.Host().Surface();
     const double tw = s.TextWidth(L"HxH"), th = s.TextHeight(L"HxH");
@@ -251,12 +258,12 @@ TEST(ProgressBarCaption, NineAlignmentsPlaceTheTextByItsSize) {
     const int right = static_cast<int>(std::nearbyint(kW - tw - 3));
     const int middle = static_cast<int>(std::nearbyint(kH / 2.0 - th / 2 - 1));
     const int bottom = static_cast<int>(std::nearbyint(kH - th - 1));
-    struct Case { int alignment, x, y; };
+    struct Case {
+        int alignment, x, y;
+    };
     const Case cases[] = {
-        {1, 1, 0}, {2, 1, middle}, {3, 1, bottom},
-        {4, centre, 0}, {5, centre, middle}, {6, centre, bottom},
-        {7, right, 0}, {8, right, middle}, {9, right, bottom},
-        {0, 0, 0}, {10, 0, 0}, {-3, 0, 0},
+        {1, 1, 0},     {2, 1, middle},     {3, 1, bottom},     {4, centre, 0}, {5, centre, middle}, {6, centre, bottom},
+        {7, right, 0}, {8, right, middle}, {9, right, bottom}, {0, 0, 0},      {10, 0, 0},          {-3, 0, 0},
     };
     for (const Case& c : cases) {
         const auto b = Captioned(L"TextEffect=1;TextAlignment=" + std::to_wstring(c.alignment));
@@ -276,7 +283,7 @@ TEST(ProgressBarCaption, EffectsAddCopiesInTheirColoursAndOffsets) {
     ASSERT_FALSE(text.Empty());
     EXPECT_TRUE(BoxOf(*plain, kRed).Empty());
 
-    {   // raised: effect up-left, grey down-right, text on top
+    {  // raised: effect up-left, grey down-right, text on top
         const auto b = Captioned(L"TextEffect=2");
         EXPECT_EQ(BoxOf(*b, kBlack), text);
         const Box red = BoxOf(*b, kRed), grey = BoxOf(*b, kGrey);
@@ -285,7 +292,7 @@ TEST(ProgressBarCaption, EffectsAddCopiesInTheirColoursAndOffsets) {
         EXPECT_EQ(grey.right, text.right + 1);
         EXPECT_EQ(grey.bottom, text.bottom + 1);
     }
-    {   // sunken: effect down-right, grey one pixel left on the same rows
+    {  // sunken: effect down-right, grey one pixel left on the same rows
         const auto b = Captioned(L"TextEffect=3");
         EXPECT_EQ(BoxOf(*b, kBlack), text);
         const Box red = BoxOf(*b, kRed), grey = BoxOf(*b, kGrey);
@@ -295,13 +302,13 @@ TEST(ProgressBarCaption, EffectsAddCopiesInTheirColoursAndOffsets) {
         EXPECT_EQ(grey.top, text.top) << "not diagonal";
         EXPECT_EQ(grey.bottom, text.bottom);
     }
-    {   // outline: four copies around
+    {  // outline: four copies around
         const auto b = Captioned(L"TextEffect=4");
         EXPECT_EQ(BoxOf(*b, kBlack), text);
         EXPECT_EQ(BoxOf(*b, kRed), (Box{text.left - 1, text.top - 1, text.right + 1, text.bottom + 1}));
         EXPECT_TRUE(BoxOf(*b, kGrey).Empty());
     }
-    {   // shadow: one copy down-right
+    {  // shadow: one copy down-right
         const auto b = Captioned(L"TextEffect=5");
         EXPECT_EQ(BoxOf(*b, kBlack), text);
         const Box red = BoxOf(*b, kRed);
@@ -311,7 +318,7 @@ TEST(ProgressBarCaption, EffectsAddCopiesInTheirColoursAndOffsets) {
         EXPECT_GE(red.top, text.top + 1);
         EXPECT_TRUE(BoxOf(*b, kGrey).Empty());
     }
-    for (int none : {0, 6, -1}) {   // no caption at all
+    for (int none : {0, 6, -1}) {  // no caption at all
         const auto b = Captioned(L"TextEffect=" + std::to_wstring(none));
         EXPECT_TRUE(BoxOf(*b, kBlack).Empty()) << none;
         EXPECT_TRUE(BoxOf(*b, kRed).Empty()) << none;

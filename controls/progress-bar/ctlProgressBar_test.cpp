@@ -55,23 +55,43 @@ TEST(ctlProgressBar, NewInstanceDefaults) {
 TEST(ctlProgressBar, RangeRulesKeepMaxAboveMinAndValueBetween) {
     struct Case {
         const char* what;
-        std::function<void(ctlProgressBar&)> writes;   // on a new instance: Max 100, Min 0, value 50
+        std::function<void(ctlProgressBar&)> writes;  // on a new instance: Max 100, Min 0, value 50
         Range expected;
     };
     const Case cases[] = {
         {"Max 0 is stored as 1 and pulls value down", [](auto& b) { b.SetMax(0); }, {1, 0, 1}},
         {"negative Max is stored as 1", [](auto& b) { b.SetMax(-7); }, {1, 0, 1}},
         {"Max below value pulls value down", [](auto& b) { b.SetMax(30); }, {30, 0, 30}},
-        {"Max not above Min becomes Min + 1", [](auto& b) { b.SetMin(20); b.SetMax(20); }, {21, 20, 21}},
+        {"Max not above Min becomes Min + 1",
+         [](auto& b) {
+             b.SetMin(20);
+             b.SetMax(20);
+         },
+         {21, 20, 21}},
         {"Min -5 is stored as 0", [](auto& b) { b.SetMin(-5); }, {100, 0, 50}},
         {"Min = Max is stored as Max - 1 and pushes value up", [](auto& b) { b.SetMin(100); }, {100, 99, 99}},
         {"Min above value pushes value up", [](auto& b) { b.SetMin(60); }, {100, 60, 60}},
         {"value above Max becomes Max", [](auto& b) { b.SetValue(500); }, {100, 0, 100}},
-        {"value below Min becomes Min", [](auto& b) { b.SetMin(20); b.SetValue(5); }, {100, 20, 20}},
+        {"value below Min becomes Min",
+         [](auto& b) {
+             b.SetMin(20);
+             b.SetValue(5);
+         },
+         {100, 20, 20}},
         {"negative value becomes Min 0", [](auto& b) { b.SetValue(-3); }, {100, 0, 0}},
-        {"largest range", [](auto& b) { b.SetMax(INT_MAX); b.SetMin(INT_MAX); b.SetValue(INT_MIN); },
+        {"largest range",
+         [](auto& b) {
+             b.SetMax(INT_MAX);
+             b.SetMin(INT_MAX);
+             b.SetValue(INT_MIN);
+         },
          {INT_MAX, INT_MAX - 1, INT_MAX - 1}},
-        {"Max 1 forces Min 0", [](auto& b) { b.SetMax(1); b.SetMin(1); }, {1, 0, 1}},
+        {"Max 1 forces Min 0",
+         [](auto& b) {
+             b.SetMax(1);
+             b.SetMin(1);
+         },
+         {1, 0, 1}},
     };
     for (const Case& c : cases) {
         BarOnWindow b(100, 20);
@@ -104,7 +124,7 @@ TEST(ctlProgressBar, EveryWriteSendsTheChangeNoticeUnderItsKey) {
     b.bar.SetValue(7);
     EXPECT_EQ(host.ChangedKeys(), std::vector<std::wstring>{L"Value"});
     host.ClearDirty();
-    b.bar.SetMax(5);   // pulls value down through its own write
+    b.bar.SetMax(5);  // pulls value down through its own write
     EXPECT_EQ(host.ChangedKeys(), (std::vector<std::wstring>{L"Max", L"Value"}));
     host.ClearDirty();
     b.bar.SetPBSCustomeColor1(1);
@@ -114,19 +134,22 @@ TEST(ctlProgressBar, EveryWriteSendsTheChangeNoticeUnderItsKey) {
 }
 
 TEST(ctlProgressBar, RestoringContradictoryBagsSettlesByTheRangeRules) {
-    struct Case { const wchar_t* stored; Range expected; };
+    struct Case {
+        const wchar_t* stored;
+        Range expected;
+    };
     const Case cases[] = {
         {L"", {100, 0, 50}},
-        {L"Min=50", {100, 50, 50}},               // no Max: 100; value at least 50
+        {L"Min=50", {100, 50, 50}},  // no Max: 100; value at least 50
         {L"Min=50;Value=10", {100, 50, 50}},
         {L"Max=10;Value=50", {10, 0, 10}},
-        {L"Max=5;Min=9", {5, 4, 5}},              // Min = Max - 1; value 50 pulled to 5
+        {L"Max=5;Min=9", {5, 4, 5}},  // Min = Max - 1; value 50 pulled to 5
         {L"Max=0", {1, 0, 1}},
         {L"Max=-3;Min=-2;Value=-1", {1, 0, 0}},
         {L"Value=150", {100, 0, 100}},
         {L"Min=100", {100, 99, 99}},
         {L"max=300;MIN=200;vAlUe=250", {300, 200, 250}},
-        {L"Max=abc;Value=&H14&", {100, 0, 20}},   // unreadable Max: default
+        {L"Max=abc;Value=&H14&", {100, 0, 20}},  // unreadable Max: default
     };
     for (const Case& c : cases) {
         const PropertyBag bag = BarOnWindow::Bag(c.stored);
@@ -273,7 +296,11 @@ Control Strendal.ctlProgressBar pgbProcess at 720, 720 size 6015, 375
 }
 
 TEST(PercentageCaption, FifteenSignificantDigitsAndTheGivenSeparator) {
-    struct Case { double p; const wchar_t* separator; const wchar_t* expected; };
+    struct Case {
+        double p;
+        const wchar_t* separator;
+        const wchar_t* expected;
+    };
     const Case cases[] = {
         {100.0 * 1 / 3, L".", L"33.3333333333333%"},
         {100.0 * 2 / 3, L".", L"66.6666666666667%"},
@@ -354,7 +381,12 @@ TEST(ProgressBarAccess, AccessibleObjectAndItsWinEvents) {
                   STATE_SYSTEM_READONLY);
 
         const HWND hwnd = b.bar.Host().Hwnd();
-        struct Step { const char* what; std::function<void()> change; DWORD event; bool announced; };
+        struct Step {
+            const char* what;
+            std::function<void()> change;
+            DWORD event;
+            bool announced;
+        };
         const Step steps[] = {
             {"value", [&] { b.bar.SetValue(30); }, EVENT_OBJECT_VALUECHANGE, true},
             {"theme", [&] { b.bar.SetTheme(5); }, EVENT_OBJECT_VALUECHANGE, false},
@@ -366,7 +398,8 @@ TEST(ProgressBarAccess, AccessibleObjectAndItsWinEvents) {
             SeenWinEvents().clear();
             s.change();
             PumpWinEvents();
-            const bool seen = 0 < std::count(SeenWinEvents().begin(), SeenWinEvents().end(), std::make_pair(s.event, hwnd));
+            const bool seen =
+                0 < std::count(SeenWinEvents().begin(), SeenWinEvents().end(), std::make_pair(s.event, hwnd));
             EXPECT_EQ(seen, s.announced) << s.what;
         }
         EXPECT_EQ(text(&IAccessible::get_accValue), L"75%");

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     imaging::Switches().maxImageBytes = uint64_t{16} << 20;
     imaging::MemoryImage image;
     if (!image.InitializeDIB(2, 3)) std::abort();
-    const bool taken = imaging::clsBMPParser().LoadStream(std::span<const uint8_t>(data, size),
-                                                         image, 0, int64_t(size));
+    const bool taken =
+        imaging::clsBMPParser().LoadStream(std::span<const uint8_t>(data, size), image, 0, int64_t(size));
     if (!taken) {
 #ifndef _WIN32
         if (image.Width() != 2 || image.Height() != 3) std::abort();

@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const int32_t width = block[5] | (block[6] << 8);
     const int32_t height = block[7] | (block[8] << 8);
-    if (frame.width != width || frame.height != height || frame.rowBytes % 4 != 0 ||
-        frame.rowBytes < uint64_t(width) || frame.bits.size() != frame.rowBytes * uint64_t(height))
+    if (frame.width != width || frame.height != height || frame.rowBytes % 4 != 0 || frame.rowBytes < uint64_t(width) ||
+        frame.bits.size() != frame.rowBytes * uint64_t(height))
         std::abort();
     size_t tableBytes = (block[9] & 0x80) ? 3 * (size_t{2} << (block[9] & 7)) : 0;
     const int codeSize = block[10 + tableBytes];

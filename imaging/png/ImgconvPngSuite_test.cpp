@@ -39,7 +39,9 @@ std::string TextOf(const fs::path& p) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-int32_t Le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
+int32_t Le32(const uint8_t* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
 
 TEST(ImgconvPngSuite, NoGdiPlusGivesTheReferencePixelsUnderWine) {
     if (!fs::exists(IMGCONV_EXE)) SKIP_UNLESS_CI("no " << IMGCONV_EXE << " (build the Windows side first)");
@@ -52,9 +54,8 @@ TEST(ImgconvPngSuite, NoGdiPlusGivesTheReferencePixelsUnderWine) {
 
     // Files whose decoding fails on both paths (the rest of x* decodes
     // without zlib, where no CRC is checked).
-    const std::set<std::string> neverDecoded = {"xc1n0g08", "xc9n2c08", "xcrn0g04", "xd0n2c08", "xd3n2c08",
-                                                "xd9n2c08", "xdtn0g01", "xlfn0g04", "xs1n0g01", "xs2n0g01",
-                                                "xs4n0g01", "xs7n0g01"};
+    const std::set<std::string> neverDecoded = {"xc1n0g08", "xc9n2c08", "xcrn0g04", "xd0n2c08", "xd3n2c08", "xd9n2c08",
+                                                "xdtn0g01", "xlfn0g04", "xs1n0g01", "xs2n0g01", "xs4n0g01", "xs7n0g01"};
     int compared = 0;
     for (const auto& entry : fs::directory_iterator(PNGSUITE_DIR)) {
         if (entry.path().extension() != ".png") continue;

@@ -43,10 +43,14 @@ Bytes SampleData(size_t n, uint32_t seed) {
     Bytes data(n);
     for (size_t i = 0; i < n; ++i) {
         const uint32_t r = rng() % 100;
-        if (i > 300 && r < 40) data[i] = data[i - 1 - rng() % 3];
-        else if (i > 70000 && r < 55) data[i] = data[i - 65000 + rng() % 100];
-        else if (r < 80) data[i] = uint8_t(i / 97);
-        else data[i] = uint8_t(rng());
+        if (i > 300 && r < 40)
+            data[i] = data[i - 1 - rng() % 3];
+        else if (i > 70000 && r < 55)
+            data[i] = data[i - 65000 + rng() % 100];
+        else if (r < 80)
+            data[i] = uint8_t(i / 97);
+        else
+            data[i] = uint8_t(rng());
     }
     return data;
 }
@@ -335,12 +339,12 @@ Bytes RepeatCodeStream(bool repeatFirst, bool repeatPastEnd) {
         w.Bits(0, 2);
     }
     // 259 lengths: literal 'a' (97) and 256 get 1, distances 0 and 1 get 1.
-    sym(18), w.Bits(97 - 11, 7);      // 0..96 zero
-    sym(1);                           // 97
-    sym(18), w.Bits(127 - 11, 7);     // 98..224
-    sym(18), w.Bits(31 - 11, 7);      // 225..255
-    sym(1);                           // 256
-    sym(1);                           // distance 0
+    sym(18), w.Bits(97 - 11, 7);   // 0..96 zero
+    sym(1);                        // 97
+    sym(18), w.Bits(127 - 11, 7);  // 98..224
+    sym(18), w.Bits(31 - 11, 7);   // 225..255
+    sym(1);                        // 256
+    sym(1);                        // distance 0
     if (repeatPastEnd) {
         sym(16);  // repeat the 1 three times: two past the end
         w.Bits(0, 2);

@@ -60,8 +60,7 @@ private:
     bool Resolve() {
         return Get(startup_, "GdiplusStartup") && Get(shutdown_, "GdiplusShutdown") &&
                Get(createFromScan0, "GdipCreateBitmapFromScan0") &&
-               Get(createFromGdiDib, "GdipCreateBitmapFromGdiDib") &&
-               Get(encodersSize, "GdipGetImageEncodersSize") &&
+               Get(createFromGdiDib, "GdipCreateBitmapFromGdiDib") && Get(encodersSize, "GdipGetImageEncodersSize") &&
                Get(encoders, "GdipGetImageEncoders") && Get(saveToFile, "GdipSaveImageToFile") &&
                Get(saveToStream, "GdipSaveImageToStream") && Get(dispose, "GdipDisposeImage");
     }
@@ -87,8 +86,7 @@ public:
             for (int32_t row = 0; row < height; ++row)
                 std::memcpy(pixels_.data() + size_t(row) * stride,
                             host.BitsPointer() + size_t(height - 1 - row) * stride, stride);
-            gdi_.createFromScan0(width, height, INT(stride), kPremultipliedArgb, pixels_.data(),
-                                 &bitmap_);
+            gdi_.createFromScan0(width, height, INT(stride), kPremultipliedArgb, pixels_.data(), &bitmap_);
         } else {
             // A positive height tells GDI+ the rows are bottom-up; the fourth
             // byte of each pixel is not used.
@@ -169,8 +167,7 @@ bool BytesFromStream(IStream* stream, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-bool SaveToBytes(GdiPlusSession& gdi, GpImage* bitmap, const CLSID& encoder,
-                 std::vector<uint8_t>& outStream) {
+bool SaveToBytes(GdiPlusSession& gdi, GpImage* bitmap, const CLSID& encoder, std::vector<uint8_t>& outStream) {
     ComStream stream;
     if (!stream.get()) return false;
     if (gdi.saveToStream(bitmap, stream.get(), &encoder, nullptr) != kOk) return false;
@@ -179,8 +176,7 @@ bool SaveToBytes(GdiPlusSession& gdi, GpImage* bitmap, const CLSID& encoder,
 
 }  // namespace
 
-bool SavePictureAsPNG(const std::wstring& filename, std::vector<uint8_t>& outStream,
-                      const HostImage& host) {
+bool SavePictureAsPNG(const std::wstring& filename, std::vector<uint8_t>& outStream, const HostImage& host) {
     if (host.BitsPointer() == nullptr || host.Width() <= 0 || host.Height() <= 0) return false;
     if (!Switches().gdiplusEnabled) return false;
     GdiPlusSession gdi;
@@ -203,8 +199,7 @@ bool SavePictureAsPNG(const std::wstring& filename, std::vector<uint8_t>& outStr
                                     [&](HANDLE file) { return files::WriteAll(file, bytes.data(), bytes.size()); });
 }
 
-bool clsPNGParser::SaveTo(const std::wstring& Filename, std::vector<uint8_t>& outStream,
-                          const HostImage& cHost) {
+bool clsPNGParser::SaveTo(const std::wstring& Filename, std::vector<uint8_t>& outStream, const HostImage& cHost) {
     return SavePictureAsPNG(Filename, outStream, cHost);
 }
 

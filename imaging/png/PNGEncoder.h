@@ -17,7 +17,6 @@ namespace imaging {
 // (read-only ones too) only once the save succeeded, so a failed save never
 // costs the old file. With a byte-array target `outStream` is emptied and,
 // on success, receives exactly the PNG bytes. The host is only read.
-bool SavePictureAsPNG(const std::wstring& filename, std::vector<uint8_t>& outStream,
-                      const HostImage& host);
+bool SavePictureAsPNG(const std::wstring& filename, std::vector<uint8_t>& outStream, const HostImage& host);
 
 }  // namespace imaging

@@ -169,8 +169,8 @@ TEST_F(PNGEncoderFiles, AFailedSaveKeepsTheExistingFile) {
     Bytes unused;
     {
         // Another program holds the file open without sharing it.
-        HANDLE lock = CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE lock =
+            CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(lock, INVALID_HANDLE_VALUE);
         EXPECT_FALSE(SavePictureAsPNG(target.wstring(), unused, image));
         CloseHandle(lock);

@@ -256,14 +256,17 @@ public:
                 return;
             case 4:
                 if (d == 8) {
-                    for (int32_t x = 0; x < count; ++x, src += 2, dst += step) PutPixel(dst, src[0], src[0], src[0], src[1]);
+                    for (int32_t x = 0; x < count; ++x, src += 2, dst += step)
+                        PutPixel(dst, src[0], src[0], src[0], src[1]);
                 } else {
-                    for (int32_t x = 0; x < count; ++x, src += 4, dst += step) PutPixel(dst, src[0], src[0], src[0], src[2]);
+                    for (int32_t x = 0; x < count; ++x, src += 4, dst += step)
+                        PutPixel(dst, src[0], src[0], src[0], src[2]);
                 }
                 return;
             case 6:
                 if (d == 8) return ConvertRgba8(src, count, dst, step);
-                for (int32_t x = 0; x < count; ++x, src += 8, dst += step) PutPixel(dst, src[0], src[2], src[4], src[6]);
+                for (int32_t x = 0; x < count; ++x, src += 8, dst += step)
+                    PutPixel(dst, src[0], src[2], src[4], src[6]);
                 return;
             default: return;
         }

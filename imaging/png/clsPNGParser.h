@@ -25,19 +25,19 @@ namespace imaging {
 
 // Where the last load ended, for tests and tools that want to say why.
 enum class PngOutcome {
-    NotPng,             // no signature (or the file could not be read)
-    LoadedByPlatform,   // GDI+ drew the picture
-    Decoded,            // our own decoding filled the host
-    BadHeader,          // IHDR field refused, or its CRC
-    BadPalette,         // PLTE CRC or length
-    BadImageDataCrc,    // IDAT CRC
-    BadChunkLength,     // negative length or chunk past the end (also: no IEND)
-    NoImageData,        // walk ended well without IDAT bytes
-    TooLarge,           // picture beyond the size limits, or no memory for it
+    NotPng,               // no signature (or the file could not be read)
+    LoadedByPlatform,     // GDI+ drew the picture
+    Decoded,              // our own decoding filled the host
+    BadHeader,            // IHDR field refused, or its CRC
+    BadPalette,           // PLTE CRC or length
+    BadImageDataCrc,      // IDAT CRC
+    BadChunkLength,       // negative length or chunk past the end (also: no IEND)
+    NoImageData,          // walk ended well without IDAT bytes
+    TooLarge,             // picture beyond the size limits, or no memory for it
     CannotInflateToSize,  // the image data is far too short for the size IHDR declares
     DecompressionFailed,
-    HostRefused,        // InitializeDIB failed (size the host cannot hold)
-    StoreFailed,        // bad filter type in an interlaced image, or storing failed
+    HostRefused,  // InitializeDIB failed (size the host cannot hold)
+    StoreFailed,  // bad filter type in an interlaced image, or storing failed
 };
 const char* PngOutcomeName(PngOutcome outcome);
 

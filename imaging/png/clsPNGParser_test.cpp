@@ -96,8 +96,8 @@ TEST(PngChunkWalk, CrcRule) {
     const Case cases[] = {
         {"IDAT with bad CRC stops the load", PngWriter().Header(2, 1, 8, 0).ImageData(raw, 1, Crc::Bad).End().Bytes(),
          false},
-        {"IHDR with bad CRC stops the load",
-         PngWriter().Header(2, 1, 8, 0, 0, Crc::Bad).ImageData(raw).End().Bytes(), false},
+        {"IHDR with bad CRC stops the load", PngWriter().Header(2, 1, 8, 0, 0, Crc::Bad).ImageData(raw).End().Bytes(),
+         false},
         {"stored CRC 0 is never checked",
          PngWriter().Header(2, 1, 8, 0, 0, Crc::Zero).ImageData(raw, 1, Crc::Zero).End().Bytes(), true},
         {"bad CRC of an unknown chunk is not looked at",
@@ -188,12 +188,8 @@ TEST(PngTransparency, PerColourType) {
     }
     // Grey with alpha: tRNS is ignored (Alpha is true for the type anyway).
     {
-        const Bytes png = PngWriter()
-                              .Header(1, 1, 8, 4)
-                              .Chunk("tRNS", {0, 9})
-                              .ImageData(Unfiltered({{9, 255}}))
-                              .End()
-                              .Bytes();
+        const Bytes png =
+            PngWriter().Header(1, 1, 8, 4).Chunk("tRNS", {0, 9}).ImageData(Unfiltered({{9, 255}})).End().Bytes();
         const Loaded r = Load(png, false);
         EXPECT_EQ(At(r.image, 0, 0), (Pixel{9, 9, 9, 255}));
     }
@@ -213,8 +209,7 @@ TEST(PngAlphaFlag, RgbAlwaysPaletteOnlyWithTransparency) {
 TEST(PngChunkWalk, PaletteLengthRules) {
     const Bytes tenBytes(10, 7);
     // Palette image: a 10-byte PLTE ends the walk; answer true, no image.
-    const Bytes pal =
-        PngWriter().Header(1, 1, 8, 3).Chunk("PLTE", tenBytes).ImageData(Unfiltered({{0}})).End().Bytes();
+    const Bytes pal = PngWriter().Header(1, 1, 8, 3).Chunk("PLTE", tenBytes).ImageData(Unfiltered({{0}})).End().Bytes();
     const Loaded r = Load(pal, false);
     EXPECT_TRUE(r.answer);
     EXPECT_EQ(r.image.BitsPointer(), nullptr);
@@ -414,8 +409,7 @@ TEST(PngPixels, ConversionRules) {
     // RGBA (255, 0, 64, 128) -> B 32, G 0, R 128, A 128; A = 0 -> zeros.
     {
         const Loaded r = Load(
-            PngWriter().Header(2, 1, 8, 6).ImageData(Unfiltered({{255, 0, 64, 128, 9, 9, 9, 0}})).End().Bytes(),
-            false);
+            PngWriter().Header(2, 1, 8, 6).ImageData(Unfiltered({{255, 0, 64, 128, 9, 9, 9, 0}})).End().Bytes(), false);
         EXPECT_EQ(At(r.image, 0, 0), (Pixel{32, 0, 128, 128}));
         EXPECT_EQ(At(r.image, 1, 0), (Pixel{0, 0, 0, 0}));
     }
@@ -439,9 +433,9 @@ TEST(PngPixels, ConversionRules) {
     }
     // Palette index beyond the palette: opaque black.
     {
-        const Loaded r = Load(
-            PngWriter().Header(2, 1, 8, 3).Chunk("PLTE", {9, 9, 9}).ImageData(Unfiltered({{0, 5}})).End().Bytes(),
-            false);
+        const Loaded r =
+            Load(PngWriter().Header(2, 1, 8, 3).Chunk("PLTE", {9, 9, 9}).ImageData(Unfiltered({{0, 5}})).End().Bytes(),
+                 false);
         EXPECT_EQ(At(r.image, 1, 0), (Pixel{0, 0, 0, 255}));
     }
     // Palette image without PLTE at 1 bit: black and white.

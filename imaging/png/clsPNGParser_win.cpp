@@ -117,7 +117,8 @@ struct GdiPlusApi {
           getBounds(lib.Routine<decltype(&gp::DllExports::GdipGetImageBounds)>("GdipGetImageBounds")),
           getPixelFormat(lib.Routine<decltype(&gp::DllExports::GdipGetImagePixelFormat)>("GdipGetImagePixelFormat")),
           createBitmap(lib.Routine<decltype(&gp::DllExports::GdipCreateBitmapFromScan0)>("GdipCreateBitmapFromScan0")),
-          graphicsOf(lib.Routine<decltype(&gp::DllExports::GdipGetImageGraphicsContext)>("GdipGetImageGraphicsContext")),
+          graphicsOf(
+              lib.Routine<decltype(&gp::DllExports::GdipGetImageGraphicsContext)>("GdipGetImageGraphicsContext")),
           drawRectRect(lib.Routine<decltype(&gp::DllExports::GdipDrawImageRectRectI)>("GdipDrawImageRectRectI")),
           deleteGraphics(lib.Routine<decltype(&gp::DllExports::GdipDeleteGraphics)>("GdipDeleteGraphics")),
           dispose(lib.Routine<decltype(&gp::DllExports::GdipDisposeImage)>("GdipDisposeImage")) {}
@@ -222,8 +223,8 @@ bool clsPNGParser::LoadWithGdiPlus(const std::wstring* filename, std::span<const
         host.DestroyDIB();
         return false;
     }
-    api.drawRectRect(graphics, picture.Get(), 0, 0, width, height, int32_t(bounds.X), int32_t(bounds.Y), width,
-                     height, gp::UnitPixel, nullptr, nullptr, nullptr);
+    api.drawRectRect(graphics, picture.Get(), 0, 0, width, height, int32_t(bounds.X), int32_t(bounds.Y), width, height,
+                     gp::UnitPixel, nullptr, nullptr, nullptr);
     api.deleteGraphics(graphics);
 
     gp::PixelFormat format = 0;

@@ -53,8 +53,8 @@ public:
         GetTempPathW(MAX_PATH, dir);
         GetTempFileNameW(dir, L"png", 0, name);
         path_ = name;
-        std::ofstream(fs::path(path_), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                std::streamsize(bytes.size()));
+        std::ofstream(fs::path(path_), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     ~TempFile() { DeleteFileW(path_.c_str()); }
     const std::wstring& Path() const { return path_; }

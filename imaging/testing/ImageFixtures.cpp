@@ -147,9 +147,8 @@ GifBuilder& GifBuilder::Looping() {
     return *this;
 }
 
-GifBuilder& GifBuilder::Image(uint16_t left, uint16_t top, uint16_t width, uint16_t height,
-                              const Bytes& indices, const std::vector<Rgb>& localTable,
-                              bool interlaced, int minCodeSize) {
+GifBuilder& GifBuilder::Image(uint16_t left, uint16_t top, uint16_t width, uint16_t height, const Bytes& indices,
+                              const std::vector<Rgb>& localTable, bool interlaced, int minCodeSize) {
     bytes_.push_back(0x2C);
     Put16(bytes_, left);
     Put16(bytes_, top);
@@ -165,8 +164,7 @@ GifBuilder& GifBuilder::Image(uint16_t left, uint16_t top, uint16_t width, uint1
         static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
         for (int pass = 0; pass < 4; ++pass)
             for (int y = kStart[pass]; y < height; y += kStep[pass])
-                order.insert(order.end(), indices.begin() + y * width,
-                             indices.begin() + (y + 1) * width);
+                order.insert(order.end(), indices.begin() + y * width, indices.begin() + (y + 1) * width);
     } else {
         order = indices;
     }
@@ -192,8 +190,8 @@ GifBuilder& GifBuilder::Trailer() {
     return *this;
 }
 
-Bytes DibEntry(int width, int height, uint16_t bitCount, const std::vector<uint32_t>& palette,
-               const IndexAt& colour, const MaskAt& mask) {
+Bytes DibEntry(int width, int height, uint16_t bitCount, const std::vector<uint32_t>& palette, const IndexAt& colour,
+               const MaskAt& mask) {
     Bytes out;
     Put32(out, 40);
     Put32(out, uint32_t(width));
@@ -202,8 +200,7 @@ Bytes DibEntry(int width, int height, uint16_t bitCount, const std::vector<uint3
     Put16(out, bitCount);
     for (int i = 0; i < 6; ++i) Put32(out, 0);  // compression, sizes, resolutions, colours
     if (bitCount <= 8) {
-        for (size_t i = 0; i < (size_t{1} << bitCount); ++i)
-            Put32(out, i < palette.size() ? palette[i] : 0);
+        for (size_t i = 0; i < (size_t{1} << bitCount); ++i) Put32(out, i < palette.size() ? palette[i] : 0);
     }
     const size_t rowBytes = ((size_t(width) * bitCount + 31) / 32) * 4;
     for (int y = 0; y < height; ++y) {
@@ -223,8 +220,7 @@ Bytes DibEntry(int width, int height, uint16_t bitCount, const std::vector<uint3
                     row[2 * x + 1] = uint8_t(v >> 8);
                     break;
                 default:
-                    for (int c = 0; c < bitCount / 8; ++c) row[size_t(x) * (bitCount / 8) + c] =
-                        uint8_t(v >> (8 * c));
+                    for (int c = 0; c < bitCount / 8; ++c) row[size_t(x) * (bitCount / 8) + c] = uint8_t(v >> (8 * c));
             }
         }
         out.insert(out.end(), row.begin(), row.end());

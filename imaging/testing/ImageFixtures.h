@@ -40,9 +40,8 @@ public:
     GifBuilder& Comment(const std::string& text);
     GifBuilder& Looping();  // NETSCAPE2.0 application extension
     // `indices` in picture order (top row first), width * height of them.
-    GifBuilder& Image(uint16_t left, uint16_t top, uint16_t width, uint16_t height,
-                      const Bytes& indices, const std::vector<Rgb>& localTable = {},
-                      bool interlaced = false, int minCodeSize = 0);
+    GifBuilder& Image(uint16_t left, uint16_t top, uint16_t width, uint16_t height, const Bytes& indices,
+                      const std::vector<Rgb>& localTable = {}, bool interlaced = false, int minCodeSize = 0);
     GifBuilder& Raw(const Bytes& bytes);
     GifBuilder& Trailer();
 
@@ -60,12 +59,12 @@ using MaskAt = std::function<bool(int x, int y)>;       // true: transparent
 
 // One bitmap entry's data: 40-byte header (height counting both blocks), a
 // full colour table for 1, 4 and 8 bits, colour rows, AND mask rows.
-Bytes DibEntry(int width, int height, uint16_t bitCount, const std::vector<uint32_t>& palette,
-               const IndexAt& colour, const MaskAt& mask);
+Bytes DibEntry(int width, int height, uint16_t bitCount, const std::vector<uint32_t>& palette, const IndexAt& colour,
+               const MaskAt& mask);
 
 struct IconEntrySpec {
-    uint8_t width;   // 0 means 256
-    uint8_t height;  // 0 means 256
+    uint8_t width;      // 0 means 256
+    uint8_t height;     // 0 means 256
     uint16_t planes;    // cursor: hotspot x
     uint16_t bitCount;  // cursor: hotspot y
     Bytes data;

@@ -40,15 +40,12 @@ struct Hit {
     bool operator==(const Hit&) const = default;
 };
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
+void Require(bool condition) {
+    if (!condition) std::abort();
 }
 
-std::vector<Hit> Search(const std::uint8_t* records, std::size_t size, const SearchQuery& query,
-                        CodePage codePage, bool shortcut, SearchStats& stats)
-{
+std::vector<Hit> Search(const std::uint8_t* records, std::size_t size, const SearchQuery& query, CodePage codePage,
+                        bool shortcut, SearchStats& stats) {
     std::vector<Hit> hits;
     SearchHooks hooks;
     hooks.readQuery = [&] { return query; };
@@ -62,10 +59,8 @@ std::vector<Hit> Search(const std::uint8_t* records, std::size_t size, const Sea
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    if (size < 2)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
     const SearchField field = (data[0] & 1) ? SearchField::Text : SearchField::Name;
     const CodePage codePage = kCodePages[(data[0] >> 1) & 7];
     std::size_t queryBytes = data[0] >> 4;
@@ -96,19 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* record = records + i * kRecordBytes;
         Quotation q;
-        if (!DecodeRecord(record, codePage, q))
-            continue;
+        if (!DecodeRecord(record, codePage, q)) continue;
         Require(q.name.size() <= kNameChars && q.text.size() <= kTextChars);
         wchar_t buffer[kMaxFieldChars];
         std::size_t length = 0;
         Require(DecodeFieldInto(record, field, codePage, buffer, length));
         const std::wstring& value = field == SearchField::Name ? q.name : q.text;
         Require(std::wstring_view(buffer, length) == value);
-        if (!searchQuery.text.empty() && FieldContains(value, searchQuery.text))
-            expected.push_back({q.name, q.text});
+        if (!searchQuery.text.empty() && FieldContains(value, searchQuery.text)) expected.push_back({q.name, q.text});
     }
-    if (searchQuery.text.empty())
-        return 0;  // the window refuses an empty search text
+    if (searchQuery.text.empty()) return 0;  // the window refuses an empty search text
 
     std::string pattern;
     if (AnsiPatternFor(codePage).Encode(searchQuery.text, pattern)) {

@@ -36,8 +36,9 @@ std::wstring DistFolder() {
     return folder ? folder : L"";
 }
 
-const wchar_t* const kPrograms[] = {L"Strendal.exe", L"Veltrano.exe", L"Tools\\dbp.exe", L"Tools\\imgconv.exe",
-                                    L"Tools\\Gallery.exe", L"Demo\\Strendal.exe", L"Demo\\Veltrano.exe"};
+const wchar_t* const kPrograms[] = {L"Strendal.exe",       L"Veltrano.exe",       L"Tools\\dbp.exe",
+                                    L"Tools\\imgconv.exe", L"Tools\\Gallery.exe", L"Demo\\Strendal.exe",
+                                    L"Demo\\Veltrano.exe"};
 
 std::wstring VersionString(const std::wstring& file, const wchar_t* name) {
     DWORD ignored = 0;
@@ -90,22 +91,27 @@ TEST(DistFolder, EveryProgramCarriesTheVersionAndTheManifest) {
 
 // Veltrano windows of programs started from the given folder.
 HWND VeltranoWindowFrom(const std::wstring& folder) {
-    struct Search { std::wstring folder; HWND found = nullptr; } search{folder};
-    EnumWindows([](HWND hwnd, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        if (ClassOf(hwnd) != L"VeltranoMain" || !IsWindowVisible(hwnd)) return TRUE;
-        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessOfWindow(hwnd));
-        if (!process) return TRUE;
-        wchar_t path[MAX_PATH * 2] = {};
-        DWORD size = MAX_PATH * 2;
-        const bool ok = QueryFullProcessImageNameW(process, 0, path, &size);
-        CloseHandle(process);
-        if (ok && _wcsnicmp(path, s->folder.c_str(), s->folder.size()) == 0) {
-            s->found = hwnd;
-            return FALSE;
-        }
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&search));
+    struct Search {
+        std::wstring folder;
+        HWND found = nullptr;
+    } search{folder};
+    EnumWindows(
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            if (ClassOf(hwnd) != L"VeltranoMain" || !IsWindowVisible(hwnd)) return TRUE;
+            HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessOfWindow(hwnd));
+            if (!process) return TRUE;
+            wchar_t path[MAX_PATH * 2] = {};
+            DWORD size = MAX_PATH * 2;
+            const bool ok = QueryFullProcessImageNameW(process, 0, path, &size);
+            CloseHandle(process);
+            if (ok && _wcsnicmp(path, s->folder.c_str(), s->folder.size()) == 0) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

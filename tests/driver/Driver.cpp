@@ -15,8 +15,7 @@ TempFolder::TempFolder(const std::wstring& hint) {
     static LONG counter = 0;
     for (int attempt = 0; attempt < 1000; ++attempt) {
         wchar_t name[64];
-        swprintf(name, 64, L"%ls-%lu-%ld", hint.c_str(), GetCurrentProcessId(),
-                 InterlockedIncrement(&counter));
+        swprintf(name, 64, L"%ls-%lu-%ld", hint.c_str(), GetCurrentProcessId(), InterlockedIncrement(&counter));
         std::wstring candidate = root + name;
         if (CreateDirectoryW(candidate.c_str(), nullptr)) {
             path_ = candidate;
@@ -43,8 +42,7 @@ bool MakeFolders(const std::wstring& path) {
 bool WriteBytes(const std::wstring& path, const std::string& bytes) {
     auto slash = path.find_last_of(L'\\');
     if (slash != std::wstring::npos) MakeFolders(path.substr(0, slash));
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -55,18 +53,17 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes) {
 bool WriteAnsi(const std::wstring& path, const std::wstring& text) {
     std::string bytes;
     if (!text.empty()) {
-        int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                    0, nullptr, nullptr);
+        int n =
+            WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
         bytes.resize(static_cast<size_t>(n));
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n,
-                            nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
     }
     return WriteBytes(path, bytes);
 }
 
 std::optional<std::string> ReadBytes(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     std::string bytes;
     char chunk[65536];
@@ -136,16 +133,13 @@ Process& Process::operator=(Process&& other) noexcept {
 
 std::optional<DWORD> Process::WaitForExit(Millis timeout) const {
     if (!handle_) return std::nullopt;
-    if (WaitForSingleObject(handle_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
-        return std::nullopt;
+    if (WaitForSingleObject(handle_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return std::nullopt;
     DWORD code = 0;
     if (!GetExitCodeProcess(handle_, &code)) return std::nullopt;
     return code;
 }
 
-bool Process::IsRunning() const {
-    return handle_ && WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT;
-}
+bool Process::IsRunning() const { return handle_ && WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT; }
 
 void Process::Kill() {
     if (IsRunning()) {
@@ -154,8 +148,7 @@ void Process::Kill() {
     }
 }
 
-Process Start(const std::wstring& program, const std::wstring& arguments,
-              const std::wstring& workingFolder) {
+Process Start(const std::wstring& program, const std::wstring& arguments, const std::wstring& workingFolder) {
     std::wstring line = L"\"" + program + L"\"";
     if (!arguments.empty()) line += L" " + arguments;
     std::vector<wchar_t> buffer(line.begin(), line.end());
@@ -198,20 +191,22 @@ DWORD ProcessOfWindow(HWND hwnd) {
 }
 
 std::vector<HWND> TopLevelWindowsOf(DWORD pid, bool visibleOnly) {
-    struct Query { DWORD pid; bool visibleOnly; std::vector<HWND> found; } query{pid, visibleOnly, {}};
+    struct Query {
+        DWORD pid;
+        bool visibleOnly;
+        std::vector<HWND> found;
+    } query{pid, visibleOnly, {}};
     EnumWindows(
         [](HWND hwnd, LPARAM lp) -> BOOL {
             auto* q = reinterpret_cast<Query*>(lp);
-            if (ProcessOfWindow(hwnd) == q->pid && (!q->visibleOnly || IsWindowVisible(hwnd)))
-                q->found.push_back(hwnd);
+            if (ProcessOfWindow(hwnd) == q->pid && (!q->visibleOnly || IsWindowVisible(hwnd))) q->found.push_back(hwnd);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&query));
     return query.found;
 }
 
-HWND WaitForWindow(DWORD pid, const std::wstring& title, const std::wstring& className,
-                   Millis timeout) {
+HWND WaitForWindow(DWORD pid, const std::wstring& title, const std::wstring& className, Millis timeout) {
     HWND result = nullptr;
     WaitUntil(
         [&] {
@@ -253,8 +248,8 @@ bool PressButton(HWND dialog, int commandId) {
     HWND button = GetDlgItem(dialog, commandId);
     if (!button) return false;
     // The dialog's own route for a click: WM_COMMAND with BN_CLICKED.
-    return PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(commandId, BN_CLICKED),
-                        reinterpret_cast<LPARAM>(button)) != FALSE;
+    return PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(commandId, BN_CLICKED), reinterpret_cast<LPARAM>(button)) !=
+           FALSE;
 }
 
 void ClickButton(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }

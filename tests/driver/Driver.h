@@ -29,6 +29,7 @@ public:
     const std::wstring& path() const { return path_; }
     // path() joined with a relative name.
     std::wstring operator/(const std::wstring& name) const;
+
 private:
     std::wstring path_;
 };
@@ -67,6 +68,7 @@ public:
     bool IsRunning() const;
     // Ends the process if still running (tests clean up after themselves).
     void Kill();
+
 private:
     HANDLE handle_ = nullptr;
     DWORD pid_ = 0;
@@ -90,8 +92,7 @@ inline std::vector<HWND> VisibleWindowsOf(DWORD pid) { return TopLevelWindowsOf(
 
 // Waits for a visible top-level window of the process whose title and class
 // match (an empty text matches anything). Null when none appears in time.
-HWND WaitForWindow(DWORD pid, const std::wstring& title, const std::wstring& className,
-                   Millis timeout = 10s);
+HWND WaitForWindow(DWORD pid, const std::wstring& title, const std::wstring& className, Millis timeout = 10s);
 
 // A message box of the process: its window, title, text and buttons.
 struct MessageBoxInfo {

@@ -50,16 +50,14 @@ public:
                 hasFocus = true;
                 ShowAsDefault();
                 break;
-            case ButtonState::Default:
-                ShowAsDefault();
-                break;
+            case ButtonState::Default: ShowAsDefault(); break;
         }
     }
 
     void ShowAsDefault() {
         controls::AmbientProperties ambient = Host().Ambient();
         ambient.displayAsDefault = true;
-        Host().SetAmbient(ambient);   // repaints through the ambient-changed notice
+        Host().SetAmbient(ambient);  // repaints through the ambient-changed notice
         Redraw(controls::kStateUp, true);
     }
 
@@ -72,9 +70,9 @@ public:
             for (int x = 0; x < size; ++x) {
                 const double d = std::hypot(x - centre, y - centre);
                 const double cover = std::clamp(radius - d + 0.5, 0.0, 1.0);
-                const double shade = 1.0 - 0.35 * (x + y) / (2.0 * size);   // lighter at the top left
+                const double shade = 1.0 - 0.35 * (x + y) / (2.0 * size);  // lighter at the top left
                 const int alpha = static_cast<int>(std::nearbyint(255 * cover));
-                uint8_t* p = bits + (static_cast<size_t>(size - 1 - y) * size + x) * 4;   // rows bottom-up
+                uint8_t* p = bits + (static_cast<size_t>(size - 1 - y) * size + x) * 4;  // rows bottom-up
                 p[0] = static_cast<uint8_t>(GetBValue(colour) * shade * alpha / 255);
                 p[1] = static_cast<uint8_t>(GetGValue(colour) * shade * alpha / 255);
                 p[2] = static_cast<uint8_t>(GetRValue(colour) * shade * alpha / 255);
@@ -90,10 +88,14 @@ public:
 }  // namespace
 
 std::optional<ButtonState> ParseButtonState(std::wstring_view text) {
-    struct Name { const wchar_t* text; ButtonState state; };
+    struct Name {
+        const wchar_t* text;
+        ButtonState state;
+    };
     static const Name kNames[] = {
-        {L"up", ButtonState::Up},           {L"down", ButtonState::Down},   {L"over", ButtonState::Over},
-        {L"disabled", ButtonState::Disabled}, {L"focus", ButtonState::Focus}, {L"default", ButtonState::Default},
+        {L"up", ButtonState::Up},       {L"down", ButtonState::Down},
+        {L"over", ButtonState::Over},   {L"disabled", ButtonState::Disabled},
+        {L"focus", ButtonState::Focus}, {L"default", ButtonState::Default},
     };
     for (const Name& n : kNames)
         if (text == n.text) return n.state;
@@ -130,19 +132,27 @@ constexpr int kButtonWidth = 112, kButtonHeight = 31;
 constexpr int kColumnStep = kButtonWidth + 12, kRowStep = kButtonHeight + 9;
 constexpr int kHeaderHeight = 28;
 
-struct Column { const wchar_t* title; ButtonState state; bool picture; };
+struct Column {
+    const wchar_t* title;
+    ButtonState state;
+    bool picture;
+};
 const Column kColumns[] = {
-    {L"up", ButtonState::Up, false},           {L"pointer over", ButtonState::Over, false},
-    {L"pressed", ButtonState::Down, false},    {L"disabled", ButtonState::Disabled, false},
-    {L"focused", ButtonState::Focus, false},   {L"default button", ButtonState::Default, false},
+    {L"up", ButtonState::Up, false},
+    {L"pointer over", ButtonState::Over, false},
+    {L"pressed", ButtonState::Down, false},
+    {L"disabled", ButtonState::Disabled, false},
+    {L"focused", ButtonState::Focus, false},
+    {L"default button", ButtonState::Default, false},
     {L"with a picture", ButtonState::Up, true},
 };
 constexpr int kColumnCount = static_cast<int>(sizeof(kColumns) / sizeof(kColumns[0]));
 
 const wchar_t* const kLookNames[] = {
-    L"1  FramedBevel", L"2  Classic",    L"3  RoundedGradient", L"4  RoundedRaised", L"5  ThinFrame",
-    L"6  SoftRaised",  L"7  ThinRaised", L"8  HotTrack",        L"9  FlatSelect",    L"10 (face only)",
-    L"11 Transparent", L"12 HotClassic", L"13 Oval",            L"14 GradientFramed",
+    L"1  FramedBevel", L"2  Classic",        L"3  RoundedGradient", L"4  RoundedRaised",
+    L"5  ThinFrame",   L"6  SoftRaised",     L"7  ThinRaised",      L"8  HotTrack",
+    L"9  FlatSelect",  L"10 (face only)",    L"11 Transparent",     L"12 HotClassic",
+    L"13 Oval",        L"14 GradientFramed",
 };
 constexpr int kLooks = 14;
 
@@ -177,11 +187,11 @@ void BuildPage(Page& page) {
             args.bounds = {x, y, x + kButtonWidth, y + kButtonHeight};
             args.ambient.font = controls::FontSpec{L"Tahoma", 8};
             args.canGetFocus = true;
-            button->Host().Create(args);   // a new instance: the defaults of a new control
+            button->Host().Create(args);  // a new instance: the defaults of a new control
             GalleryButton& b = *button;
             b.SetButtonType(look);
             b.SetCaption(look == 11 ? L"&Transparent" : L"&Continue");
-            if (look == 9) {   // the flat look's gradient face
+            if (look == 9) {  // the flat look's gradient face
                 b.SetGradColor1(RGB(255, 255, 255));
                 b.SetGradColor2(RGB(196, 214, 240));
                 b.SetGradientDir(3);
@@ -204,11 +214,8 @@ LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_CTLCOLORSTATIC:
             SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
-        default:
-            return DefWindowProcW(hwnd, message, wParam, lParam);
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 

@@ -115,8 +115,8 @@ constexpr int kClientHeight = kSliderTop + 62;
 constexpr int kSliderId = 100;
 
 const wchar_t* const kThemeNames[kThemes] = {
-    L"1  gold",    L"2  olive",   L"3  green", L"4  teal",     L"5  blue-violet",
-    L"6  magenta", L"7  red",     L"8  sky blue", L"9  green on grey", L"10 custom",
+    L"1  gold",    L"2  olive", L"3  green",    L"4  teal",          L"5  blue-violet",
+    L"6  magenta", L"7  red",   L"8  sky blue", L"9  green on grey", L"10 custom",
 };
 
 struct Gallery {
@@ -143,7 +143,7 @@ ctlProgressBar& AddBar(Gallery& g, int theme, bool enabled, bool vertical, RECT 
     args.name = L"pgbTheme" + std::to_wstring(theme);
     args.bounds = bounds;
     args.ambient.font = controls::FontSpec{L"MS Sans Serif", 8, true};
-    bar->Host().Create(args);   // a new instance: the defaults of a new control
+    bar->Host().Create(args);  // a new instance: the defaults of a new control
     ctlProgressBar& b = *bar;
     b.SetPBSCustomeColor1(progress_bar::Rgb(230, 110, 20));
     b.SetPBSCustomeColor2(progress_bar::Rgb(70, 110, 170));
@@ -224,11 +224,8 @@ LRESULT CALLBACK GalleryProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             // Labels on the window's own background.
             SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
-        default:
-            return DefWindowProcW(hwnd, message, wParam, lParam);
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
@@ -237,8 +234,8 @@ int RunGalleryWindow() {
     sysdll::InitCommonControlsEx(&icc);
     Gallery gallery;
     g_gallery = &gallery;
-    gallery.window =
-        gallery::CreatePageWindow(GalleryProc, L"ProgressBarGallery", L"Progress bar gallery", kClientWidth, kClientHeight);
+    gallery.window = gallery::CreatePageWindow(GalleryProc, L"ProgressBarGallery", L"Progress bar gallery",
+                                               kClientWidth, kClientHeight);
     if (!gallery.window) return 1;
     BuildGallery(gallery);
     ShowWindow(gallery.window, SW_SHOW);
@@ -266,14 +263,16 @@ int wmain(int argc, wchar_t** argv) {
         const std::wstring arg = argv[i];
         if (i + 1 >= argc) return UsageError(L"missing value after " + arg);
         const std::wstring value = argv[++i];
-        if (arg == L"--bar") keys = value;
-        else if (arg == L"--button") buttonKeys = value;
+        if (arg == L"--bar")
+            keys = value;
+        else if (arg == L"--button")
+            buttonKeys = value;
         else if (arg == L"--state") {
             const auto parsed = gallery::ParseButtonState(value);
             if (!parsed) return UsageError(L"--state wants up, down, over, disabled, focus or default");
             state = *parsed;
-        }
-        else if (arg == L"--out") out = value;
+        } else if (arg == L"--out")
+            out = value;
         else if (arg == L"--size") {
             size = ParseSize(value);
             if (!size) return UsageError(L"--size wants WxH, each 1 to 10000 pixels, not \"" + value + L"\"");

@@ -90,7 +90,10 @@ TEST(Gallery, KeysNotGivenTakeTheReadDefaults) {
 TEST(Gallery, WritesOneButtonInTheAskedState) {
     // Look 1 on the fixed grey palette: the inner top-left edge is highlight
     // when up and shadow when pressed; the frame stays dark; no caption.
-    struct Case { const wchar_t* state; std::vector<int> edge; };
+    struct Case {
+        const wchar_t* state;
+        std::vector<int> edge;
+    };
     const Case cases[] = {
         {L"", {255, 255, 255}},
         {L" --state up", {255, 255, 255}},

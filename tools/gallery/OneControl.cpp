@@ -30,14 +30,9 @@ void PaintPattern(HWND hwnd, HDC dc) {
 
 LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_ERASEBKGND:
-            PaintPattern(hwnd, reinterpret_cast<HDC>(wParam));
-            return 1;
-        case WM_PRINTCLIENT:
-            PaintPattern(hwnd, reinterpret_cast<HDC>(wParam));
-            return 0;
-        default:
-            return DefWindowProcW(hwnd, message, wParam, lParam);
+        case WM_ERASEBKGND: PaintPattern(hwnd, reinterpret_cast<HDC>(wParam)); return 1;
+        case WM_PRINTCLIENT: PaintPattern(hwnd, reinterpret_cast<HDC>(wParam)); return 0;
+        default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 

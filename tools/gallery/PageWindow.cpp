@@ -4,8 +4,7 @@
 
 namespace gallery {
 
-HWND CreatePageWindow(WNDPROC proc, const wchar_t* className, const wchar_t* title, int clientWidth,
-                      int clientHeight) {
+HWND CreatePageWindow(WNDPROC proc, const wchar_t* className, const wchar_t* title, int clientWidth, int clientHeight) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSW wc{};
     wc.lpfnWndProc = proc;

@@ -9,8 +9,7 @@ namespace gallery {
 
 // Registers `className` with `proc` and makes a hidden page window whose
 // client area is `clientWidth` × `clientHeight` pixels. Null on failure.
-HWND CreatePageWindow(WNDPROC proc, const wchar_t* className, const wchar_t* title, int clientWidth,
-                      int clientHeight);
+HWND CreatePageWindow(WNDPROC proc, const wchar_t* className, const wchar_t* title, int clientWidth, int clientHeight);
 
 // Runs the page's messages until the program quits; returns the quit code.
 int RunPageMessages(HWND page);

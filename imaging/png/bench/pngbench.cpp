@@ -64,7 +64,7 @@ struct CorpusFile {
     Bytes png;
     Bytes idat;
     int32_t width = 0, height = 0;
-    int32_t expected = 0;  // decompressed IDAT size
+    int32_t expected = 0;     // decompressed IDAT size
     bool streamOnly = false;  // a generic deflate stream: no picture to decode
 };
 
@@ -124,7 +124,9 @@ std::vector<uint8_t> RenderRgba(int w, int h, uint64_t seed, bool withAlpha) {
     };
     std::vector<Disc> discs;
     for (int i = 0; i < 24; ++i)
-        discs.push_back({int(rng.Next() % w), int(rng.Next() % h), 20 + int(rng.Next() % 160),
+        discs.push_back({int(rng.Next() % w),
+                         int(rng.Next() % h),
+                         20 + int(rng.Next() % 160),
                          {uint8_t(rng.Next()), uint8_t(rng.Next()), uint8_t(rng.Next())}});
     const double fx = 2 + seed % 3, fy = 1 + seed % 4;
     for (int y = 0; y < h; ++y) {
@@ -141,18 +143,19 @@ std::vector<uint8_t> RenderRgba(int w, int h, uint64_t seed, bool withAlpha) {
             if (band) {
                 const uint32_t cell = uint32_t(x / 8) * 2654435761u ^ uint32_t(y / 18) * 40503u;
                 const int cx = x % 8, cy = y % 18;
-                const bool stroke = (cx == int(cell % 6) || cy == int(cell % 11) || (cx + cy) % 7 == int(cell % 7)) &&
-                                    cell % 5 != 0;
-                if (stroke) r = g = b = 30;
-                else r = g = b = 235;
+                const bool stroke =
+                    (cx == int(cell % 6) || cy == int(cell % 11) || (cx + cy) % 7 == int(cell % 7)) && cell % 5 != 0;
+                if (stroke)
+                    r = g = b = 30;
+                else
+                    r = g = b = 235;
             }
             uint8_t* p = &px[(size_t(y) * w + x) * 4];
             const int grain = band ? 0 : 3;
             p[0] = uint8_t(std::clamp(int(r) + rng.Noise(grain), 0, 255));
             p[1] = uint8_t(std::clamp(int(g) + rng.Noise(grain), 0, 255));
             p[2] = uint8_t(std::clamp(int(b) + rng.Noise(grain), 0, 255));
-            p[3] = withAlpha ? uint8_t(std::clamp(int(255 * (1.2 - std::hypot(u - 0.5, v - 0.5) * 1.6)), 0, 255))
-                             : 255;
+            p[3] = withAlpha ? uint8_t(std::clamp(int(255 * (1.2 - std::hypot(u - 0.5, v - 0.5) * 1.6)), 0, 255)) : 255;
         }
     }
     return px;
@@ -164,7 +167,8 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t n) {
 }
 
 // Encodes rows with libpng at its default compression and filter settings.
-Bytes EncodeWithLibpng(int w, int h, int colourType, const std::vector<uint8_t>& rows, const std::vector<uint8_t>& plte) {
+Bytes EncodeWithLibpng(int w, int h, int colourType, const std::vector<uint8_t>& rows,
+                       const std::vector<uint8_t>& plte) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -190,12 +194,12 @@ Bytes EncodeWithLibpng(int w, int h, int colourType, const std::vector<uint8_t>&
 // 1, 6 and 9.
 std::vector<CorpusFile> GenericStreams() {
     static const char* const kWords[] = {
-        "the",    "of",     "and",      "to",      "in",     "a",        "is",     "that",  "for",    "it",
-        "as",     "was",    "with",     "be",      "by",     "on",       "not",    "he",    "this",   "are",
-        "or",     "his",    "from",     "at",      "which",  "but",      "have",   "an",    "had",    "they",
-        "you",    "were",   "their",    "one",     "all",    "we",       "can",    "her",   "has",    "there",
-        "been",   "if",     "more",     "when",    "will",   "would",    "who",    "so",    "no",     "image",
-        "decoder", "window", "quotation", "setup",  "program", "picture", "stream", "block", "length", "distance"};
+        "the",     "of",     "and",       "to",    "in",      "a",       "is",     "that",  "for",    "it",
+        "as",      "was",    "with",      "be",    "by",      "on",      "not",    "he",    "this",   "are",
+        "or",      "his",    "from",      "at",    "which",   "but",     "have",   "an",    "had",    "they",
+        "you",     "were",   "their",     "one",   "all",     "we",      "can",    "her",   "has",    "there",
+        "been",    "if",     "more",      "when",  "will",    "would",   "who",    "so",    "no",     "image",
+        "decoder", "window", "quotation", "setup", "program", "picture", "stream", "block", "length", "distance"};
     Bytes text;
     Rng rng{42};
     while (text.size() < (1u << 20)) {
@@ -284,7 +288,8 @@ std::vector<CorpusFile> GeneratedCorpus() {
         std::vector<uint8_t> plte, idx;
         for (int r = 0; r < 6; ++r)
             for (int g = 0; g < 7; ++g)
-                for (int b = 0; b < 6; ++b) plte.insert(plte.end(), {uint8_t(r * 51), uint8_t(g * 42), uint8_t(b * 51)});
+                for (int b = 0; b < 6; ++b)
+                    plte.insert(plte.end(), {uint8_t(r * 51), uint8_t(g * 42), uint8_t(b * 51)});
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const uint8_t* p = &px[(size_t(y) * w + x) * 4];
@@ -499,7 +504,9 @@ int main(int argc, char** argv) {
         {"png stb", false, [&](const CorpusFile& f) { return !f.streamOnly && DecodeStb(f.png); }},
     };
     const size_t nc = contenders.size();
-    const auto skipped = [&](size_t c) { return !only.empty() && std::string(contenders[c].name).find(only) == std::string::npos; };
+    const auto skipped = [&](size_t c) {
+        return !only.empty() && std::string(contenders[c].name).find(only) == std::string::npos;
+    };
 
     // Calibrate: repeat small files inside one sample so each sample takes
     // about 2 ms. Also drops contenders that cannot read a file (their time
@@ -518,8 +525,7 @@ int main(int argc, char** argv) {
             repeats[fi][c] = std::clamp(int(0.002 / std::max(s, 1e-7)), 1, 20000);
         }
 
-    std::vector<std::vector<std::vector<double>>> samples(
-        files.size(), std::vector<std::vector<double>>(nc));
+    std::vector<std::vector<std::vector<double>>> samples(files.size(), std::vector<std::vector<double>>(nc));
     for (int r = 0; r < runs; ++r)
         for (size_t fi = 0; fi < files.size(); ++fi)
             for (size_t k = 0; k < nc; ++k) {
@@ -582,8 +588,8 @@ int main(int argc, char** argv) {
         return std::count_if(files.begin(), files.end(), in);
     };
     if (count(streams) > 0 && count(streams) < std::ptrdiff_t(files.size()))
-        std::printf("  generic streams: inflate: own/zlib=%.2f own/libdeflate=%.2f own/isal=%.2f\n",
-                    ratio(1, streams), ratio(2, streams), ratio(3, streams));
+        std::printf("  generic streams: inflate: own/zlib=%.2f own/libdeflate=%.2f own/isal=%.2f\n", ratio(1, streams),
+                    ratio(2, streams), ratio(3, streams));
     if (count(large) > 0 && count(large) < std::ptrdiff_t(files.size())) {
         std::printf("  large images: inflate: own/zlib=%.2f own/libdeflate=%.2f own/isal=%.2f\n", ratio(1, large),
                     ratio(2, large), ratio(3, large));
