@@ -24,37 +24,10 @@ namespace {
 using imaging::MemoryImage;
 using imaging::testing::Bytes;
 
-struct Outcome {
-    DWORD exitCode = 0xFFFFFFFF;
-    std::string output;  // standard output
-};
+using Outcome = driver::ConsoleRun;
 
-// Runs imgconv.exe with the arguments, standard output into a file.
 Outcome RunImgconv(const driver::TempFolder& folder, const std::wstring& arguments) {
-    const std::wstring outputFile = folder / L"stdout.txt";
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE out = CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    Outcome outcome;
-    if (out == INVALID_HANDLE_VALUE) return outcome;
-    STARTUPINFOW start{};
-    start.cb = sizeof(start);
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdOutput = out;
-    start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::wstring commandLine = L"\"" + driver::BinFolder() + L"\\imgconv.exe\" " + arguments;
-    PROCESS_INFORMATION process{};
-    const BOOL started =
-        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process);
-    CloseHandle(out);
-    if (!started) return outcome;
-    WaitForSingleObject(process.hProcess, 60000);
-    GetExitCodeProcess(process.hProcess, &outcome.exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    outcome.output = driver::ReadBytes(outputFile).value_or("");
-    return outcome;
+    return driver::RunConsoleProgram(driver::BinFolder() + L"\\imgconv.exe", arguments, folder);
 }
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }

@@ -13,46 +13,11 @@
 
 namespace {
 
-struct Outcome {
-    DWORD exitCode = 0xFFFFFFFF;
-    std::string output;  // standard output
-    std::string errors;  // standard error
-};
+using Outcome = driver::ConsoleRun;
 
-HANDLE InheritableFile(const std::wstring& path) {
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
-}
-
+// imgconv.exe with the arguments; a hang counts as no exit code.
 Outcome RunImgconv(const driver::TempFolder& folder, const std::wstring& arguments) {
-    const std::wstring outFile = folder / L"stdout.txt";
-    const std::wstring errFile = folder / L"stderr.txt";
-    HANDLE out = InheritableFile(outFile);
-    HANDLE err = InheritableFile(errFile);
-    Outcome outcome;
-    STARTUPINFOW start{};
-    start.cb = sizeof(start);
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdOutput = out;
-    start.hStdError = err;
-    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::wstring commandLine = L"\"" + driver::BinFolder() + L"\\imgconv.exe\" " + arguments;
-    PROCESS_INFORMATION process{};
-    const BOOL started =
-        out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process);
-    CloseHandle(out);
-    CloseHandle(err);
-    if (!started) return outcome;
-    // No question may ever wait for an answer: a hang fails here.
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-    GetExitCodeProcess(process.hProcess, &outcome.exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    outcome.output = driver::ReadBytes(outFile).value_or("");
-    outcome.errors = driver::ReadBytes(errFile).value_or("");
-    return outcome;
+    return driver::RunConsoleProgram(driver::BinFolder() + L"\\imgconv.exe", arguments, folder);
 }
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }

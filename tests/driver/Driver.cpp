@@ -165,6 +165,46 @@ Process Start(const std::wstring& program, const std::wstring& arguments, const 
     return Process(pi.hProcess, pi.dwProcessId);
 }
 
+namespace {
+
+HANDLE InheritableFile(const std::wstring& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+}  // namespace
+
+ConsoleRun RunConsoleProgram(const std::wstring& program, const std::wstring& arguments, const TempFolder& scratch,
+                             Millis timeout) {
+    const std::wstring outFile = scratch / L"stdout.txt", errFile = scratch / L"stderr.txt";
+    HANDLE out = InheritableFile(outFile), err = InheritableFile(errFile);
+    STARTUPINFOW start{};
+    start.cb = sizeof(start);
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdOutput = out;
+    start.hStdError = err;
+    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+    PROCESS_INFORMATION process{};
+    const BOOL started =
+        out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process);
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
+    ConsoleRun run;
+    if (!started) return run;
+    if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &run.exitCode);
+    else
+        TerminateProcess(process.hProcess, 0xFFFFFFFF);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    run.output = ReadBytes(outFile).value_or("");
+    run.errors = ReadBytes(errFile).value_or("");
+    return run;
+}
+
 // ---- windows ------------------------------------------------------------------
 
 std::wstring TextOf(HWND hwnd) {

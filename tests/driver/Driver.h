@@ -79,6 +79,20 @@ private:
 Process Start(const std::wstring& program, const std::wstring& arguments = L"",
               const std::wstring& workingFolder = L"");
 
+// What a console program printed and how it ended.
+struct ConsoleRun {
+    DWORD exitCode = 0xFFFFFFFF;  // stays so when it could not start or did not end in time
+    std::string output;           // standard output
+    std::string errors;           // standard error
+};
+
+// Runs program (a full path; quoted here) with the argument text, its standard
+// output and error caught in files in `scratch`. Nothing may wait for an
+// answer: a program still running after `timeout` is ended and counts as
+// not ended.
+ConsoleRun RunConsoleProgram(const std::wstring& program, const std::wstring& arguments, const TempFolder& scratch,
+                             Millis timeout = Millis(60000));
+
 // ---- windows ------------------------------------------------------------------
 
 std::wstring TextOf(HWND hwnd);
