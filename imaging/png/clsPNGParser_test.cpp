@@ -399,6 +399,62 @@ TEST(PngFilters, EveryFilterTypeRoundTrips) {
     }
 }
 
+TEST(PngFilters, WideRowsOfEveryLayoutMatchTheByteWiseDefinition) {
+    // Rows long enough for the vector loops (four pixels at a time) and the
+    // loops that keep the left byte in a register, with widths that leave
+    // every kind of tail; each row of random samples is filtered by the
+    // definition with its own filter type.
+    struct Layout {
+        uint8_t depth, colourType;
+        int bytesPerPixel;
+    };
+    const Layout layouts[] = {{8, 0, 1}, {8, 4, 2}, {16, 0, 2}, {8, 2, 3}, {8, 6, 4}, {16, 2, 6}};
+    const uint8_t filterOfRow[] = {0, 4, 3, 1, 2, 4, 3, 4};
+    const int height = int(std::size(filterOfRow));
+    uint32_t seed = 12345;
+    const auto random = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return uint8_t(seed >> 23);
+    };
+    for (const Layout& l : layouts) {
+        for (int width : {1, 4, 5, 6, 21, 37}) {
+            const size_t bpp = size_t(l.bytesPerPixel), n = size_t(width) * bpp;
+            std::vector<Bytes> samples(size_t(height), Bytes(n, 0));
+            for (Bytes& row : samples)
+                for (uint8_t& v : row) v = random();
+            Bytes raw;
+            for (int y = 0; y < height; ++y) {
+                const uint8_t type = filterOfRow[y];
+                raw.push_back(type);
+                for (size_t i = 0; i < n; ++i) {
+                    const int a = i >= bpp ? samples[size_t(y)][i - bpp] : 0;
+                    const int b = y > 0 ? samples[size_t(y) - 1][i] : 0;
+                    const int c = y > 0 && i >= bpp ? samples[size_t(y) - 1][i - bpp] : 0;
+                    const int predictions[5] = {0, a, b, (a + b) / 2,
+                                                png::PaethPredictor(uint8_t(a), uint8_t(b), uint8_t(c))};
+                    raw.push_back(uint8_t(samples[size_t(y)][i] - predictions[type]));
+                }
+            }
+            const Loaded r =
+                Load(PngWriter().Header(width, height, l.depth, l.colourType).ImageData(raw).End().Bytes(), false);
+            ASSERT_NE(r.image.BitsPointer(), nullptr) << PngOutcomeName(r.outcome);
+            const size_t step = l.depth / 8;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const uint8_t* s = samples[size_t(y)].data() + size_t(x) * bpp;
+                    const bool grey = l.colourType == 0 || l.colourType == 4;
+                    const unsigned red = s[0], green = grey ? s[0] : s[step], blue = grey ? s[0] : s[2 * step];
+                    const unsigned alpha = l.colourType == 4 ? s[step] : l.colourType == 6 ? s[3 * step] : 255;
+                    const Pixel expected = alpha == 0 ? Pixel{0, 0, 0, 0}
+                                                      : Pixel{uint8_t(blue * alpha / 255), uint8_t(green * alpha / 255),
+                                                              uint8_t(red * alpha / 255), uint8_t(alpha)};
+                    EXPECT_EQ(At(r.image, x, y), expected) << "type " << int(l.colourType) << " depth " << int(l.depth)
+                                                           << " width " << width << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST(PngFilters, PaethTieBreaks) {
     EXPECT_EQ(png::PaethPredictor(10, 10, 10), 10);
     EXPECT_EQ(png::PaethPredictor(4, 1, 3), 1);
