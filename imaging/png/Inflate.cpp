@@ -280,6 +280,19 @@ inline void Copy8(uint8_t* dst, const uint8_t* src) {
     std::memcpy(&w, src, 8);
     std::memcpy(dst, &w, 8);
 }
+// Writes the one or two literal bytes of a literal entry (the second byte
+// goes out in any case; room for it is kept) and answers the new position.
+inline uint8_t* StoreLiterals(uint8_t* out, uint32_t e) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    out[0] = uint8_t(e >> 16);
+    out[1] = uint8_t(e >> 24);
+#else
+    const uint16_t both = uint16_t(e >> 16);
+    std::memcpy(out, &both, 2);
+#endif
+    // Bits 14 and 15 of a literal entry read 2 for one byte, 3 for two.
+    return out + ((e >> 14) & 3) - 1;
+}
 // One 16-byte load and store (a vector register where there is one).
 inline void Copy16(uint8_t* dst, const uint8_t* src) {
     struct Block {
@@ -335,6 +348,21 @@ struct BitReader {
         buffer >>= n;
         count -= n;
     }
+    // The fast loop's drop: subtracts the whole entry from the count, whose
+    // low six bits stay right (the entry's bit count is in its low six bits
+    // and never exceeds the count), so neither the shift nor the subtraction
+    // needs the field taken out first. CleanCount() drops the borrows.
+    void DropEntry(uint32_t e) {
+        buffer >>= (e & 63);
+        count -= e;
+    }
+    // RefillWord for a count whose bits above the low six may be garbage.
+    void RefillWordLoose() {
+        buffer |= Load64LE(in) << (count & 63);
+        in += (~count & 63) >> 3;
+        count |= 56;
+    }
+    void CleanCount() { count &= 63; }
     uint32_t Bits(unsigned n) {  // n <= 32, bits available
         const uint32_t v = uint32_t(buffer & ((uint64_t{1} << n) - 1));
         Drop(n);
@@ -576,41 +604,38 @@ private:
         // ---- fast loop: no output test per symbol, word refills only ----
         uint8_t* const outFastEnd = outEnd - out > kFastOutputRoom ? outEnd - kFastOutputRoom : out;
         if (out < outFastEnd && r.end - r.in >= kFastInputRoom) {
-            r.RefillWord();
+            r.RefillWordLoose();
             uint32_t e = litTable[r.buffer & litMask];  // preloaded: refills keep the low bits
             while (out < outFastEnd && r.end - r.in >= kFastInputRoom) {
-                r.RefillWord();  // 56 bits or more
+                r.RefillWordLoose();  // 56 bits or more
                 if (e & kLiteral) {
                     // One or two bytes per entry; the second store is
                     // harmless for a single literal (room is kept).
-                    r.Drop(EntryBits(e));
-                    out[0] = uint8_t(e >> 16);
-                    out[1] = uint8_t(e >> 24);
-                    out += 1 + ((e & kPair) >> 14);
+                    r.DropEntry(e);
+                    out = StoreLiterals(out, e);
                     e = litTable[r.buffer & litMask];  // 41 bits left
                     if (e & kLiteral) {
-                        r.Drop(EntryBits(e));
-                        out[0] = uint8_t(e >> 16);
-                        out[1] = uint8_t(e >> 24);
-                        out += 1 + ((e & kPair) >> 14);
+                        r.DropEntry(e);
+                        out = StoreLiterals(out, e);
                         e = litTable[r.buffer & litMask];  // 26 bits left
                     }
                     continue;
                 }
                 if (e & kNotLengthMask) {
+                    r.CleanCount();
                     const int64_t beforeSymbol = r.ConsumedBits(inBegin);
                     if (e & kSubtable) {
                         r.Drop(litRoot);
                         e = litTable[EntryValue(e) + (r.buffer & ((1u << EntryCodeLength(e)) - 1))];
                     }
                     if (e & kLiteral) {  // subtables hold single literals only
-                        r.Drop(EntryBits(e));
+                        r.DropEntry(e);
                         *out++ = uint8_t(e >> 16);
                         e = litTable[r.buffer & litMask];
                         continue;
                     }
                     if (e & kEndOfBlock) {
-                        r.Drop(EntryBits(e));
+                        r.DropEntry(e);
                         endOfBlockDecode = beforeSymbol;
                         ok = done = true;
                         break;
@@ -624,8 +649,9 @@ private:
                 // taken from the saved buffer. Up to 49 bits with the
                 // distance: 15 + 5 + 15 + 14.
                 uint64_t saved = r.buffer;
-                r.Drop(EntryBits(e));
+                r.DropEntry(e);
                 const uint32_t length = EntryValue(e) + EntryExtraValue(saved, e);
+                r.CleanCount();
                 lastDistanceDecode = r.ConsumedBits(inBegin);
                 uint32_t d = distTable[r.buffer & distMask];
                 if (d & kSubtable) {
@@ -633,13 +659,13 @@ private:
                     d = distTable[EntryValue(d) + (r.buffer & ((1u << EntryCodeLength(d)) - 1))];
                 }
                 saved = r.buffer;
-                r.Drop(EntryBits(d));
+                r.DropEntry(d);
                 const uint32_t distance = EntryValue(d) + EntryExtraValue(saved, d);
                 if (distance > uint64_t(out - outBegin)) {
                     done = true;
                     break;
                 }
-                r.RefillWord();
+                r.RefillWordLoose();
                 e = litTable[r.buffer & litMask];  // the next symbol's entry loads during the copy
 
                 const uint8_t* src = out - distance;
@@ -676,6 +702,7 @@ private:
                 }
                 out = end;
             }
+            r.CleanCount();
         }
 
         // ---- careful loop: output test per symbol, byte-wise refills near

@@ -116,7 +116,9 @@ void clsPNGParser::WalkAndDecode(std::span<const uint8_t> data, HostImage& host)
     crcAvailable_ = Switches().zlibEnabled;
     std::vector<uint8_t> idat;
     try {
-        idat.reserve(data.size() / 2);
+        // The image data cannot be longer than the file: one allocation, no
+        // copies of what is gathered (pages not written are never touched).
+        idat.reserve(data.size());
     } catch (const std::bad_alloc&) {
         outcome_ = PngOutcome::TooLarge;
         return;
@@ -155,16 +157,6 @@ void clsPNGParser::WalkAndDecode(std::span<const uint8_t> data, HostImage& host)
                 if (CrcMismatch(typeAndData, storedCrc)) {
                     outcome_ = PngOutcome::BadImageDataCrc;
                     return;
-                }
-                // Grow only when the chunk does not fit: to what is gathered,
-                // plus this chunk, plus a quarter of the data length.
-                if (idat.capacity() < idat.size() + size_t(length)) {
-                    try {
-                        idat.reserve(idat.size() + size_t(length) + data.size() / 4 + 1);
-                    } catch (const std::bad_alloc&) {
-                        outcome_ = PngOutcome::TooLarge;
-                        return;
-                    }
                 }
                 idat.insert(idat.end(), typeAndData.begin() + 4, typeAndData.end());
             }
