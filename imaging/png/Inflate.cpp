@@ -603,10 +603,13 @@ private:
 
         // ---- fast loop: no output test per symbol, word refills only ----
         uint8_t* const outFastEnd = outEnd - out > kFastOutputRoom ? outEnd - kFastOutputRoom : out;
-        if (out < outFastEnd && r.end - r.in >= kFastInputRoom) {
+        // r.in < inFastEnd: at least kFastInputRoom bytes left (a pointer
+        // test; the bound is never before the reader).
+        const uint8_t* const inFastEnd = r.end - std::min<int64_t>(r.end - r.in, kFastInputRoom - 1);
+        if (out < outFastEnd && r.in < inFastEnd) {
             r.RefillWordLoose();
             uint32_t e = litTable[r.buffer & litMask];  // preloaded: refills keep the low bits
-            while (out < outFastEnd && r.end - r.in >= kFastInputRoom) {
+            while (out < outFastEnd && r.in < inFastEnd) {
                 r.RefillWordLoose();  // 56 bits or more
                 if (e & kLiteral) {
                     // One or two bytes per entry; the second store is
