@@ -256,14 +256,16 @@ bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, i
 void PackLiteralPairs(DecodeTable& table) {
     uint32_t* const entries = table.entries;
     const unsigned root = unsigned(table.rootBits);
+    // Without branches: whether an entry packs is a coin toss on mixed
+    // codes, and mispredictions would cost more than the few operations.
     for (uint32_t index = (1u << root); index-- > 0;) {
         const uint32_t first = entries[index];
-        if (!(first & kLiteral)) continue;
         const unsigned n1 = EntryBits(first);
         const uint32_t second = entries[index >> n1];
-        if (!(second & kLiteral) || EntryBits(second) > root - n1) continue;
-        entries[index] =
-            (first & 0x00FF0000u) | (second & 0x00FF0000u) << 8 | kLiteral | kPair | (n1 + EntryBits(second));
+        const unsigned n = n1 + EntryBits(second);
+        const uint32_t pair = (first & 0x00FF0000u) | (second & 0x00FF0000u) << 8 | kLiteral | kPair | n;
+        const bool packs = (first & second & kLiteral) && n <= root;
+        entries[index] = packs ? pair : first;
     }
 }
 

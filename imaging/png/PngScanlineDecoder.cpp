@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -77,9 +76,8 @@ size_t UnfilterPixels(uint8_t* row, const uint8_t* up, size_t n) {
 }
 #endif
 
-// One or two bytes a pixel, whole pixels: the left (and upper-left) bytes
-// stay in registers. Read back from the row, each byte would wait for the
-// store just before it.
+// Whole pixels, the left (and upper-left) bytes kept in registers: read
+// back from the row, each byte would wait for the store just before it.
 template <size_t Bpp, typename Predict>
 void UnfilterCarried(uint8_t* row, const uint8_t* up, size_t n, Predict predict) {
     unsigned left[Bpp] = {}, upLeft[Bpp] = {};
@@ -155,77 +153,6 @@ inline int PaethSelect(int a, int b, int c) {
     return (pa <= pb && pa <= pc) ? a : bc;
 }
 
-#if defined(__SSE2__)
-// Paeth for one pixel in 16-bit lanes: `a` left (final), `b` above, `c`
-// upper left, `x` the filtered bytes. The distances pa = |b - c| and
-// pc = |(a - c) + (b - c)| share b - c, so only a - c waits for the left
-// neighbour; ties go to a, then b, as in Paeth().
-inline __m128i PaethOnePixel(__m128i a, __m128i b, __m128i c, __m128i x) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bc = _mm_sub_epi16(b, c);
-    const __m128i ac = _mm_sub_epi16(a, c);
-    const __m128i pa = _mm_max_epi16(bc, _mm_sub_epi16(zero, bc));
-    const __m128i pb = _mm_max_epi16(ac, _mm_sub_epi16(zero, ac));
-    const __m128i sum = _mm_add_epi16(ac, bc);
-    const __m128i pc = _mm_max_epi16(sum, _mm_sub_epi16(zero, sum));
-    const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
-    const __m128i takeC = _mm_cmpgt_epi16(pb, pc);
-    const __m128i bOrC = _mm_or_si128(_mm_and_si128(takeC, c), _mm_andnot_si128(takeC, b));
-    const __m128i predicted = _mm_or_si128(_mm_and_si128(notA, bOrC), _mm_andnot_si128(notA, a));
-    return _mm_and_si128(_mm_add_epi16(x, predicted), _mm_set1_epi16(0xFF));
-}
-
-// Paeth over four pixels of Bpp (3 or 4) bytes at a time, stored as in
-// UnfilterPixels. Answers where the plain loop goes on (a whole number of
-// pixels, so the plain loop's left and upper-left bytes are at i - Bpp).
-template <size_t Bpp>
-size_t UnfilterPaethPixels(uint8_t* row, const uint8_t* up, size_t n) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i keep = _mm_cvtsi32_si128(Bpp == 4 ? -1 : 0x00FFFFFF);
-    __m128i a = zero;  // left pixel, final values, 16-bit lanes
-    __m128i c = zero;  // upper-left pixel
-    size_t i = 0;
-    for (; i + 16 <= n; i += 4 * Bpp) {
-        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        const __m128i above = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + i));
-        __m128i result = zero;
-        const auto pixel = [&](auto k) {
-            constexpr int shift = int(decltype(k)::value * Bpp);
-            const __m128i b = _mm_unpacklo_epi8(_mm_srli_si128(above, shift), zero);
-            a = PaethOnePixel(a, b, c, _mm_unpacklo_epi8(_mm_srli_si128(raw, shift), zero));
-            c = b;
-            result = _mm_or_si128(result, _mm_slli_si128(_mm_and_si128(_mm_packus_epi16(a, a), keep), shift));
-        };
-        pixel(std::integral_constant<int, 0>{});
-        pixel(std::integral_constant<int, 1>{});
-        pixel(std::integral_constant<int, 2>{});
-        pixel(std::integral_constant<int, 3>{});
-        if constexpr (Bpp == 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), result);
-        } else {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i), result);
-            const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(result, 8));
-            std::memcpy(row + i + 8, &last, 4);
-        }
-    }
-    return i;
-}
-#endif
-
-template <size_t Bpp>
-void UnfilterPaethFixed(uint8_t* row, const uint8_t* up, size_t n) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    i = UnfilterPaethPixels<Bpp>(row, up, n);
-#endif
-    if (i == 0) {
-        for (; i < Bpp && i < n; ++i) row[i] = uint8_t(row[i] + up[i]);  // left and upper-left are 0
-    }
-    for (; i + Bpp <= n; i += Bpp)
-        for (size_t k = 0; k < Bpp; ++k)
-            row[i + k] = uint8_t(row[i + k] + PaethSelect(row[i + k - Bpp], up[i + k], up[i + k - Bpp]));
-}
-
 void UnfilterPaeth(uint8_t* row, const uint8_t* up, size_t n, size_t bpp) {
     const auto predict = [](unsigned a, unsigned b, unsigned c) {
         return unsigned(PaethSelect(int(a), int(b), int(c)));
@@ -233,8 +160,8 @@ void UnfilterPaeth(uint8_t* row, const uint8_t* up, size_t n, size_t bpp) {
     if (UnfilterNarrow(row, up, n, bpp, predict)) return;
     if (n % bpp == 0) {  // whole pixels: the common layouts get unrolled loops
         switch (bpp) {
-            case 3: return UnfilterPaethFixed<3>(row, up, n);
-            case 4: return UnfilterPaethFixed<4>(row, up, n);
+            case 3: return UnfilterCarried<3>(row, up, n, predict);
+            case 4: return UnfilterCarried<4>(row, up, n, predict);
             default: break;
         }
     }
