@@ -52,8 +52,10 @@ inline unsigned EntryCodeLength(uint32_t e) { return (e >> 8) & 15; }
 inline uint32_t EntryValue(uint32_t e) { return e >> 16; }
 // The extra bits of a length or distance entry, from the bit buffer as it was
 // before the entry's bits were dropped.
+// (Bits 12..15 of such an entry are clear, so bits 8..13 are the code
+// length: the shift needs no mask of its own.)
 inline uint32_t EntryExtraValue(uint64_t saved, uint32_t e) {
-    return uint32_t((saved & ((uint64_t{1} << EntryBits(e)) - 1)) >> EntryCodeLength(e));
+    return uint32_t((saved & ((uint64_t{1} << EntryBits(e)) - 1)) >> ((e >> 8) & 63));
 }
 
 constexpr int kMaxCodeLength = 15;
@@ -276,6 +278,12 @@ inline uint64_t Load64LE(const uint8_t* p) {
     v = __builtin_bswap64(v);
 #endif
     return v;
+}
+inline void Store64LE(uint8_t* p, uint64_t v) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    std::memcpy(p, &v, 8);
 }
 inline void Copy8(uint8_t* dst, const uint8_t* src) {
     uint64_t w;
@@ -610,6 +618,8 @@ private:
         const uint8_t* const inFastEnd = r.end - std::min<int64_t>(r.end - r.in, kFastInputRoom - 1);
         if (out < outFastEnd && r.in < inFastEnd) {
             r.RefillWordLoose();
+            const uint8_t* matchIn = nullptr;
+            unsigned matchCount = 0;
             uint32_t e = litTable[r.buffer & litMask];  // preloaded: refills keep the low bits
             while (out < outFastEnd && r.in < inFastEnd) {
                 r.RefillWordLoose();  // 56 bits or more
@@ -651,14 +661,20 @@ private:
                     }
                 }
                 // Length: code and extra bits in one drop, the extra bits
-                // taken from the saved buffer. Up to 49 bits with the
-                // distance: 15 + 5 + 15 + 14.
+                // taken from the saved buffer; at least 36 bits are left
+                // for the distance (15 + 14). The refill goes between the
+                // two, off the path from the distance entry to the next
+                // symbol's look-up: after the distance 27 bits or more
+                // remain, enough for that look-up.
                 uint64_t saved = r.buffer;
                 r.DropEntry(e);
                 const uint32_t length = EntryValue(e) + EntryExtraValue(saved, e);
-                r.CleanCount();
-                lastDistanceDecode = r.ConsumedBits(inBegin);
+                // Where the distance code starts; turned into a bit
+                // position once, after the loop.
+                matchIn = r.in;
+                matchCount = r.count;
                 uint32_t d = distTable[r.buffer & distMask];
+                r.RefillWordLoose();  // keeps the low bits the look-up used
                 if (d & kSubtable) {
                     r.Drop(distRoot);
                     d = distTable[EntryValue(d) + (r.buffer & ((1u << EntryCodeLength(d)) - 1))];
@@ -666,12 +682,11 @@ private:
                 saved = r.buffer;
                 r.DropEntry(d);
                 const uint32_t distance = EntryValue(d) + EntryExtraValue(saved, d);
+                e = litTable[r.buffer & litMask];  // the next symbol's entry loads during the copy
                 if (distance > uint64_t(out - outBegin)) {
                     done = true;
                     break;
                 }
-                r.RefillWordLoose();
-                e = litTable[r.buffer & litMask];  // the next symbol's entry loads during the copy
 
                 const uint8_t* src = out - distance;
                 uint8_t* const end = out + length;
@@ -694,20 +709,24 @@ private:
                         out += 8;
                     } while (out < end);
                 } else {
-                    // Period 2 to 7: the first 8 bytes one by one, which
-                    // makes one word of the repeating pattern; that word
-                    // then goes out at every whole number of periods that
-                    // fits in 8 bytes.
-                    for (uint32_t k = 0; k < 8; ++k) out[k] = src[k];
-                    uint64_t w;
-                    std::memcpy(&w, out, 8);
+                    // Period 2 to 7: one word of the repeating pattern,
+                    // made in a register from the period's bytes (copied
+                    // byte by byte and read back, it would wait for eight
+                    // stores), goes out at every whole number of periods
+                    // that fits in 8 bytes. The load reaches past the
+                    // output written so far, inside the room kept.
+                    const unsigned shift = 8 * distance;
+                    uint64_t w = Load64LE(src) & ((uint64_t{1} << shift) - 1);
+                    w |= w << shift;
+                    if (distance < 4) w |= w << (2 * shift);
                     static constexpr uint8_t kWholePeriods[8] = {0, 0, 8, 6, 8, 5, 6, 7};  // 8 - 8 % d
                     const uint32_t step = kWholePeriods[distance];
-                    for (uint8_t* p = out + step; p < end; p += step) std::memcpy(p, &w, 8);
+                    for (uint8_t* p = out; p < end; p += step) Store64LE(p, w);
                 }
                 out = end;
             }
             r.CleanCount();
+            if (matchIn) lastDistanceDecode = (matchIn - inBegin) * 8 - int64_t(matchCount & 63);
         }
 
         // ---- careful loop: output test per symbol, byte-wise refills near
