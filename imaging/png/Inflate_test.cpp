@@ -66,6 +66,24 @@ TEST(Inflate, MatchesZlibAtEveryLevel) {
     }
 }
 
+TEST(Inflate, RepeatsOfEveryShortPeriod) {
+    // Back-references whose distance is shorter than the word copies (the
+    // pattern is built in a register), around them and at the word sizes,
+    // amid noise so that the decoder is in its fast loop.
+    std::mt19937 rng(7);
+    for (size_t period = 1; period <= 33; ++period) {
+        Bytes data(600);
+        for (uint8_t& b : data) b = uint8_t(rng());
+        for (size_t i = 0; i < 2000; ++i) data.push_back(data[data.size() - period]);
+        for (int i = 0; i < 600; ++i) data.push_back(uint8_t(rng()));
+        for (int level : {1, 9}) {
+            const Decoded d = InflateInto(ZlibCompress(data, level), data.size());
+            ASSERT_TRUE(d.ok) << "period " << period << " level " << level;
+            EXPECT_EQ(d.bytes, data) << "period " << period << " level " << level;
+        }
+    }
+}
+
 TEST(Inflate, StoredBlockAndItsLengthCheck) {
     DeflateWriter good;
     good.StoredBlock(true, {1, 2, 3, 4, 5});
