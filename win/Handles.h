@@ -90,6 +90,13 @@ struct ModuleTraits {
 };
 using Module = Owner<ModuleTraits>;
 
+// A routine of a loaded module as the function pointer type `F`; null when
+// the module or the routine is missing.
+template <typename F>
+F RoutineOf(HMODULE module, const char* name) {
+    return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
 // A global memory block (clipboard data, memory streams).
 struct GlobalMemoryTraits {
     using Handle = HGLOBAL;
@@ -101,29 +108,15 @@ using GlobalMemory = Owner<GlobalMemoryTraits>;
 
 // A memory device context, made by the constructor with CreateCompatibleDC
 // and deleted with DeleteDC.
-class MemoryDC {
+struct MemoryDCTraits {
+    using Handle = HDC;
+    static Handle None() { return nullptr; }
+    static bool Usable(Handle h) { return h != nullptr; }
+    static void Close(Handle h) { DeleteDC(h); }
+};
+class MemoryDC : public Owner<MemoryDCTraits> {
 public:
-    explicit MemoryDC(HDC compatibleWith = nullptr) : h_(CreateCompatibleDC(compatibleWith)) {}
-    ~MemoryDC() { Reset(); }
-    MemoryDC(MemoryDC&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
-    MemoryDC& operator=(MemoryDC&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            h_ = std::exchange(other.h_, nullptr);
-        }
-        return *this;
-    }
-    MemoryDC(const MemoryDC&) = delete;
-    MemoryDC& operator=(const MemoryDC&) = delete;
-
-    HDC Get() const { return h_; }
-    explicit operator bool() const { return h_ != nullptr; }
-    void Reset() {
-        if (h_) DeleteDC(std::exchange(h_, nullptr));
-    }
-
-private:
-    HDC h_;
+    explicit MemoryDC(HDC compatibleWith = nullptr) : Owner(CreateCompatibleDC(compatibleWith)) {}
 };
 
 // A window's device context from GetDC (the screen's for a null window),

@@ -5,11 +5,7 @@ namespace sysdll {
 void SearchSystemFolderOnly() {
     // Looked up: older systems without the update that brought it lack it.
     using SetDefault = BOOL(WINAPI*)(DWORD);
-    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    const auto setDefault =
-        kernel
-            ? reinterpret_cast<SetDefault>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")))
-            : nullptr;
+    const auto setDefault = win::RoutineOf<SetDefault>(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
     if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 

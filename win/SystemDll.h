@@ -11,6 +11,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "Handles.h"
+
 namespace sysdll {
 
 // msimg32
@@ -51,10 +53,7 @@ class LateRoutine<R WINAPI(Args...)> {
 public:
     using Pointer = R(WINAPI*)(Args...);
 
-    LateRoutine(const wchar_t* dll, const char* name) {
-        const HMODULE module = Module(dll);
-        routine_ = module ? reinterpret_cast<Pointer>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-    }
+    LateRoutine(const wchar_t* dll, const char* name) : routine_(win::RoutineOf<Pointer>(Module(dll), name)) {}
     Pointer Get() const { return routine_; }
     // Calls the routine, or fails as the API fails: `failure`, with the last
     // error saying the routine is not there.
