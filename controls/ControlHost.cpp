@@ -1,5 +1,6 @@
 #include "ControlHost.h"
 
+#include "Com.h"
 #include "Handles.h"
 #include "HostAccessible.h"
 
@@ -400,10 +401,9 @@ LRESULT ControlHost::AccessibleObject(WPARAM wParam) {
         return SUCCEEDED(hr) || hr == RPC_E_CHANGED_MODE;
     }();
     if (!comReady) return 0;
-    IAccessible* object = CreateHostAccessible(hwnd_);
+    const win::ComRef<IAccessible> object(CreateHostAccessible(hwnd_));
     if (!object) return 0;
-    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, object);
-    object->Release();
+    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, object.Get());
     // A failure is a negative error code: let the system give its own object.
     return result > 0 ? result : 0;
 }
