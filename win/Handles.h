@@ -46,25 +46,25 @@ private:
     Handle h_ = Traits::None();
 };
 
+// The traits of the handles for which null is "nothing" and `Release` gives
+// a usable one back to the system.
+template <typename H, auto Release>
+struct NullMeansNone {
+    using Handle = H;
+    static Handle None() { return nullptr; }
+    static bool Usable(Handle h) { return h != nullptr; }
+    static void Close(Handle h) { Release(h); }
+};
+
 // Kernel objects (files, processes, mutexes...). The API fails some calls
 // with null and others with INVALID_HANDLE_VALUE; both mean "nothing owned".
-struct KernelHandleTraits {
-    using Handle = HANDLE;
-    static Handle None() { return nullptr; }
+struct KernelHandleTraits : NullMeansNone<HANDLE, &CloseHandle> {
     static bool Usable(Handle h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
-    static void Close(Handle h) { CloseHandle(h); }
 };
 using KernelHandle = Owner<KernelHandleTraits>;
 
 template <typename H>
-struct GdiObjectTraits {
-    using Handle = H;
-    static Handle None() { return nullptr; }
-    static bool Usable(Handle h) { return h != nullptr; }
-    static void Close(Handle h) { DeleteObject(h); }
-};
-template <typename H>
-using GdiObject = Owner<GdiObjectTraits<H>>;
+using GdiObject = Owner<NullMeansNone<H, &DeleteObject>>;
 using Pen = GdiObject<HPEN>;
 using Brush = GdiObject<HBRUSH>;
 using Font = GdiObject<HFONT>;
@@ -73,22 +73,10 @@ using Region = GdiObject<HRGN>;
 using Palette = GdiObject<HPALETTE>;
 
 // Icons and cursors made by CreateIconIndirect or CopyImage (not shared ones).
-struct IconTraits {
-    using Handle = HICON;
-    static Handle None() { return nullptr; }
-    static bool Usable(Handle h) { return h != nullptr; }
-    static void Close(Handle h) { DestroyIcon(h); }
-};
-using Icon = Owner<IconTraits>;
+using Icon = Owner<NullMeansNone<HICON, &DestroyIcon>>;
 
 // A DLL this code loaded itself.
-struct ModuleTraits {
-    using Handle = HMODULE;
-    static Handle None() { return nullptr; }
-    static bool Usable(Handle h) { return h != nullptr; }
-    static void Close(Handle h) { FreeLibrary(h); }
-};
-using Module = Owner<ModuleTraits>;
+using Module = Owner<NullMeansNone<HMODULE, &FreeLibrary>>;
 
 // A routine of a loaded module as the function pointer type `F`; null when
 // the module or the routine is missing.
@@ -98,23 +86,11 @@ F RoutineOf(HMODULE module, const char* name) {
 }
 
 // A global memory block (clipboard data, memory streams).
-struct GlobalMemoryTraits {
-    using Handle = HGLOBAL;
-    static Handle None() { return nullptr; }
-    static bool Usable(Handle h) { return h != nullptr; }
-    static void Close(Handle h) { GlobalFree(h); }
-};
-using GlobalMemory = Owner<GlobalMemoryTraits>;
+using GlobalMemory = Owner<NullMeansNone<HGLOBAL, &GlobalFree>>;
 
 // A memory device context, made by the constructor with CreateCompatibleDC
 // and deleted with DeleteDC.
-struct MemoryDCTraits {
-    using Handle = HDC;
-    static Handle None() { return nullptr; }
-    static bool Usable(Handle h) { return h != nullptr; }
-    static void Close(Handle h) { DeleteDC(h); }
-};
-class MemoryDC : public Owner<MemoryDCTraits> {
+class MemoryDC : public Owner<NullMeansNone<HDC, &DeleteDC>> {
 public:
     explicit MemoryDC(HDC compatibleWith = nullptr) : Owner(CreateCompatibleDC(compatibleWith)) {}
 };
