@@ -8,22 +8,6 @@ namespace imaging {
 
 namespace {
 
-// A header asking for more pixel memory than this is refused like a failed
-// DIB section rather than exhausting the machine (and the 32-bit size
-// fields of the bitmap header could not describe it anyway).
-
-int DetectOsKind() {
-    OSVERSIONINFOEXA info{};
-    info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXA);
-    if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info))) {
-        info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
-        if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info))) return cls32bppDIB::kOsNT;
-    }
-    if (info.dwPlatformId != VER_PLATFORM_WIN32_WINDOWS) return cls32bppDIB::kOsNT;
-    const bool is98 = info.dwMinorVersion > 9 || int16_t(info.dwBuildNumber & 0xFFFF) >= 3000;
-    return is98 ? cls32bppDIB::kOsWin98 : cls32bppDIB::kOsWin95;
-}
-
 HDC CreateScreenCompatibleDC() {
     ScreenDC screen;
     return CreateCompatibleDC(screen.get());
@@ -31,7 +15,7 @@ HDC CreateScreenCompatibleDC() {
 
 }  // namespace
 
-cls32bppDIB::cls32bppDIB() : osKind_(DetectOsKind()) {}
+cls32bppDIB::cls32bppDIB() = default;
 
 cls32bppDIB::~cls32bppDIB() { DestroyDIB(); }
 

@@ -1,7 +1,10 @@
 // cls32bppDIB: the loaders in front of the central dispatcher.
+#include <algorithm>
+#include <string>
+
 #include "ComRef.h"
-#include "OfferToParsers.h"
 #include "clsBMPParser.h"
+#include "clsICOparser.h"
 #include "cls32bppDIB.h"
 #include "mdlParsers.h"
 
@@ -33,6 +36,8 @@ ComRef<IPicture> PictureFromHandle(HANDLE handle, SHORT kind) {
     return picture;
 }
 
+std::string TooShortText(int64_t length) { return std::to_string(length) + " bytes, too short for a picture"; }
+
 bool FileLength(const std::wstring& filename, int64_t& length) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(filename.c_str(), GetFileExInfoStandard, &data)) return false;
@@ -46,20 +51,25 @@ bool FileLength(const std::wstring& filename, int64_t& length) {
 bool cls32bppDIB::LoadPicture_File(const std::wstring& filename, int32_t iconCx, int32_t iconCy, bool saveFormat) {
     // Hidden, system, read-only and archive files all count as existing.
     int64_t length = 0;
-    if (filename.empty() || !FileLength(filename, length)) return false;
-    if (length < kMinPictureBytes) return false;
+    if (filename.empty() || !FileLength(filename, length)) return Refuse("no such file");
+    if (length < kMinPictureBytes) return Refuse(TooShortText(length));
     return LoadPicture_Dispatch(filename, {}, iconCx, iconCy, 0, 0, saveFormat);
 }
 
 bool cls32bppDIB::LoadPicture_Stream(std::span<const uint8_t> inStream, int32_t iconCx, int32_t iconCy,
                                      int64_t streamStart, int64_t streamLength, bool saveFormat) {
-    if (ArrayIsEmpty(inStream)) return false;
+    if (ArrayIsEmpty(inStream)) return Refuse(TooShortText(0));
     const int64_t size = int64_t(inStream.size());
     if (streamStart < 0) streamStart = 0;
     if (streamLength == 0) streamLength = size - streamStart;
-    if (streamLength < kMinPictureBytes) return false;
-    if (streamStart >= size || streamLength > size - streamStart) return false;
+    if (streamLength < kMinPictureBytes) return Refuse(TooShortText(std::max<int64_t>(streamLength, 0)));
+    if (streamStart >= size || streamLength > size - streamStart) return Refuse("the range lies outside the data");
     return LoadPicture_Dispatch({}, inStream, iconCx, iconCy, streamStart, streamLength, saveFormat);
+}
+
+bool cls32bppDIB::Refuse(std::string why) {
+    refusalReason_ = std::move(why);
+    return false;
 }
 
 bool cls32bppDIB::LoadPicture_Resource(const ResourceName& resIndex, const ResourceName& resSection,
@@ -101,7 +111,7 @@ bool cls32bppDIB::LoadPicture_StdPicture(IPicture* picture) {
     if (FAILED(picture->get_Type(&kind)) || kind == PICTYPE_BITMAP)
         clsBMPParser().ConvertstdPicTo32bpp(picture, *this, 0);
     else
-        OfferPictureToIconParser(picture, *this);
+        clsICOparser().ConvertstdPicTo32bpp(picture, *this);
     return dib_ != nullptr;
 }
 

@@ -14,7 +14,6 @@ namespace imaging {
 
 namespace {
 
-constexpr DWORD kWin95Raster = 0x00660046;  // SRCINVERT: that system cannot blend
 constexpr UINT kOverwriteQuestionStyle = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;  // 292
 
 // 100, 200 and -100 are opaque, 150 is 50; 1 to 99 stay as they are.
@@ -48,16 +47,10 @@ bool cls32bppDIB::Render(HDC destinationDC, int32_t x, int32_t y, int32_t& dx, i
     HGDIOBJ remembered = nullptr;
     if (madeContext || !previousObject_) remembered = SelectObject(memoryDC_, dib_);
 
-    BOOL drawn = FALSE;
-    if (osKind_ == kOsWin95) {
-        drawn = StretchBlt(destinationDC, x, y, dx, dy, memoryDC_, 0, 0, width_, height_, kWin95Raster);
-    } else {
-        int oldMode = 0;
-        if (osKind_ == kOsNT) oldMode = SetStretchBltMode(destinationDC, HALFTONE);
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, SourceConstantAlpha(percent), BYTE(alpha_ ? AC_SRC_ALPHA : 0)};
-        drawn = sysdll::AlphaBlend(destinationDC, x, y, dx, dy, memoryDC_, 0, 0, width_, height_, blend);
-        if (oldMode) SetStretchBltMode(destinationDC, oldMode);
-    }
+    const int oldMode = SetStretchBltMode(destinationDC, HALFTONE);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, SourceConstantAlpha(percent), BYTE(alpha_ ? AC_SRC_ALPHA : 0)};
+    const BOOL drawn = sysdll::AlphaBlend(destinationDC, x, y, dx, dy, memoryDC_, 0, 0, width_, height_, blend);
+    if (oldMode) SetStretchBltMode(destinationDC, oldMode);
 
     if (remembered) SelectObject(memoryDC_, remembered);
     if (madeContext) {

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "GdiHandles.h"
+#include "PlatformDecoders.h"
 #include "clsBMPParser.h"
 #include "cls32bppDIB.h"
-#include "mdlParsers.h"
+#include "mdlParsers_win.h"
 
 namespace imaging {
 
@@ -120,15 +121,18 @@ bool clsBMPParser::ConvertstdPicTo32bpp(IPicture* picture, cls32bppDIB& image, u
     return true;
 }
 
-bool clsBMPParser::LoadThroughPictureLoader(std::span<const uint8_t> bitmap, HostImage& image, uint16_t bitCount) {
-    if (IconDirectoryUnsafe(bitmap)) return false;
-    ScopedComInit com;
-    ComRef<IPicture> picture = PictureFromBytes(bitmap, 0, int64_t(bitmap.size()));
-    if (!picture) return false;
-    if (auto* dib = dynamic_cast<cls32bppDIB*>(&image)) return ConvertstdPicTo32bpp(picture.get(), *dib, bitCount);
-    cls32bppDIB drawn;
-    if (!ConvertstdPicTo32bpp(picture.get(), drawn, bitCount)) return false;
-    return CopyIntoHost(drawn, image);
+void LendPlatformDecoders(clsBMPParser& parser) {
+    parser.SetPictureLoader([](std::span<const uint8_t> bitmap, HostImage& image, uint16_t bitCount) {
+        if (IconDirectoryUnsafe(bitmap)) return false;
+        ScopedComInit com;
+        ComRef<IPicture> picture = PictureFromBytes(bitmap, 0, int64_t(bitmap.size()));
+        if (!picture) return false;
+        if (auto* dib = dynamic_cast<cls32bppDIB*>(&image))
+            return clsBMPParser().ConvertstdPicTo32bpp(picture.get(), *dib, bitCount);
+        cls32bppDIB drawn;
+        if (!clsBMPParser().ConvertstdPicTo32bpp(picture.get(), drawn, bitCount)) return false;
+        return CopyIntoHost(drawn, image);
+    });
 }
 
 }  // namespace imaging

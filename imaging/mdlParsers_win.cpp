@@ -1,38 +1,76 @@
-// The Windows half of mdlParsers: OLE pictures from bytes and regions from
-// the alpha of an image.
+// The Windows half of mdlParsers: files, OLE pictures and streams from bytes,
+// and regions from the alpha of an image.
+#include "mdlParsers_win.h"
+
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "GdiHandles.h"
 #include "HostImage.h"
 #include "ImageSizeLimit.h"
-#include "mdlParsers.h"
 
 namespace imaging {
+
+bool ReadWholeFile(const std::wstring& filename, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    OwnedHandle file(CreateFileW(filename.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file.valid() || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 ||
+        size.QuadPart > std::numeric_limits<int32_t>::max())
+        return false;
+    try {
+        bytes.resize(size_t(size.QuadPart));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD got = 0;
+        const DWORD want = DWORD(std::min<size_t>(bytes.size() - done, 1u << 30));
+        if (!ReadFile(file.get(), bytes.data() + done, want, &got, nullptr) || got == 0) {
+            bytes.clear();
+            return false;
+        }
+        done += got;
+    }
+    return true;
+}
+
+ComRef<IStream> StreamFromBytes(std::span<const uint8_t> bytes) {
+    ComRef<IStream> stream;
+    if (bytes.empty()) {
+        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Receive()))) stream.Reset();
+        return stream;
+    }
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (!block) return stream;
+    void* target = GlobalLock(block);
+    if (!target) {
+        GlobalFree(block);
+        return stream;
+    }
+    std::memcpy(target, bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    // The stream owns the block from here on and frees it with its last reference.
+    if (CreateStreamOnHGlobal(block, TRUE, stream.Receive()) != S_OK) {
+        stream.Reset();
+        GlobalFree(block);
+    }
+    return stream;
+}
 
 ComRef<IPicture> PictureFromBytes(std::span<const uint8_t> bytes, int64_t start, int64_t length) {
     ComRef<IPicture> picture;
     if (start < 0 || length <= 0 || start > int64_t(bytes.size()) || length > int64_t(bytes.size()) - start)
         return picture;
+    const std::span<const uint8_t> range = bytes.subspan(size_t(start), size_t(length));
     // The platform loader would allocate whatever the headers declare.
-    if (!DeclaredSizeAllowed(bytes.subspan(size_t(start), size_t(length)))) return picture;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, SIZE_T(length));
-    if (!block) return picture;
-    void* target = GlobalLock(block);
-    if (!target) {
-        GlobalFree(block);
-        return picture;
-    }
-    std::memcpy(target, bytes.data() + start, size_t(length));
-    GlobalUnlock(block);
-
-    // The stream owns the block from here on and frees it with its last reference.
-    ComRef<IStream> stream;
-    if (CreateStreamOnHGlobal(block, TRUE, stream.Receive()) != S_OK) {
-        GlobalFree(block);
-        return picture;
-    }
+    if (!DeclaredSizeAllowed(range)) return picture;
+    const ComRef<IStream> stream = StreamFromBytes(range);
+    if (!stream) return picture;
     if (FAILED(OleLoadPicture(stream.get(), 0, FALSE, IID_IPicture, reinterpret_cast<void**>(picture.Receive()))))
         picture.Reset();
     return picture;

@@ -1,5 +1,5 @@
 // mdlParsers on Windows: picture objects from bytes, regions from alpha.
-#include "mdlParsers.h"
+#include "mdlParsers_win.h"
 
 #include <gtest/gtest.h>
 
