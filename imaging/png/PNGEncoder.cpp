@@ -1,15 +1,12 @@
 // PNG export: the pixels go to GDI+'s PNG encoder, found by its MIME type;
-// this file deals with GDI+'s loading and lifetime, the bitmap handed to it,
-// and the target file or memory around it.
+// this file deals with the bitmap handed to it and the target file or memory
+// around it (GDI+'s loading and lifetime: GdiPlusSession).
 #include "PNGEncoder.h"
-
-#include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "GdiPlusSession.h"
 #include "LibrarySwitches.h"
 #include "SafeFileReplace.h"
 #include "clsPNGParser.h"
@@ -24,25 +21,14 @@ using GpBitmap = Gdiplus::GpBitmap;
 constexpr GpStatus kOk = Gdiplus::Ok;
 constexpr Gdiplus::PixelFormat kPremultipliedArgb = 0x000E200B;  // 32 bpp, premultiplied
 
-// GDI+ loaded from the system folder and started for the length of one save.
-class GdiPlusSession {
-public:
-    GdiPlusSession() {
-        library_ = LoadLibraryExW(L"gdiplus.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!library_ || !Resolve()) return;
-        Gdiplus::GdiplusStartupInput input;  // version 1, no callbacks
-        ULONG_PTR token = 0;
-        if (startup_(&token, &input, nullptr) == kOk && token != 0) token_ = token;
-    }
-    ~GdiPlusSession() {
-        if (token_) shutdown_(token_);
-        if (library_) FreeLibrary(library_);
-    }
-    GdiPlusSession(const GdiPlusSession&) = delete;
-    GdiPlusSession& operator=(const GdiPlusSession&) = delete;
-
-    bool started() const { return token_ != 0; }
-
+// The GDI+ routines the encoder uses, looked up in the session's copy.
+struct EncoderApi {
+    explicit EncoderApi(const GdiPlusSession& gdi)
+        : complete(gdi.Find(createFromScan0, "GdipCreateBitmapFromScan0") &&
+                   gdi.Find(createFromGdiDib, "GdipCreateBitmapFromGdiDib") &&
+                   gdi.Find(encodersSize, "GdipGetImageEncodersSize") && gdi.Find(encoders, "GdipGetImageEncoders") &&
+                   gdi.Find(saveToFile, "GdipSaveImageToFile") && gdi.Find(saveToStream, "GdipSaveImageToStream") &&
+                   gdi.Find(dispose, "GdipDisposeImage")) {}
     decltype(&Gdiplus::DllExports::GdipCreateBitmapFromScan0) createFromScan0 = nullptr;
     decltype(&Gdiplus::DllExports::GdipCreateBitmapFromGdiDib) createFromGdiDib = nullptr;
     decltype(&Gdiplus::DllExports::GdipGetImageEncodersSize) encodersSize = nullptr;
@@ -50,31 +36,13 @@ public:
     decltype(&Gdiplus::DllExports::GdipSaveImageToFile) saveToFile = nullptr;
     decltype(&Gdiplus::DllExports::GdipSaveImageToStream) saveToStream = nullptr;
     decltype(&Gdiplus::DllExports::GdipDisposeImage) dispose = nullptr;
-
-private:
-    template <typename F>
-    bool Get(F& f, const char* name) {
-        f = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library_, name)));
-        return f != nullptr;
-    }
-    bool Resolve() {
-        return Get(startup_, "GdiplusStartup") && Get(shutdown_, "GdiplusShutdown") &&
-               Get(createFromScan0, "GdipCreateBitmapFromScan0") &&
-               Get(createFromGdiDib, "GdipCreateBitmapFromGdiDib") && Get(encodersSize, "GdipGetImageEncodersSize") &&
-               Get(encoders, "GdipGetImageEncoders") && Get(saveToFile, "GdipSaveImageToFile") &&
-               Get(saveToStream, "GdipSaveImageToStream") && Get(dispose, "GdipDisposeImage");
-    }
-
-    HMODULE library_ = nullptr;
-    ULONG_PTR token_ = 0;
-    decltype(&Gdiplus::GdiplusStartup) startup_ = nullptr;
-    decltype(&Gdiplus::GdiplusShutdown) shutdown_ = nullptr;
+    const bool complete;
 };
 
 // A GDI+ bitmap over pixels we hold, disposed with the object.
 class GdiPlusBitmap {
 public:
-    GdiPlusBitmap(GdiPlusSession& gdi, const HostImage& host) : gdi_(gdi) {
+    GdiPlusBitmap(const EncoderApi& gdi, const HostImage& host) : gdi_(gdi) {
         const int32_t width = host.Width(), height = host.Height();
         const size_t stride = size_t(host.ScanWidth());
         if (host.Alpha()) {
@@ -109,7 +77,7 @@ public:
     GpImage* get() const { return bitmap_; }
 
 private:
-    GdiPlusSession& gdi_;
+    const EncoderApi& gdi_;
     std::vector<uint8_t> pixels_;
     GpBitmap* bitmap_ = nullptr;
 };
@@ -117,7 +85,7 @@ private:
 // The class identifier of the encoder for `mimeType`: the 1-based index of
 // the first encoder whose MIME type matches without regard to case, or -1
 // (classId unchanged). The records are the platform's own ImageCodecInfo.
-int FindEncoderClsid(GdiPlusSession& gdi, const wchar_t* mimeType, CLSID& classId) {
+int FindEncoderClsid(const EncoderApi& gdi, const wchar_t* mimeType, CLSID& classId) {
     UINT count = 0, bytes = 0;
     if (gdi.encodersSize(&count, &bytes) != kOk || bytes == 0) return -1;
     if (uint64_t(count) * sizeof(Gdiplus::ImageCodecInfo) > bytes) return -1;
@@ -167,7 +135,7 @@ bool BytesFromStream(IStream* stream, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-bool SaveToBytes(GdiPlusSession& gdi, GpImage* bitmap, const CLSID& encoder, std::vector<uint8_t>& outStream) {
+bool SaveToBytes(const EncoderApi& gdi, GpImage* bitmap, const CLSID& encoder, std::vector<uint8_t>& outStream) {
     ComStream stream;
     if (!stream.get()) return false;
     if (gdi.saveToStream(bitmap, stream.get(), &encoder, nullptr) != kOk) return false;
@@ -179,8 +147,9 @@ bool SaveToBytes(GdiPlusSession& gdi, GpImage* bitmap, const CLSID& encoder, std
 bool SavePictureAsPNG(const std::wstring& filename, std::vector<uint8_t>& outStream, const HostImage& host) {
     if (host.BitsPointer() == nullptr || host.Width() <= 0 || host.Height() <= 0) return false;
     if (!Switches().gdiplusEnabled) return false;
-    GdiPlusSession gdi;
-    if (!gdi.started()) return false;
+    const GdiPlusSession session;
+    const EncoderApi gdi(session);
+    if (!session.Started() || !gdi.complete) return false;
 
     GdiPlusBitmap bitmap(gdi, host);
     if (!bitmap.get()) return false;

@@ -1,18 +1,12 @@
 // Windows half of clsPNGParser: loading from a file, and the platform attempt
-// through GDI+ (loaded at run time from the system folder only) that the
-// image's loaders lend the parser.
-#include <windows.h>
-#include <objidl.h>
-// GDI+ flat API types from the platform headers; the functions themselves
-// are looked up at run time.
-#include <gdiplus.h>
-
+// through GDI+ that the image's loaders lend the parser.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "GdiPlusSession.h"
 #include "ImageSizeLimit.h"
 #include "LibrarySwitches.h"
 #include "PlatformDecoders.h"
@@ -24,74 +18,25 @@ namespace {
 
 namespace gp = Gdiplus;
 
-// Owns a module handle.
-class Library {
-public:
-    explicit Library(const wchar_t* name) : module_(LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {}
-    ~Library() {
-        if (module_) FreeLibrary(module_);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    template <typename F>
-    F Routine(const char* name) const {
-        return module_ ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
-    }
-    bool Loaded() const { return module_ != nullptr; }
-
-private:
-    HMODULE module_;
-};
-
-// The GDI+ routines the platform attempt uses, looked up in one loaded copy.
+// The GDI+ routines the platform attempt uses, looked up in the session's copy.
 struct GdiPlusApi {
-    explicit GdiPlusApi(const Library& lib)
-        : startup(lib.Routine<decltype(&gp::GdiplusStartup)>("GdiplusStartup")),
-          shutdown(lib.Routine<decltype(&gp::GdiplusShutdown)>("GdiplusShutdown")),
-          loadFromFile(lib.Routine<decltype(&gp::DllExports::GdipLoadImageFromFile)>("GdipLoadImageFromFile")),
-          loadFromStream(lib.Routine<decltype(&gp::DllExports::GdipLoadImageFromStream)>("GdipLoadImageFromStream")),
-          getBounds(lib.Routine<decltype(&gp::DllExports::GdipGetImageBounds)>("GdipGetImageBounds")),
-          getPixelFormat(lib.Routine<decltype(&gp::DllExports::GdipGetImagePixelFormat)>("GdipGetImagePixelFormat")),
-          createBitmap(lib.Routine<decltype(&gp::DllExports::GdipCreateBitmapFromScan0)>("GdipCreateBitmapFromScan0")),
-          graphicsOf(
-              lib.Routine<decltype(&gp::DllExports::GdipGetImageGraphicsContext)>("GdipGetImageGraphicsContext")),
-          drawRectRect(lib.Routine<decltype(&gp::DllExports::GdipDrawImageRectRectI)>("GdipDrawImageRectRectI")),
-          deleteGraphics(lib.Routine<decltype(&gp::DllExports::GdipDeleteGraphics)>("GdipDeleteGraphics")),
-          dispose(lib.Routine<decltype(&gp::DllExports::GdipDisposeImage)>("GdipDisposeImage")) {}
-    bool Complete() const {
-        return startup && shutdown && loadFromFile && loadFromStream && getBounds && getPixelFormat && createBitmap &&
-               graphicsOf && drawRectRect && deleteGraphics && dispose;
-    }
-    decltype(&gp::GdiplusStartup) startup;
-    decltype(&gp::GdiplusShutdown) shutdown;
-    decltype(&gp::DllExports::GdipLoadImageFromFile) loadFromFile;
-    decltype(&gp::DllExports::GdipLoadImageFromStream) loadFromStream;
-    decltype(&gp::DllExports::GdipGetImageBounds) getBounds;
-    decltype(&gp::DllExports::GdipGetImagePixelFormat) getPixelFormat;
-    decltype(&gp::DllExports::GdipCreateBitmapFromScan0) createBitmap;
-    decltype(&gp::DllExports::GdipGetImageGraphicsContext) graphicsOf;
-    decltype(&gp::DllExports::GdipDrawImageRectRectI) drawRectRect;
-    decltype(&gp::DllExports::GdipDeleteGraphics) deleteGraphics;
-    decltype(&gp::DllExports::GdipDisposeImage) dispose;
-};
-
-// GdiplusStartup / GdiplusShutdown around one attempt.
-class GdiPlusSession {
-public:
-    explicit GdiPlusSession(const GdiPlusApi& api) : api_(api) {
-        gp::GdiplusStartupInput input;  // version 1, no callback, background thread on
-        if (api_.startup(&token_, &input, nullptr) != gp::Ok) token_ = 0;
-    }
-    ~GdiPlusSession() {
-        if (token_) api_.shutdown(token_);
-    }
-    GdiPlusSession(const GdiPlusSession&) = delete;
-    GdiPlusSession& operator=(const GdiPlusSession&) = delete;
-    bool Started() const { return token_ != 0; }
-
-private:
-    const GdiPlusApi& api_;
-    ULONG_PTR token_ = 0;
+    explicit GdiPlusApi(const GdiPlusSession& gdi)
+        : complete(
+              gdi.Find(loadFromFile, "GdipLoadImageFromFile") && gdi.Find(loadFromStream, "GdipLoadImageFromStream") &&
+              gdi.Find(getBounds, "GdipGetImageBounds") && gdi.Find(getPixelFormat, "GdipGetImagePixelFormat") &&
+              gdi.Find(createBitmap, "GdipCreateBitmapFromScan0") &&
+              gdi.Find(graphicsOf, "GdipGetImageGraphicsContext") && gdi.Find(drawRectRect, "GdipDrawImageRectRectI") &&
+              gdi.Find(deleteGraphics, "GdipDeleteGraphics") && gdi.Find(dispose, "GdipDisposeImage")) {}
+    decltype(&gp::DllExports::GdipLoadImageFromFile) loadFromFile = nullptr;
+    decltype(&gp::DllExports::GdipLoadImageFromStream) loadFromStream = nullptr;
+    decltype(&gp::DllExports::GdipGetImageBounds) getBounds = nullptr;
+    decltype(&gp::DllExports::GdipGetImagePixelFormat) getPixelFormat = nullptr;
+    decltype(&gp::DllExports::GdipCreateBitmapFromScan0) createBitmap = nullptr;
+    decltype(&gp::DllExports::GdipGetImageGraphicsContext) graphicsOf = nullptr;
+    decltype(&gp::DllExports::GdipDrawImageRectRectI) drawRectRect = nullptr;
+    decltype(&gp::DllExports::GdipDeleteGraphics) deleteGraphics = nullptr;
+    decltype(&gp::DllExports::GdipDisposeImage) dispose = nullptr;
+    const bool complete;
 };
 
 // Disposes a GDI+ image (pictures and bitmaps alike).
@@ -117,11 +62,9 @@ constexpr gp::PixelFormat kFormat32bppPARGB = 0x000E200B;
 // GDI+ draws the picture into the host; by file name when there is one.
 bool LoadWithGdiPlus(const std::wstring* filename, std::span<const uint8_t> bytes, HostImage& host) {
     if (!Switches().gdiplusEnabled) return false;
-    const Library library(L"gdiplus.dll");
-    const GdiPlusApi api(library);
-    if (!library.Loaded() || !api.Complete()) return false;
-    const GdiPlusSession session(api);
-    if (!session.Started()) return false;
+    const GdiPlusSession session;
+    const GdiPlusApi api(session);
+    if (!session.Started() || !api.complete) return false;
 
     GdiPlusImage picture(api);
     ComRef<IStream> stream;
