@@ -8,10 +8,12 @@
 #include <olectl.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "Handles.h"
 #include "HostImage.h"
 
 namespace imaging {
@@ -57,7 +59,7 @@ public:
     ImageTypes ImageType() const override { return imageType_; }
     void SetImageType(ImageTypes type) override { imageType_ = type; }
 
-    HBITMAP handle() const { return dib_; }
+    HBITMAP handle() const { return dib_.Get(); }
     bool ManageOwnDC() const { return manageOwnDC_; }
     void SetManageOwnDC(bool manage);
     // True only on Windows 95 with per-pixel alpha (that system cannot blend),
@@ -118,19 +120,21 @@ public:
 private:
     bool LoadPicture_Dispatch(const std::wstring& filename, std::span<const uint8_t> inStream, int32_t iconCx,
                               int32_t iconCy, int64_t streamOffset, int64_t streamLength, bool saveFormat);
+    // The image's own memory DC, compatible with the screen.
+    void MakeMemoryDC();
     void DeleteMemoryDC();
     // Records why a load left no picture; answers false.
     bool Refuse(std::string why);
 
-    HBITMAP dib_ = nullptr;
+    win::Bitmap dib_;
     uint8_t* bits_ = nullptr;
     int32_t width_ = 0;
     int32_t height_ = 0;
     bool alpha_ = false;
     ImageTypes imageType_ = ImageTypeNone;
     bool manageOwnDC_ = false;
-    HDC memoryDC_ = nullptr;
-    HGDIOBJ previousObject_ = nullptr;
+    win::Owner<win::MemoryDCTraits> memoryDC_;
+    std::optional<win::Selection> dibSelected_;  // the DIB in memoryDC_, while LoadDIBinDC has it there
     std::vector<uint8_t> sourceBytes_;
     std::string refusalReason_;
 };

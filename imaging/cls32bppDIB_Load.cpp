@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <string>
 
-#include "ComRef.h"
+#include "Com.h"
 #include "clsBMPParser.h"
 #include "clsICOparser.h"
 #include "cls32bppDIB.h"
@@ -17,7 +17,7 @@ constexpr int64_t kMinPictureBytes = 57;
 
 // Makes a picture object that owns `handle`; when none can be made the
 // handle is destroyed here, since the caller has handed it over.
-ComRef<IPicture> PictureFromHandle(HANDLE handle, SHORT kind) {
+win::ComRef<IPicture> PictureFromHandle(HANDLE handle, SHORT kind) {
     PICTDESC desc{};
     desc.cbSizeofstruct = sizeof(PICTDESC);
     desc.picType = UINT(kind);
@@ -25,8 +25,8 @@ ComRef<IPicture> PictureFromHandle(HANDLE handle, SHORT kind) {
         desc.icon.hicon = static_cast<HICON>(handle);
     else
         desc.bmp.hbitmap = static_cast<HBITMAP>(handle);
-    ComRef<IPicture> picture;
-    if (FAILED(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, reinterpret_cast<void**>(picture.Receive())))) {
+    win::ComRef<IPicture> picture;
+    if (FAILED(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, picture.ReceiveVoid()))) {
         picture.Reset();
         if (kind == PICTYPE_ICON)
             DestroyIcon(static_cast<HICON>(handle));
@@ -97,12 +97,12 @@ bool cls32bppDIB::LoadPicture_Resource(const ResourceName& resIndex, const Resou
         case 2: imageKind = IMAGE_CURSOR; break;
         default: return false;
     }
-    ScopedComInit com;
+    win::ScopedOleInit com;
     const UINT flags = imageKind == IMAGE_BITMAP ? LR_CREATEDIBSECTION : LR_DEFAULTCOLOR;
     HANDLE handle = LoadImageW(module, resIndex.ForApi(), imageKind, 0, 0, flags);
     if (!handle) return false;
-    ComRef<IPicture> picture = PictureFromHandle(handle, pictureKind);
-    return picture && LoadPicture_StdPicture(picture.get());
+    win::ComRef<IPicture> picture = PictureFromHandle(handle, pictureKind);
+    return picture && LoadPicture_StdPicture(picture.Get());
 }
 
 bool cls32bppDIB::LoadPicture_StdPicture(IPicture* picture) {
@@ -112,13 +112,13 @@ bool cls32bppDIB::LoadPicture_StdPicture(IPicture* picture) {
         clsBMPParser().ConvertstdPicTo32bpp(picture, *this, 0);
     else
         clsICOparser().ConvertstdPicTo32bpp(picture, *this);
-    return dib_ != nullptr;
+    return bool(dib_);
 }
 
 bool cls32bppDIB::LoadPicture_ByHandle(HANDLE handle) {
     if (!handle) return false;
-    ScopedComInit com;
-    ComRef<IPicture> picture;
+    win::ScopedOleInit com;
+    win::ComRef<IPicture> picture;
     const DWORD objectType = GetObjectType(static_cast<HGDIOBJ>(handle));
     if (objectType == OBJ_BITMAP || objectType == OBJ_METAFILE || objectType == OBJ_ENHMETAFILE) {
         picture = PictureFromHandle(handle, PICTYPE_BITMAP);
@@ -129,7 +129,7 @@ bool cls32bppDIB::LoadPicture_ByHandle(HANDLE handle) {
         if (info.hbmMask) DeleteObject(info.hbmMask);
         picture = PictureFromHandle(handle, PICTYPE_ICON);
     }
-    return picture && LoadPicture_StdPicture(picture.get());
+    return picture && LoadPicture_StdPicture(picture.Get());
 }
 
 }  // namespace imaging

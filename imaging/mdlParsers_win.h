@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the library's Windows half: reading a file, OLE pictures and
-// streams made from bytes, and GDI regions from the alpha of an image.
+// Helpers of the library's Windows half: reading a file, OLE pictures made
+// from bytes, and GDI regions from the alpha of an image.
 #include <windows.h>
 #include <ole2.h>
 #include <olectl.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ComRef.h"
+#include "Com.h"
 
 namespace imaging {
 
@@ -20,14 +20,10 @@ class HostImage;
 // opened or read completely, is empty, or is 2 GiB or larger.
 bool ReadWholeFile(const std::wstring& filename, std::vector<uint8_t>& bytes);
 
-// An OLE memory stream over a movable global block holding a copy of the
-// bytes (the stream owns the block); empty when memory runs out.
-ComRef<IStream> StreamFromBytes(std::span<const uint8_t> bytes);
-
 // An OLE picture object made by the platform's picture loader from
 // `length` bytes at index `start`; empty when the loader does not read them
 // or the range lies outside `bytes`.
-ComRef<IPicture> PictureFromBytes(std::span<const uint8_t> bytes, int64_t start, int64_t length);
+win::ComRef<IPicture> PictureFromBytes(std::span<const uint8_t> bytes, int64_t start, int64_t length);
 
 // A region covering every pixel of the image whose alpha byte is not 0 (the
 // whole image when its alpha is not used); 0 when nothing is covered. The

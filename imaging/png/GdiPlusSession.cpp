@@ -11,8 +11,7 @@ GdiPlusSession::GdiPlusSession() : library_(LoadLibraryExW(L"gdiplus.dll", nullp
 }
 
 GdiPlusSession::~GdiPlusSession() {
-    if (token_) shutdown_(token_);
-    if (library_) FreeLibrary(library_);
+    if (token_) shutdown_(token_);  // before the library goes
 }
 
 }  // namespace imaging

@@ -9,6 +9,8 @@
 // are looked up at run time.
 #include <gdiplus.h>
 
+#include "Handles.h"
+
 namespace imaging {
 
 class GdiPlusSession {
@@ -24,12 +26,12 @@ public:
     // The routine of that name into `routine`; false when it is missing.
     template <typename F>
     bool Find(F& routine, const char* name) const {
-        routine = library_ ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library_, name))) : nullptr;
+        routine = win::RoutineOf<F>(library_.Get(), name);
         return routine != nullptr;
     }
 
 private:
-    HMODULE library_ = nullptr;
+    win::Module library_;
     ULONG_PTR token_ = 0;
     decltype(&Gdiplus::GdiplusShutdown) shutdown_ = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include "GdiPlusSession.h"
 #include "LibrarySwitches.h"
+#include "MemoryStream.h"
 #include "SafeFileReplace.h"
 #include "clsPNGParser.h"
 
@@ -102,44 +103,16 @@ int FindEncoderClsid(const EncoderApi& gdi, const wchar_t* mimeType, CLSID& clas
     return -1;
 }
 
-class ComStream {
-public:
-    ComStream() {
-        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream_))) stream_ = nullptr;
-    }
-    ~ComStream() {
-        if (stream_) stream_->Release();
-    }
-    ComStream(const ComStream&) = delete;
-    ComStream& operator=(const ComStream&) = delete;
-    IStream* get() const { return stream_; }
-
-private:
-    IStream* stream_ = nullptr;
-};
-
-// The bytes written to the stream. The memory block behind it may be larger
-// than what was written; only the stream's own length is PNG data.
-bool BytesFromStream(IStream* stream, std::vector<uint8_t>& bytes) {
-    HGLOBAL memory = nullptr;
-    if (FAILED(GetHGlobalFromStream(stream, &memory))) return false;
-    STATSTG stat{};
-    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME))) return false;
-    const SIZE_T blockSize = GlobalSize(memory);
-    const uint64_t length = std::min<uint64_t>(stat.cbSize.QuadPart, blockSize);
-    if (length == 0) return false;
-    const void* data = GlobalLock(memory);
-    if (!data) return false;
-    bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
-    GlobalUnlock(memory);
-    return true;
-}
-
 bool SaveToBytes(const EncoderApi& gdi, GpImage* bitmap, const CLSID& encoder, std::vector<uint8_t>& outStream) {
-    ComStream stream;
-    if (!stream.get()) return false;
-    if (gdi.saveToStream(bitmap, stream.get(), &encoder, nullptr) != kOk) return false;
-    return BytesFromStream(stream.get(), outStream);
+    // GDI+ writes into a memory stream; only the stream's own length is PNG
+    // data (the block behind it may be larger).
+    const win::ComRef<IStream> stream = win::MemoryStreamOver({});
+    if (!stream) return false;
+    if (gdi.saveToStream(bitmap, stream.Get(), &encoder, nullptr) != kOk) return false;
+    std::vector<uint8_t> bytes = win::MemoryStreamBytes(stream.Get());
+    if (bytes.empty()) return false;
+    outStream = std::move(bytes);
+    return true;
 }
 
 }  // namespace

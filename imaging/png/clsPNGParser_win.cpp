@@ -9,6 +9,7 @@
 #include "GdiPlusSession.h"
 #include "ImageSizeLimit.h"
 #include "LibrarySwitches.h"
+#include "MemoryStream.h"
 #include "PlatformDecoders.h"
 #include "clsPNGParser.h"
 #include "mdlParsers_win.h"
@@ -67,12 +68,12 @@ bool LoadWithGdiPlus(const std::wstring* filename, std::span<const uint8_t> byte
     if (!session.Started() || !api.complete) return false;
 
     GdiPlusImage picture(api);
-    ComRef<IStream> stream;
+    win::ComRef<IStream> stream;
     if (filename) {
         if (api.loadFromFile(filename->c_str(), picture.Out()) != gp::Ok) return false;
     } else {
-        stream = StreamFromBytes(bytes);
-        if (!stream || api.loadFromStream(stream.get(), picture.Out()) != gp::Ok) return false;
+        stream = win::MemoryStreamOver(bytes);
+        if (!stream || api.loadFromStream(stream.Get(), picture.Out()) != gp::Ok) return false;
     }
     if (!picture.Get()) return false;
 
