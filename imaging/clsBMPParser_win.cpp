@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Com.h"
-#include "Handles.h"
+#include "LengthUnits.h"
 #include "PlatformDecoders.h"
 #include "clsBMPParser.h"
 #include "cls32bppDIB.h"
@@ -14,16 +14,10 @@ namespace imaging {
 
 namespace {
 
-constexpr double kHimetricPerInch = 2540.0;
-constexpr double kTwipsPerInch = 1440.0;
-
 // HIMETRIC (0.01 mm) to screen pixels, nearest with halves to even.
 int32_t HimetricToPixels(OLE_XSIZE_HIMETRIC length, bool horizontal) {
-    win::ScreenDC screen;
-    int dpi = screen.Get() ? GetDeviceCaps(screen.Get(), horizontal ? LOGPIXELSX : LOGPIXELSY) : 0;
-    if (dpi <= 0) dpi = 96;
-    const double twipsPerPixel = kTwipsPerInch / dpi;
-    return int32_t(std::nearbyint(double(length) * kTwipsPerInch / kHimetricPerInch / twipsPerPixel));
+    const double twipsPerPixel = win::TwipsPerPixel(win::ReadScreenDpi(horizontal ? LOGPIXELSX : LOGPIXELSY));
+    return int32_t(std::nearbyint(double(length) * win::kTwipsPerInch / win::kHimetricPerInch / twipsPerPixel));
 }
 
 // Bits per pixel of the bitmap behind a picture object; 0 when unknown.
