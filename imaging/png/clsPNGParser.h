@@ -7,8 +7,8 @@
 // told by the host alone: it then holds pixels and ImageType is
 // ImageTypePNG. After a failed decoding it was cleared or never touched.
 //
-// Order of work: the platform attempt (GDI+, Windows, when switched on) gets
-// the data first; otherwise the chunks are walked here, the image data
+// Order of work: the platform attempt (GDI+ on Windows, when lent to the
+// parser and switched on) gets the data first; otherwise the chunks are walked here, the image data
 // gathered and inflated (zlib's uncompress first when zlib is switched on,
 // our Inflate when it is off or refuses), then unfiltered and converted.
 // CRCs are checked only while zlib is switched on. One parser object serves
