@@ -32,7 +32,7 @@ void ctlAButton::GetPictureSize() {
     pictureHeight = image ? image->Height() : 0;
 }
 
-void ctlAButton::CalcLayout() {
+ctlAButton::CaptionPlace ctlAButton::LayOutCaption() const {
     const int32_t W = clientWidth, H = clientHeight;
     // The gap between picture and caption is 4 pixels at 96 DPI.
     const int32_t gap = ScaleFixedPixels(4);
@@ -45,10 +45,13 @@ void ctlAButton::CalcLayout() {
         case PictureBehind: r = {1, 1, W - 2, H - 2}; break;
         default: r = pressedCaptionRect; break;
     }
+    // Measured in the font the DC holds now: the host's, or the bold face
+    // look 14 draws a default button's caption in.
     DrawTextW(Host().Hdc(), caption_.c_str(), static_cast<int>(caption_.size()), &r, DT_CALCRECT | DT_WORDBREAK);
-    captionRect = r;
-    captionWidth = r.right - r.left;
-    captionHeight = r.bottom - r.top;
+    CaptionPlace place;
+    place.rect = r;
+    place.width = r.right - r.left;
+    place.height = r.bottom - r.top;
     int32_t dx = 0, dy = 0;
     switch (picturePosition_) {
         case PictureLeft:
@@ -67,9 +70,18 @@ void ctlAButton::CalcLayout() {
             break;
         default: break;
     }
-    OffsetRect(&captionRect, dx, dy);
-    pressedCaptionRect = captionRect;
-    OffsetRect(&pressedCaptionRect, 1, 1);
+    OffsetRect(&place.rect, dx, dy);
+    place.pressedRect = place.rect;
+    OffsetRect(&place.pressedRect, 1, 1);
+    return place;
+}
+
+void ctlAButton::CalcLayout() {
+    const CaptionPlace place = LayOutCaption();
+    captionRect = place.rect;
+    pressedCaptionRect = place.pressedRect;
+    captionWidth = place.width;
+    captionHeight = place.height;
     CalcPicturePos();
 }
 

@@ -56,11 +56,13 @@ COLORREF ctlAButton::TranslateColor(uint32_t colour) {
     return rgb;
 }
 
-void ctlAButton::RecalcColors() {
+void ctlAButton::RecalcColors() { RecalcColorsFrom(backColor_); }
+
+void ctlAButton::RecalcColorsFrom(uint32_t back) {
     // Rows in order: the derived ones use the face just set.
     switch (colorScheme_) {
         case CustomColors:
-            faceColor = TranslateColor(backColor_);
+            faceColor = TranslateColor(back);
             textColor = TranslateColor(foreColor_);
             textOverColor = TranslateColor(foreOver_);
             shadowColor = ShiftColor(faceColor, -64);
@@ -71,15 +73,15 @@ void ctlAButton::RecalcColors() {
             selectionLightColor = faceColor;
             break;
         case ClassicPalette:
-            faceColor = 12632256;  // (192, 192, 192)
-            textColor = 0;
-            textOverColor = 0;
-            shadowColor = 8421504;      // (128, 128, 128)
-            lightColor = 14671839;      // (223, 223, 223)
-            highlightColor = 16777215;  // (255, 255, 255)
-            darkShadowColor = 0;
-            selectionColor = 8388608;        // (0, 0, 128)
-            selectionLightColor = 13741485;  // (173, 173, 209)
+            faceColor = button_colours::kClassicFace;
+            textColor = button_colours::kClassicText;
+            textOverColor = button_colours::kClassicText;
+            shadowColor = button_colours::kClassicShadow;
+            lightColor = button_colours::kClassicLight;
+            highlightColor = button_colours::kClassicHighlight;
+            darkShadowColor = button_colours::kClassicDarkShadow;
+            selectionColor = button_colours::kClassicSelection;
+            selectionLightColor = button_colours::kClassicSelectionLight;
             break;
         case ContainerColors: {
             // The colours the parent window paints with.
@@ -204,56 +206,56 @@ void ButtonPainter::DrawCaptionAt(ctlAButton& button, const RECT& r) {
               DT_WORDBREAK | DT_VCENTER | DT_CENTER);
 }
 
-void ctlAButton::DrawCaption(uint32_t captionState) {
+void ctlAButton::DrawCaption(CaptionState captionState) {
+    DrawCaption(captionState, captionRect, pressedCaptionRect, CaptionEffectBase());
+}
+
+void ctlAButton::DrawCaption(CaptionState captionState, const RECT& r0, const RECT& r1, COLORREF effectBase) {
     lastCaptionState = captionState;
-    const RECT& r0 = captionRect;
-    const RECT& r1 = pressedCaptionRect;  // one pixel right and down
     auto draw = [this](COLORREF colour, const RECT& r) {
         ButtonPainter::SetCaptionColour(*this, colour);
         ButtonPainter::DrawCaptionAt(*this, r);
     };
     switch (captionState) {
-        case 0:  // normal
-            DrawCaptionEffect(r0);
+        case CaptionState::Normal:
+            DrawCaptionEffect(r0, effectBase);
             draw(textColor, r0);
             break;
-        case 1:  // over
-            DrawCaptionEffect(r0);
+        case CaptionState::Over:
+            DrawCaptionEffect(r0, effectBase);
             draw(textOverColor, r0);
             break;
-        case 2:  // down
-            DrawCaptionEffect(r1);
+        case CaptionState::Pressed:
+            DrawCaptionEffect(r1, effectBase);
             draw(buttonType_ == RoundedRaised ? lightColor : textOverColor, r1);
             break;
-        case 3:  // disabled, embossed
+        case CaptionState::DisabledEmbossed:
             draw(highlightColor, r1);
             draw(shadowColor, r0);
             break;
-        case 4:  // disabled, flat
-            draw(shadowColor, r0);
-            break;
-        case 5:  // disabled, tinted (look 3)
-            draw(ShiftColor(lightFaceColor, -104, true), r0);
-            break;
-        case 6:  // disabled, light (look 14)
+        case CaptionState::DisabledFlat: draw(shadowColor, r0); break;
+        case CaptionState::DisabledTinted: draw(ShiftColor(lightFaceColor, -104, true), r0); break;
+        case CaptionState::DisabledLight:
             draw(highlightColor, r1);
             draw(faceColor, r0);
             break;
-        case 7:  // down, light (look 14)
+        case CaptionState::PressedLight:
             draw(ShiftColor(shadowColor, -50), r1);
             draw(highlightColor, r0);
             break;
-        default: break;
     }
 }
 
-void ctlAButton::DrawCaptionEffect(const RECT& r) {
-    if (specialEffect_ <= 0) return;
-    COLORREF base = faceColor;
+COLORREF ctlAButton::CaptionEffectBase() const {
     if (buttonType_ == RoundedGradient || buttonType_ == RoundedRaised || buttonType_ == GradientFramed)
-        base = lightFaceColor;
-    else if (lastState == kStateUp && colorScheme_ != CustomColors && buttonType_ == FlatSelect && isOver)
-        base = selectionLightColor;  // the fill of look 9 under the pointer
+        return lightFaceColor;
+    if (lastState == kStateUp && colorScheme_ != CustomColors && buttonType_ == FlatSelect && isOver)
+        return selectionLightColor;  // the fill of look 9 under the pointer
+    return faceColor;
+}
+
+void ctlAButton::DrawCaptionEffect(const RECT& r, COLORREF base) {
+    if (specialEffect_ <= 0) return;
     const bool sunken = specialEffect_ == EffectSunken;
     RECT q = r;
     OffsetRect(&q, 1, 1);
@@ -278,11 +280,7 @@ void ctlAButton::Redraw(uint8_t state, bool forced) {
 
     // Under the pointer the custom scheme derives every role from BackOver.
     const bool overColours = colorScheme_ == CustomColors && isOver;
-    const uint32_t keptBackColor = backColor_;
-    if (overColours) {
-        backColor_ = backOver_;
-        RecalcColors();
-    }
+    if (overColours) RecalcColorsFrom(backOver_);
     DrawBox(0, 0, clientWidth, clientHeight, faceColor, false);
     if (!enabled_) {
         ButtonPainter::PaintLook(*this, ButtonPainter::kLookDisabled);
@@ -294,10 +292,7 @@ void ctlAButton::Redraw(uint8_t state, bool forced) {
         ButtonPainter::PaintLook(*this, ButtonPainter::kLookUp);
         DrawPicture(kPictureUp);
     }
-    if (overColours) {
-        backColor_ = keptBackColor;
-        RecalcColors();
-    }
+    if (overColours) RecalcColors();
     Host().Invalidate();
     AnnounceState();
 }

@@ -268,7 +268,7 @@ TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
         SendKey(VK_TAB);
         stage.Settle();
         ASSERT_EQ(GetFocus(), button.hWnd());
-        EXPECT_TRUE(button.hasFocus);
+        EXPECT_TRUE(button.Internals().hasFocus());
         EXPECT_TRUE(button.Host().Ambient().displayAsDefault) << "the focused button shows as default";
         EXPECT_FALSE(first.Host().Ambient().displayAsDefault);
         EXPECT_GT(ChangedPixels(before, driver::ScreenPixels(screen)), 0) << "no visible focus mark";
@@ -303,7 +303,7 @@ TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
         winEvents.Clear();
         LeftButton(true);
         stage.Settle();
-        EXPECT_EQ(button.lastState, kStateDown);
+        EXPECT_EQ(button.Internals().lastState(), kStateDown);
         EXPECT_GE(winEvents.Count(EVENT_OBJECT_STATECHANGE, button.hWnd()), 1) << "the press is announced";
         EXPECT_NE(Accessible(button.hWnd()).State() & STATE_SYSTEM_PRESSED, 0) << "pressed, to the client too";
         MoveMouseTo(off);
@@ -311,7 +311,7 @@ TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
         POINT at{};
         GetCursorPos(&at);
         EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair(off.x, off.y));
-        EXPECT_EQ(button.lastState, kStateUp) << "off the shape the button shows up";
+        EXPECT_EQ(button.Internals().lastState(), kStateUp) << "off the shape the button shows up";
         LeftButton(false);
         stage.Settle();
         EXPECT_EQ(log.Count(ev::MouseDown), 1);
