@@ -37,24 +37,29 @@ public:
     }
 
     // One of the text getters (get_accName, get_accValue, ...): the text, or
-    // "(none)" when the object has none or refuses.
+    // "(none)" when there is no object, or it has no text or refuses.
     std::wstring Text(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) const {
         BSTR s = nullptr;
-        const HRESULT hr = (object_->*get)(Self(), &s);
-        std::wstring out = hr == S_OK && s ? std::wstring(s, SysStringLen(s)) : L"(none)";
+        if (!object_ || (object_->*get)(Self(), &s) != S_OK || !s) return L"(none)";
+        std::wstring out(s, SysStringLen(s));
         SysFreeString(s);
         return out;
     }
+    std::wstring Name() const { return Text(&IAccessible::get_accName); }
+    std::wstring Value() const { return Text(&IAccessible::get_accValue); }
+    std::wstring DefaultAction() const { return Text(&IAccessible::get_accDefaultAction); }
+    std::wstring Shortcut() const { return Text(&IAccessible::get_accKeyboardShortcut); }
     // The role, or -1 when the object does not give one.
     long Role() const { return Long(&IAccessible::get_accRole); }
     // The STATE_SYSTEM_* flags, or -1 when the object does not give them.
     long State() const { return Long(&IAccessible::get_accState); }
+    HRESULT DoDefaultAction() const { return object_ ? object_->accDoDefaultAction(Self()) : E_POINTER; }
 
 private:
     long Long(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*)) const {
         VARIANT v;
         VariantInit(&v);
-        return (object_->*get)(Self(), &v) == S_OK && v.vt == VT_I4 ? v.lVal : -1;
+        return object_ && (object_->*get)(Self(), &v) == S_OK && v.vt == VT_I4 ? v.lVal : -1;
     }
 
     IAccessible* object_ = nullptr;

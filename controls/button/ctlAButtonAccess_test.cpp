@@ -139,10 +139,10 @@ TEST(ButtonAccess, AccessibleObjectDescribesTheButton) {
         ASSERT_EQ(a.Result(), S_OK);
         ASSERT_NE(a.Object(), nullptr);
         EXPECT_EQ(a.Role(), ROLE_SYSTEM_PUSHBUTTON);
-        EXPECT_EQ(a.Text(&IAccessible::get_accName), L"Save & Exit");
-        EXPECT_EQ(a.Text(&IAccessible::get_accKeyboardShortcut), L"Alt+x");
-        EXPECT_EQ(a.Text(&IAccessible::get_accValue), L"(none)");
-        EXPECT_EQ(a.Text(&IAccessible::get_accDefaultAction), L"Press");
+        EXPECT_EQ(a.Name(), L"Save & Exit");
+        EXPECT_EQ(a.Shortcut(), L"Alt+x");
+        EXPECT_EQ(a.Value(), L"(none)");
+        EXPECT_EQ(a.DefaultAction(), L"Press");
 
         // The container's window is hidden: the button is invisible, not focused.
         EXPECT_EQ(a.State() & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_FOCUSABLE),
@@ -173,7 +173,7 @@ TEST(ButtonAccess, AccessibleObjectDescribesTheButton) {
         }
         // The object asks the button each time: a new caption is read at once.
         b.button.SetCaption(L"&Retry");
-        EXPECT_EQ(a.Text(&IAccessible::get_accName), L"Retry");
+        EXPECT_EQ(a.Name(), L"Retry");
 
         // Outliving the window, the object says so instead of failing worse.
         b.button.Host().Destroy();

@@ -3,6 +3,7 @@
 // manager as the programs do. The pointer, the keyboard focus and the
 // foreground window are shared by the whole display, so the program runs its
 // cases alone.
+#include "AccessibleTestSupport.h"
 #include "ButtonTestSupport.h"
 
 #include "AppHost.h"
@@ -131,52 +132,6 @@ private:
     bool ready_;
 };
 
-struct Accessible {
-    explicit Accessible(HWND hwnd) {
-        AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                   reinterpret_cast<void**>(&object));
-    }
-    ~Accessible() {
-        if (object) object->Release();
-    }
-    Accessible(const Accessible&) = delete;
-    Accessible& operator=(const Accessible&) = delete;
-
-    static VARIANT Self() {
-        VARIANT self;
-        VariantInit(&self);
-        self.vt = VT_I4;
-        self.lVal = CHILDID_SELF;
-        return self;
-    }
-    long Role() const {
-        VARIANT v;
-        VariantInit(&v);
-        return object && object->get_accRole(Self(), &v) == S_OK && v.vt == VT_I4 ? v.lVal : -1;
-    }
-    long State() const {
-        VARIANT v;
-        VariantInit(&v);
-        return object && object->get_accState(Self(), &v) == S_OK && v.vt == VT_I4 ? v.lVal : -1;
-    }
-    // A text property; "(none)" when the object answers without one.
-    template <typename Getter>
-    std::wstring Text(Getter getter) const {
-        BSTR text = nullptr;
-        if (!object || (object->*getter)(Self(), &text) != S_OK || !text) return L"(none)";
-        std::wstring result(text, SysStringLen(text));
-        SysFreeString(text);
-        return result;
-    }
-    std::wstring Name() const { return Text(&IAccessible::get_accName); }
-    std::wstring Value() const { return Text(&IAccessible::get_accValue); }
-    std::wstring DefaultAction() const { return Text(&IAccessible::get_accDefaultAction); }
-    std::wstring Shortcut() const { return Text(&IAccessible::get_accKeyboardShortcut); }
-    HRESULT DoDefaultAction() const { return object ? object->accDoDefaultAction(Self()) : E_POINTER; }
-
-    IAccessible* object = nullptr;
-};
-
 // The WinEvents the process raises, as a screen reader would receive them.
 class WinEventLog {
 public:
@@ -282,8 +237,8 @@ TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
 
         // The accessibility client.
         {
-            Accessible a(button.hWnd());
-            ASSERT_NE(a.object, nullptr);
+            const AccessibleReader a(button.hWnd());
+            ASSERT_NE(a.Object(), nullptr);
             EXPECT_EQ(a.Role(), ROLE_SYSTEM_PUSHBUTTON);
             EXPECT_EQ(a.Name(), L"Continue");
             const long state = a.State();
@@ -305,7 +260,7 @@ TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
         stage.Settle();
         EXPECT_EQ(button.Internals().lastState(), kStateDown);
         EXPECT_GE(winEvents.Count(EVENT_OBJECT_STATECHANGE, button.hWnd()), 1) << "the press is announced";
-        EXPECT_NE(Accessible(button.hWnd()).State() & STATE_SYSTEM_PRESSED, 0) << "pressed, to the client too";
+        EXPECT_NE(AccessibleReader(button.hWnd()).State() & STATE_SYSTEM_PRESSED, 0) << "pressed, to the client too";
         MoveMouseTo(off);
         stage.Settle();
         POINT at{};
@@ -328,7 +283,7 @@ TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
         EXPECT_EQ(log.Count(ev::Click), 1);
 
         // The client's default action presses it, from the message loop.
-        EXPECT_EQ(Accessible(button.hWnd()).DoDefaultAction(), S_OK);
+        EXPECT_EQ(AccessibleReader(button.hWnd()).DoDefaultAction(), S_OK);
         stage.Settle();
         EXPECT_EQ(log.Count(ev::Click), 2);
         MoveMouseTo({300, 170});

@@ -354,9 +354,9 @@ TEST(ProgressBarAccess, AccessibleObjectAndItsWinEvents) {
         const controls::testing::AccessibleReader a(b.bar.Host().Hwnd());
         ASSERT_EQ(a.Result(), S_OK);
         EXPECT_EQ(a.Role(), ROLE_SYSTEM_PROGRESSBAR);
-        EXPECT_EQ(a.Text(&IAccessible::get_accName), L"Waiting");
-        EXPECT_EQ(a.Text(&IAccessible::get_accValue), L"50%");
-        EXPECT_EQ(a.Text(&IAccessible::get_accDefaultAction), L"(none)");
+        EXPECT_EQ(a.Name(), L"Waiting");
+        EXPECT_EQ(a.Value(), L"50%");
+        EXPECT_EQ(a.DefaultAction(), L"(none)");
         EXPECT_EQ(a.State() & (STATE_SYSTEM_READONLY | STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_FOCUSABLE),
                   STATE_SYSTEM_READONLY);
 
@@ -382,12 +382,12 @@ TEST(ProgressBarAccess, AccessibleObjectAndItsWinEvents) {
                 0 < std::count(SeenWinEvents().begin(), SeenWinEvents().end(), std::make_pair(s.event, hwnd));
             EXPECT_EQ(seen, s.announced) << s.what;
         }
-        EXPECT_EQ(a.Text(&IAccessible::get_accValue), L"75%");
-        EXPECT_EQ(a.Text(&IAccessible::get_accName), L"Installing");
+        EXPECT_EQ(a.Value(), L"75%");
+        EXPECT_EQ(a.Name(), L"Installing");
         EXPECT_NE(a.State() & STATE_SYSTEM_UNAVAILABLE, 0);
         // A bar showing its value or percentage has no name of its own.
         b.bar.SetTextStyle(kTextPercentage);
-        EXPECT_EQ(a.Text(&IAccessible::get_accName), L"(none)");
+        EXPECT_EQ(a.Name(), L"(none)");
         UnhookWinEvent(hook);
     }
     OleUninitialize();
