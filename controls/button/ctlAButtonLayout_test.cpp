@@ -92,10 +92,10 @@ TEST(ButtonLayout, CaptionAndPictureSitTogetherNearTheMiddle) {
             b.SetPicturePosition(c.position);
             if (c.pictureWidth > 0) GivePicture(b, c.pictureWidth, c.pictureHeight, kRed);
         });
-        const PaintButton& b = p.button;
-        SCOPED_TRACE(std::string(c.what) + ": caption at " + Describe(b.Internals().captionRect()));
+        const ButtonInternals in = p.button.Internals();
+        SCOPED_TRACE(std::string(c.what) + ": caption at " + Describe(in.captionRect()));
         const int W = c.width, H = c.height, pw = c.pictureWidth, ph = c.pictureHeight;
-        const int cw = b.Internals().captionWidth(), ch = b.Internals().captionHeight();
+        const int cw = in.captionWidth(), ch = in.captionHeight();
         ASSERT_GT(cw, 0);
         ASSERT_GT(ch, 0);
         int left = 1, top = 1, dx = 0, dy = 0;
@@ -123,22 +123,22 @@ TEST(ButtonLayout, CaptionAndPictureSitTogetherNearTheMiddle) {
                 dy = (H - (top + ch)) / 2;
                 break;
         }
-        EXPECT_EQ(b.Internals().captionRect().left, left + dx);
-        EXPECT_EQ(b.Internals().captionRect().top, top + dy);
-        EXPECT_EQ(b.Internals().captionRect().right, left + dx + cw);
-        EXPECT_EQ(b.Internals().captionRect().bottom, top + dy + ch);
-        EXPECT_EQ(b.Internals().pressedCaptionRect().left, b.Internals().captionRect().left + 1);
-        EXPECT_EQ(b.Internals().pressedCaptionRect().bottom, b.Internals().captionRect().bottom + 1);
+        EXPECT_EQ(in.captionRect().left, left + dx);
+        EXPECT_EQ(in.captionRect().top, top + dy);
+        EXPECT_EQ(in.captionRect().right, left + dx + cw);
+        EXPECT_EQ(in.captionRect().bottom, top + dy + ch);
+        EXPECT_EQ(in.pressedCaptionRect().left, in.captionRect().left + 1);
+        EXPECT_EQ(in.pressedCaptionRect().bottom, in.captionRect().bottom + 1);
         int x = (W - pw) / 2, y = (H - ph) / 2;
         switch (c.position) {
-            case PictureLeft: x = b.Internals().captionRect().left - pw - 4; break;
-            case PictureRight: x = b.Internals().captionRect().right + 4; break;
-            case PictureTop: y = b.Internals().captionRect().top - ph - 2; break;
-            case PictureBottom: y = b.Internals().captionRect().bottom + 2; break;
+            case PictureLeft: x = in.captionRect().left - pw - 4; break;
+            case PictureRight: x = in.captionRect().right + 4; break;
+            case PictureTop: y = in.captionRect().top - ph - 2; break;
+            case PictureBottom: y = in.captionRect().bottom + 2; break;
             default: break;
         }
-        EXPECT_EQ(b.Internals().pictureX(), x);
-        EXPECT_EQ(b.Internals().pictureY(), y);
+        EXPECT_EQ(in.pictureX(), x);
+        EXPECT_EQ(in.pictureY(), y);
     }
 }
 
