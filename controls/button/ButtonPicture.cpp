@@ -2,9 +2,13 @@
 // bytes it is stored as.
 #include "ButtonPicture.h"
 
+#include "BitmapFile.h"
+#include "GdiHandles.h"
+
 #include <olectl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -39,28 +43,18 @@ PictureData BitmapFileBytes(HBITMAP bitmap) {
     if (!GetObjectW(bitmap, sizeof(info), &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return data;
     const uint64_t pixelBytes = uint64_t(info.bmWidth) * uint64_t(info.bmHeight) * 4;
     if (pixelBytes > (uint64_t{1} << 30)) return data;
+    std::array<uint8_t, imaging::kBitmapHeaderBytes> fileHeader;
+    if (!imaging::BuildBitmapFileHeader(info.bmWidth, info.bmHeight, fileHeader)) return data;
+    // The rows are read in the form the file's own BITMAPINFOHEADER describes.
     BITMAPINFO header{};
-    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = info.bmWidth;
-    header.bmiHeader.biHeight = info.bmHeight;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
-    header.bmiHeader.biSizeImage = static_cast<DWORD>(pixelBytes);
-    std::vector<uint8_t> bytes(54 + pixelBytes, 0);
-    HDC screen = GetDC(nullptr);
-    const int rows = screen ? GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), bytes.data() + 54, &header,
-                                        DIB_RGB_COLORS)
+    std::memcpy(&header.bmiHeader, fileHeader.data() + sizeof(BITMAPFILEHEADER), sizeof(BITMAPINFOHEADER));
+    std::vector<uint8_t> bytes(fileHeader.begin(), fileHeader.end());
+    bytes.resize(fileHeader.size() + pixelBytes);
+    WindowDC screen(nullptr);
+    const int rows = screen ? GetDIBits(screen.Get(), bitmap, 0, static_cast<UINT>(info.bmHeight),
+                                        bytes.data() + fileHeader.size(), &header, DIB_RGB_COLORS)
                             : 0;
-    if (screen) ReleaseDC(nullptr, screen);
     if (rows != info.bmHeight) return data;
-    const uint32_t fileSize = static_cast<uint32_t>(bytes.size());
-    const uint32_t offset = 54;
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    std::memcpy(&bytes[2], &fileSize, 4);
-    std::memcpy(&bytes[10], &offset, 4);
-    std::memcpy(&bytes[14], &header.bmiHeader, sizeof(BITMAPINFOHEADER));
     data.bytes = std::move(bytes);
     return data;
 }
