@@ -331,7 +331,6 @@ protected:
     void RecalcColorsFrom(uint32_t back);
     COLORREF ShiftColor(COLORREF colour, int32_t amount, bool blue = false) const;
     static COLORREF MixWithWhite(COLORREF colour, int32_t amount);
-    static COLORREF TranslateColor(uint32_t colour);
     void DrawBox(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF colour, bool frameOnly);
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour);
     void DrawEllipse(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF penColour, COLORREF brushColour);

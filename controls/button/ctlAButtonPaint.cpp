@@ -5,9 +5,8 @@
 #include "ctlAButton.h"
 
 #include "ButtonPainter.h"
+#include "DrawingSurface.h"
 #include "GdiHandles.h"
-
-#include <olectl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,21 +49,15 @@ COLORREF ctlAButton::MixWithWhite(COLORREF colour, int32_t amount) {
     return Pack(mix(RedOf(colour)), mix(GreenOf(colour)), mix(BlueOf(colour)));
 }
 
-COLORREF ctlAButton::TranslateColor(uint32_t colour) {
-    COLORREF rgb = 0;
-    if (FAILED(OleTranslateColor(static_cast<OLE_COLOR>(colour), nullptr, &rgb))) return 0;
-    return rgb;
-}
-
 void ctlAButton::RecalcColors() { RecalcColorsFrom(backColor_); }
 
 void ctlAButton::RecalcColorsFrom(uint32_t back) {
     // Rows in order: the derived ones use the face just set.
     switch (colorScheme_) {
         case CustomColors:
-            faceColor = TranslateColor(back);
-            textColor = TranslateColor(foreColor_);
-            textOverColor = TranslateColor(foreOver_);
+            faceColor = TranslateColour(back);
+            textColor = TranslateColour(foreColor_);
+            textOverColor = TranslateColour(foreOver_);
             shadowColor = ShiftColor(faceColor, -64);
             lightColor = ShiftColor(faceColor, 31);
             highlightColor = ShiftColor(faceColor, 47);
@@ -113,7 +106,7 @@ void ctlAButton::RecalcColorsFrom(uint32_t back) {
             selectionLightColor = MixWithWhite(selectionColor, 176);
             break;
     }
-    maskKeyColor = TranslateColor(maskColor_);
+    maskKeyColor = TranslateColour(maskColor_);
     lightFaceColor = ShiftColor(faceColor, 48, buttonType_ == RoundedGradient);
 }
 

@@ -73,12 +73,25 @@ TEST(ButtonColours, MixWithWhiteMovesEachChannelTowardsWhite) {
         EXPECT_TRUE(SameColour(PaintButton::MixWithWhite(c.colour, c.amount), c.expected)) << Describe(c.colour);
 }
 
-TEST(ButtonColours, TranslateColorReadsSystemColoursAndGivesBlackForBadValues) {
-    EXPECT_EQ(PaintButton::TranslateColor(RGB(1, 2, 3)), RGB(1, 2, 3));
-    EXPECT_EQ(PaintButton::TranslateColor(0x80000000u | COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(PaintButton::TranslateColor(0x80000000u | COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHT));
-    EXPECT_EQ(PaintButton::TranslateColor(0x800000FFu), 0u) << "no such system colour";
-    EXPECT_EQ(PaintButton::TranslateColor(0x7F000000u), 0u) << "not a colour value";
+// Colour values reach the colour roles translated: system colours read from
+// the system, values that name no colour black.
+TEST(ButtonColours, ColourValuesAreTranslatedSystemColoursReadAndBadValuesBlack) {
+    struct Case {
+        const char* what;
+        uint32_t value;
+        COLORREF expected;
+    };
+    const Case cases[] = {
+        {"plain", RGB(1, 2, 3), RGB(1, 2, 3)},
+        {"face", 0x80000000u | COLOR_BTNFACE, GetSysColor(COLOR_BTNFACE)},
+        {"highlight", 0x80000000u | COLOR_HIGHLIGHT, GetSysColor(COLOR_HIGHLIGHT)},
+        {"no such system colour", 0x800000FFu, 0},
+        {"not a colour value", 0x7F000000u, 0},
+    };
+    for (const Case& c : cases) {
+        PaintedButton p(20, 10, [&](PaintButton& b) { b.SetMaskColor(c.value); });
+        EXPECT_EQ(p.button.Internals().maskKeyColor(), c.expected) << c.what;
+    }
 }
 
 // ---------------------------------------------------------------- colour roles

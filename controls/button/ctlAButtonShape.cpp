@@ -3,6 +3,7 @@
 #include "ctlAButton.h"
 
 #include "AppHost.h"
+#include "DrawingSurface.h"
 #include "GdiHandles.h"
 #include "Units.h"
 
@@ -147,8 +148,8 @@ void ctlAButton::DrawGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h
                               int32_t direction, bool swap) {
     if (direction == GradientNone) return;
     if (swap) std::swap(c1, c2);
-    const COLORREF f = TranslateColor(c1);
-    const COLORREF g = TranslateColor(c2);
+    const COLORREF f = TranslateColour(c1);
+    const COLORREF g = TranslateColour(c2);
     switch (direction) {
         case GradientHorizontalMirror:
             FillGradient(dc, x, y, Nearest(w / 2.0), h, f, g, GradientHorizontal);
