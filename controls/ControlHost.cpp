@@ -1,6 +1,6 @@
 #include "ControlHost.h"
 
-#include "GdiHandles.h"
+#include "Handles.h"
 #include "HostAccessible.h"
 
 #include <oleacc.h>
@@ -623,7 +623,7 @@ bool ControlHost::ReleasedOnShape(int x, int y) const {
     GetClientRect(hwnd_, &client);
     const POINT at{x, y};
     if (!PtInRect(&client, at)) return false;
-    Region region(CreateRectRgn(0, 0, 0, 0));
+    win::Region region(CreateRectRgn(0, 0, 0, 0));
     if (!region) return true;
     const int kind = GetWindowRgn(hwnd_, region.Get());
     if (kind == ERROR) return true;  // no region: the whole rectangle shows
