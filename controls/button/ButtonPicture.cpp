@@ -3,11 +3,11 @@
 #include "ButtonPicture.h"
 
 #include "BitmapFile.h"
-#include "GdiHandles.h"
+#include "Handles.h"
+#include "MemoryStream.h"
 
 #include <olectl.h>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -15,24 +15,6 @@
 namespace controls {
 
 namespace {
-
-// The bytes of a memory stream from its start to its current position.
-std::vector<uint8_t> StreamBytes(IStream* stream) {
-    std::vector<uint8_t> bytes;
-    LARGE_INTEGER zero{};
-    ULARGE_INTEGER end{};
-    HGLOBAL global = nullptr;
-    if (FAILED(stream->Seek(zero, STREAM_SEEK_CUR, &end)) || FAILED(GetHGlobalFromStream(stream, &global))) {
-        return bytes;
-    }
-    const SIZE_T count = std::min<SIZE_T>(GlobalSize(global), static_cast<SIZE_T>(end.QuadPart));
-    if (const void* memory = GlobalLock(global)) {
-        const auto* first = static_cast<const uint8_t*>(memory);
-        bytes.assign(first, first + count);
-        GlobalUnlock(global);
-    }
-    return bytes;
-}
 
 // A bitmap as a 32-bit bottom-up bitmap file (54-byte header). The
 // platform's own persisted form of a bitmap is not used: some versions write
@@ -50,7 +32,7 @@ PictureData BitmapFileBytes(HBITMAP bitmap) {
     std::memcpy(&header.bmiHeader, fileHeader.data() + sizeof(BITMAPFILEHEADER), sizeof(BITMAPINFOHEADER));
     std::vector<uint8_t> bytes(fileHeader.begin(), fileHeader.end());
     bytes.resize(fileHeader.size() + pixelBytes);
-    WindowDC screen(nullptr);
+    const win::ScreenDC screen;
     const int rows = screen ? GetDIBits(screen.Get(), bitmap, 0, static_cast<UINT>(info.bmHeight),
                                         bytes.data() + fileHeader.size(), &header, DIB_RGB_COLORS)
                             : 0;
@@ -65,14 +47,10 @@ PictureData BitmapFileBytes(HBITMAP bitmap) {
 PictureData SavePicture(IPicture* picture, int16_t type, HANDLE handle) {
     if (type == ButtonPicture::kTypeBitmap) return BitmapFileBytes(static_cast<HBITMAP>(handle));
     PictureData data;
-    IPersistStream* persist = nullptr;
-    if (FAILED(picture->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist)))) return data;
-    IStream* stream = nullptr;
-    if (SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) {
-        if (SUCCEEDED(persist->Save(stream, TRUE))) data.bytes = StreamBytes(stream);
-        stream->Release();
-    }
-    persist->Release();
+    win::ComRef<IPersistStream> persist;
+    if (FAILED(picture->QueryInterface(IID_IPersistStream, persist.ReceiveVoid()))) return data;
+    const win::ComRef<IStream> stream = win::MemoryStreamOver({});
+    if (stream && SUCCEEDED(persist->Save(stream.Get(), TRUE))) data.bytes = win::MemoryStreamBytes(stream.Get());
     std::vector<uint8_t>& bytes = data.bytes;
     if (bytes.size() >= 8 && bytes[0] == 'l' && bytes[1] == 't' && bytes[2] == 0 && bytes[3] == 0) {
         uint32_t length = 0;
@@ -98,34 +76,22 @@ bool ReadPictureHandle(IPicture* picture, int16_t& type, HANDLE& handle) {
 
 }  // namespace
 
-ButtonPicture::~ButtonPicture() {
-    if (picture_) picture_->Release();
-}
+ButtonPicture::~ButtonPicture() = default;
 
 PictureRef ButtonPicture::FromBytes(const PictureData& data) {
     if (data.bytes.empty() || data.bytes.size() > static_cast<size_t>(std::numeric_limits<LONG>::max())) {
         return nullptr;
     }
-    HGLOBAL global = GlobalAlloc(GMEM_MOVEABLE, data.bytes.size());
-    if (!global) return nullptr;
-    if (void* target = GlobalLock(global)) {
-        std::memcpy(target, data.bytes.data(), data.bytes.size());
-        GlobalUnlock(global);
-    }
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(global, TRUE, &stream))) {
-        GlobalFree(global);
-        return nullptr;
-    }
-    IPicture* picture = nullptr;
-    const HRESULT loaded = OleLoadPicture(stream, static_cast<LONG>(data.bytes.size()), FALSE, IID_IPicture,
-                                          reinterpret_cast<void**>(&picture));
-    stream->Release();
+    const win::ComRef<IStream> stream = win::MemoryStreamOver(data.bytes);
+    if (!stream) return nullptr;
+    win::ComRef<IPicture> picture;
+    const HRESULT loaded =
+        OleLoadPicture(stream.Get(), static_cast<LONG>(data.bytes.size()), FALSE, IID_IPicture, picture.ReceiveVoid());
     if (FAILED(loaded) || !picture) return nullptr;
 
     std::shared_ptr<ButtonPicture> result(new ButtonPicture());
-    result->picture_ = picture;
-    if (!ReadPictureHandle(picture, result->type_, result->handle_)) return nullptr;
+    if (!ReadPictureHandle(picture.Get(), result->type_, result->handle_)) return nullptr;
+    result->picture_ = std::move(picture);
     result->data_ = data;
     return result;
 }
@@ -143,20 +109,20 @@ PictureRef ButtonPicture::FromHandle(int16_t type, HANDLE handle) {
     } else {
         return nullptr;
     }
-    IPicture* picture = nullptr;
-    if (FAILED(OleCreatePictureIndirect(&description, IID_IPicture, TRUE, reinterpret_cast<void**>(&picture))) ||
-        !picture) {
-        if (type == kTypeBitmap)
-            DeleteObject(handle);
-        else
-            DestroyIcon(static_cast<HICON>(handle));
+    // Until a picture owns the handle it is ours to destroy.
+    win::Bitmap ownedBitmap(type == kTypeBitmap ? static_cast<HBITMAP>(handle) : nullptr);
+    win::Icon ownedIcon(type == kTypeIcon ? static_cast<HICON>(handle) : nullptr);
+    win::ComRef<IPicture> picture;
+    if (FAILED(OleCreatePictureIndirect(&description, IID_IPicture, TRUE, picture.ReceiveVoid())) || !picture) {
         return nullptr;
     }
+    ownedBitmap.Release();
+    ownedIcon.Release();
     std::shared_ptr<ButtonPicture> result(new ButtonPicture());
-    result->picture_ = picture;
     result->type_ = type;
     result->handle_ = handle;
-    result->data_ = SavePicture(picture, type, handle);
+    result->data_ = SavePicture(picture.Get(), type, handle);
+    result->picture_ = std::move(picture);
     return result;
 }
 

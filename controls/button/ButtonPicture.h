@@ -4,6 +4,7 @@
 // picture made from a handle the bytes the button writes for it.
 #pragma once
 
+#include "Com.h"
 #include "PropertyBag.h"
 
 #include <windows.h>
@@ -42,7 +43,7 @@ public:
 
 private:
     ButtonPicture() = default;
-    IPicture* picture_ = nullptr;  // owns the handle
+    win::ComRef<IPicture> picture_;  // owns the handle
     int16_t type_ = 0;
     HANDLE handle_ = nullptr;
     PictureData data_;

@@ -32,7 +32,7 @@
 #include "ButtonColours.h"
 #include "ButtonPicture.h"
 #include "ControlHost.h"
-#include "GdiHandles.h"
+#include "Handles.h"
 #include "cls32bppDIB.h"
 
 #include <windows.h>
@@ -368,7 +368,7 @@ protected:
     // --- Shape, background and gradient (ctlAButtonShape.cpp).
     void ResizeButton();
     // The window region of the look at the client size.
-    Region MakeButtonRegion() const;
+    win::Region MakeButtonRegion() const;
     void PrepareBackground();  // look 11 on show: make the background copy, then capture
     void CaptureBackground();
     void ReleaseBackground();  // the background copy goes
@@ -438,9 +438,9 @@ private:
     // size selected into a memory DC for as long as the button keeps it.
     struct CapturedBackground {
         CapturedBackground(HDC compatibleWith, int32_t width, int32_t height);
-        MemoryDC dc;
-        Bitmap bitmap;
-        SelectGuard selection;  // puts the DC's own bitmap back before the bitmap goes
+        win::MemoryDC dc;
+        win::Bitmap bitmap;
+        win::Selection selection;  // puts the DC's own bitmap back before the bitmap goes
     };
     std::unique_ptr<CapturedBackground> background;
 

@@ -3,7 +3,7 @@
 // mask colour see-through.
 #include "ctlAButton.h"
 
-#include "GdiHandles.h"
+#include "Handles.h"
 #include "Units.h"
 
 #include <vector>
@@ -150,24 +150,24 @@ void ctlAButton::DrawMaskedPicture(HDC dc, int32_t x, int32_t y, int32_t w, int3
     if (w == 0 || h == 0 || !picture) return;
     // The picture at w x h: a bitmap as it is, an icon drawn over the mask
     // colour so that its see-through parts take the key.
-    MemoryDC pictureDC(dc);
-    Bitmap iconCanvas;
+    win::MemoryDC pictureDC(dc);
+    win::Bitmap iconCanvas;
     HGDIOBJ previousPicture = nullptr;
     if (picture->Type() == ButtonPicture::kTypeBitmap) {
         previousPicture = SelectObject(pictureDC.Get(), picture->Bitmap());
     } else {
         iconCanvas.Reset(CreateCompatibleBitmap(dc, w, h));
         previousPicture = SelectObject(pictureDC.Get(), iconCanvas.Get());
-        Brush background(CreateSolidBrush(maskKeyColor));
+        win::Brush background(CreateSolidBrush(maskKeyColor));
         DrawIconEx(pictureDC.Get(), 0, 0, picture->Icon(), 0, 0, 0, background.Get(), DI_NORMAL);
     }
 
     // Copies of the destination and of the picture, read back as 24-bit rows.
-    MemoryDC destinationCopyDC(dc), pictureCopyDC(dc);
-    Bitmap destinationCopy(CreateCompatibleBitmap(dc, w, h)), pictureCopy(CreateCompatibleBitmap(dc, w, h));
+    win::MemoryDC destinationCopyDC(dc), pictureCopyDC(dc);
+    win::Bitmap destinationCopy(CreateCompatibleBitmap(dc, w, h)), pictureCopy(CreateCompatibleBitmap(dc, w, h));
     {
-        SelectGuard selectDestination(destinationCopyDC.Get(), destinationCopy.Get());
-        SelectGuard selectPicture(pictureCopyDC.Get(), pictureCopy.Get());
+        win::Selection selectDestination(destinationCopyDC.Get(), destinationCopy.Get());
+        win::Selection selectPicture(pictureCopyDC.Get(), pictureCopy.Get());
         BitBlt(destinationCopyDC.Get(), 0, 0, w, h, dc, x, y, SRCCOPY);
         BitBlt(pictureCopyDC.Get(), 0, 0, w, h, pictureDC.Get(), 0, 0, SRCCOPY);
     }

@@ -290,9 +290,9 @@ PictureRef HalfMaskedBitmap() {
     HDC screen = GetDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 10, 10);
     {
-        MemoryDC dc(screen);
-        SelectGuard select(dc.Get(), bitmap);
-        Brush mask(CreateSolidBrush(RGB(192, 192, 192))), blue(CreateSolidBrush(RGB(0, 0, 255)));
+        win::MemoryDC dc(screen);
+        win::Selection select(dc.Get(), bitmap);
+        win::Brush mask(CreateSolidBrush(RGB(192, 192, 192))), blue(CreateSolidBrush(RGB(0, 0, 255)));
         const RECT left{0, 0, 5, 10}, right{5, 0, 10, 10};
         FillRect(dc.Get(), &left, mask.Get());
         FillRect(dc.Get(), &right, blue.Get());
@@ -371,11 +371,11 @@ TEST(ButtonPicture, PictureOverIconShowsTheFaceThroughItsTransparentParts) {
     // A 10 x 10 icon: the left half transparent, the right half blue.
     std::vector<uint8_t> maskBits(2 * 10, 0);                     // one bit a pixel, rows padded to 16 bits
     for (int row = 0; row < 10; ++row) maskBits[row * 2] = 0xF8;  // first five pixels: see-through
-    Bitmap mask(CreateBitmap(10, 10, 1, 1, maskBits.data()));
+    win::Bitmap mask(CreateBitmap(10, 10, 1, 1, maskBits.data()));
     std::vector<uint32_t> colourBits(100, 0);
     for (int row = 0; row < 10; ++row)
         for (int col = 5; col < 10; ++col) colourBits[row * 10 + col] = 0x000000FF;  // blue in B, G, R, A order
-    Bitmap colour(CreateBitmap(10, 10, 1, 32, colourBits.data()));
+    win::Bitmap colour(CreateBitmap(10, 10, 1, 32, colourBits.data()));
     ICONINFO info{TRUE, 0, 0, mask.Get(), colour.Get()};
     const PictureRef icon = ButtonPicture::FromHandle(ButtonPicture::kTypeIcon, CreateIconIndirect(&info));
     ASSERT_TRUE(icon);

@@ -3,7 +3,7 @@
 // the focus mark go among them.
 #include "ButtonPainter.h"
 #include "DrawingSurface.h"
-#include "GdiHandles.h"
+#include "Handles.h"
 
 #include <cmath>
 
@@ -329,8 +329,8 @@ void ButtonPainter::PaintGradientFramed(LookState s) {
             FontSpec boldSpec = b.Font();
             boldSpec.bold = true;
             boldSpec.weight = 0;  // the flag decides, as FontBold does
-            Font bold(CreateFontFor(boldSpec));
-            SelectGuard selectBold(b.Dc(), bold.Get());
+            const win::Font bold = CreateFontFor(boldSpec);
+            win::Selection selectBold(b.Dc(), bold.Get());
             const ctlAButton::CaptionPlace place = b.LayOutCaption();
             b.DrawCaption(UpCaption(), place.rect, place.pressedRect, b.CaptionEffectBase());
         } else {

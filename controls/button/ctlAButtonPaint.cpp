@@ -5,8 +5,8 @@
 #include "ctlAButton.h"
 
 #include "ButtonPainter.h"
-#include "DrawingSurface.h"
-#include "GdiHandles.h"
+#include "Graphics.h"
+#include "Handles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,9 +55,9 @@ void ctlAButton::RecalcColorsFrom(uint32_t back) {
     // Rows in order: the derived ones use the face just set.
     switch (colorScheme_) {
         case CustomColors:
-            faceColor = TranslateColour(back);
-            textColor = TranslateColour(foreColor_);
-            textOverColor = TranslateColour(foreOver_);
+            faceColor = win::TranslateColour(back);
+            textColor = win::TranslateColour(foreColor_);
+            textOverColor = win::TranslateColour(foreOver_);
             shadowColor = ShiftColor(faceColor, -64);
             lightColor = ShiftColor(faceColor, 31);
             highlightColor = ShiftColor(faceColor, 47);
@@ -78,7 +78,7 @@ void ctlAButton::RecalcColorsFrom(uint32_t back) {
             break;
         case ContainerColors: {
             // The colours the parent window paints with.
-            WindowDC parentDC(GetParent(hWnd()));
+            win::WindowDC parentDC(GetParent(hWnd()));
             if (parentDC) {
                 const COLORREF back = GetBkColor(parentDC.Get());
                 if (back != CLR_INVALID) faceColor = back;
@@ -106,7 +106,7 @@ void ctlAButton::RecalcColorsFrom(uint32_t back) {
             selectionLightColor = MixWithWhite(selectionColor, 176);
             break;
     }
-    maskKeyColor = TranslateColour(maskColor_);
+    maskKeyColor = win::TranslateColour(maskColor_);
     lightFaceColor = ShiftColor(faceColor, 48, buttonType_ == RoundedGradient);
 }
 
@@ -114,7 +114,7 @@ void ctlAButton::RecalcColorsFrom(uint32_t back) {
 
 void ctlAButton::DrawBox(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF colour, bool frameOnly) {
     const RECT r{x, y, x + w, y + h};
-    Brush brush(CreateSolidBrush(colour));
+    win::Brush brush(CreateSolidBrush(colour));
     if (!brush) return;
     if (frameOnly)
         FrameRect(Dc(), &r, brush.Get());
@@ -124,19 +124,19 @@ void ctlAButton::DrawBox(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF co
 
 void ctlAButton::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour) {
     const HDC dc = Dc();
-    Pen pen(CreatePen(PS_SOLID, 1, colour));
+    win::Pen pen(CreatePen(PS_SOLID, 1, colour));
     if (!pen) return;
-    SelectGuard select(dc, pen.Get());
+    win::Selection select(dc, pen.Get());
     MoveToEx(dc, x1, y1, nullptr);
     LineTo(dc, x2, y2);
 }
 
 void ctlAButton::DrawEllipse(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF penColour, COLORREF brushColour) {
     const HDC dc = Dc();
-    Brush brush(CreateSolidBrush(brushColour));
-    Pen pen(CreatePen(PS_SOLID, 2, penColour));
-    SelectGuard selectBrush(dc, brush.Get());
-    SelectGuard selectPen(dc, pen.Get());
+    win::Brush brush(CreateSolidBrush(brushColour));
+    win::Pen pen(CreatePen(PS_SOLID, 2, penColour));
+    win::Selection selectBrush(dc, brush.Get());
+    win::Selection selectPen(dc, pen.Get());
     Ellipse(dc, x, y, x + w, y + h);
 }
 
@@ -144,15 +144,13 @@ void ctlAButton::DrawBevel(COLORREF c1, COLORREF c2, COLORREF c3, COLORREF c4, i
     const HDC dc = Dc();
     const int32_t a = inset, xr = clientWidth - 1 - a, yb = clientHeight - 1 - a;
     // One pen per colour; the DC's own pen goes back before they are deleted.
-    Pen p1(CreatePen(PS_SOLID, 1, c1)), p2(CreatePen(PS_SOLID, 1, c2)), p3, p4;
+    win::Pen p1(CreatePen(PS_SOLID, 1, c1)), p2(CreatePen(PS_SOLID, 1, c2)), p3, p4;
     if (!oneLine) {
         p3.Reset(CreatePen(PS_SOLID, 1, c3));
         p4.Reset(CreatePen(PS_SOLID, 1, c4));
     }
-    const HGDIOBJ previous = GetCurrentObject(dc, OBJ_PEN);
-    auto use = [dc](const Pen& pen) {
-        if (pen) SelectObject(dc, pen.Get());
-    };
+    win::Selection pens(dc);
+    auto use = [&pens](const win::Pen& pen) { pens.Select(pen.Get()); };
     use(p1);  // outer top-left
     MoveToEx(dc, a, yb, nullptr);
     LineTo(dc, a, a);
@@ -169,7 +167,6 @@ void ctlAButton::DrawBevel(COLORREF c1, COLORREF c2, COLORREF c3, COLORREF c4, i
         LineTo(dc, xr - 1, yb - 1);
         LineTo(dc, a, yb - 1);
     }
-    if (previous) SelectObject(dc, previous);
 }
 
 void ctlAButton::DrawFocus() {
@@ -184,10 +181,10 @@ void ctlAButton::DrawFocusEllipse() {
     if (!showFocusRect_ || !hasFocus) return;
     const HDC dc = Dc();
     LOGBRUSH colour{BS_SOLID, textColor, 0};
-    Pen pen(ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &colour, 0, nullptr));
+    win::Pen pen(ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &colour, 0, nullptr));
     if (!pen) return;
-    SelectGuard selectPen(dc, pen.Get());
-    SelectGuard selectBrush(dc, GetStockObject(NULL_BRUSH));
+    win::Selection selectPen(dc, pen.Get());
+    win::Selection selectBrush(dc, GetStockObject(NULL_BRUSH));
     Ellipse(dc, 3, 3, clientWidth - 3, clientHeight - 3);
 }
 

@@ -850,7 +850,7 @@ TEST(ButtonRedraw, SkipsAPaintThatWouldChangeNothingOrIsNotAllowed) {
 TEST(ButtonLooks, TransparentShowsTheCapturedBackgroundInEveryState) {
     const COLORREF behind = RGB(20, 140, 60);
     const RECT all{0, 0, 60, 25};
-    Brush brush(CreateSolidBrush(behind));
+    win::Brush brush(CreateSolidBrush(behind));
 
     for (Paint how : {Paint::Up, Paint::Down, Paint::Disabled}) {
         PaintedButton p(60, 25, [](PaintButton& b) {

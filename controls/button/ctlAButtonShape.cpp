@@ -3,8 +3,8 @@
 #include "ctlAButton.h"
 
 #include "AppHost.h"
-#include "DrawingSurface.h"
-#include "GdiHandles.h"
+#include "Graphics.h"
+#include "Handles.h"
 #include "Units.h"
 
 #include <cmath>
@@ -19,9 +19,9 @@ int32_t Nearest(double value) { return static_cast<int32_t>(std::nearbyint(value
 
 // Removes the one-pixel squares at `points` from `region`.
 void CutPixels(HRGN region, std::initializer_list<POINT> points) {
-    Region scratch(CreateRectRgn(0, 0, 0, 0));
+    win::Region scratch(CreateRectRgn(0, 0, 0, 0));
     for (const POINT& p : points) {
-        Region pixel(CreateRectRgn(p.x, p.y, p.x + 1, p.y + 1));
+        win::Region pixel(CreateRectRgn(p.x, p.y, p.x + 1, p.y + 1));
         if (!pixel || !scratch) continue;
         if (CombineRgn(scratch.Get(), region, pixel.Get(), RGN_DIFF) != ERROR) {
             CombineRgn(region, scratch.Get(), nullptr, RGN_COPY);
@@ -59,12 +59,12 @@ void ctlAButton::ResizeButton() {
     CalcLayout();
     // The window owns the region it takes, and frees the one it replaces; a
     // region no window took goes with the owner here.
-    Region region = MakeButtonRegion();
+    win::Region region = MakeButtonRegion();
     if (region && hWnd() && SetWindowRgn(hWnd(), region.Get(), TRUE)) region.Release();
     if (clientHeight != 0) Redraw(kStateUp, true);
 }
 
-Region ctlAButton::MakeButtonRegion() const {
+win::Region ctlAButton::MakeButtonRegion() const {
     const int32_t W = clientWidth;
     const int32_t H = clientHeight;
     HRGN region = nullptr;
@@ -99,7 +99,7 @@ Region ctlAButton::MakeButtonRegion() const {
             break;
         default: region = CreateRectRgn(0, 0, W, H); break;
     }
-    return Region(region);
+    return win::Region(region);
 }
 
 ctlAButton::CapturedBackground::CapturedBackground(HDC compatibleWith, int32_t width, int32_t height)
@@ -121,7 +121,7 @@ void ctlAButton::PrepareBackground() {
 void ctlAButton::CaptureBackground() {
     HWND parent = hWnd() ? GetParent(hWnd()) : nullptr;
     if (!parent) return;
-    WindowDC parentDC(parent);
+    win::WindowDC parentDC(parent);
     capturing = true;
 
     // With the button out of the way the parent paints what lies behind it.
@@ -148,8 +148,8 @@ void ctlAButton::DrawGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h
                               int32_t direction, bool swap) {
     if (direction == GradientNone) return;
     if (swap) std::swap(c1, c2);
-    const COLORREF f = TranslateColour(c1);
-    const COLORREF g = TranslateColour(c2);
+    const COLORREF f = win::TranslateColour(c1);
+    const COLORREF g = win::TranslateColour(c2);
     switch (direction) {
         case GradientHorizontalMirror:
             FillGradient(dc, x, y, Nearest(w / 2.0), h, f, g, GradientHorizontal);

@@ -12,7 +12,7 @@ namespace {
 
 // Whether a client point of the button's window lies inside its window region.
 bool InRegion(HWND hwnd, int x, int y) {
-    Region region(CreateRectRgn(0, 0, 0, 0));
+    win::Region region(CreateRectRgn(0, 0, 0, 0));
     const int kind = GetWindowRgn(hwnd, region.Get());
     if (kind == ERROR) return true;  // no region: the whole window
     return PtInRegion(region.Get(), x, y) != FALSE;
@@ -150,7 +150,7 @@ public:
     HWND hwnd;
 
 private:
-    Brush brush_{CreateSolidBrush(kParentColour)};
+    win::Brush brush_{CreateSolidBrush(kParentColour)};
 };
 
 TEST(ButtonShape, TransparentLookCopiesTheParentsPixels) {
@@ -191,7 +191,7 @@ LRESULT CALLBACK PatternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         const RECT areas[] = {
             {0, 0, client.right, 50}, {0, 50, 100, client.bottom}, {100, 50, client.right, client.bottom}};
         for (const RECT& area : areas) {
-            Brush brush(CreateSolidBrush(PatternAt(area.left, area.top)));
+            win::Brush brush(CreateSolidBrush(PatternAt(area.left, area.top)));
             FillRect(dc, &area, brush.Get());
         }
         return 1;
@@ -272,8 +272,8 @@ public:
     }
 
 private:
-    MemoryDC dc_;
-    Bitmap bitmap_;
+    win::MemoryDC dc_;
+    win::Bitmap bitmap_;
     HGDIOBJ select_ = nullptr;
     uint32_t* bits_ = nullptr;
     int width_;
