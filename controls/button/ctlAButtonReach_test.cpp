@@ -7,6 +7,7 @@
 #include "ButtonTestSupport.h"
 
 #include "AppHost.h"
+#include "Com.h"
 #include "Driver.h"
 
 #include <oleacc.h>
@@ -118,20 +119,6 @@ void LeftButton(bool down) {
 
 // --- An accessibility client, in process ------------------------------------------------
 
-// Holds COM for the test's thread (the client side of the accessible objects).
-class ComForTest {
-public:
-    ComForTest() : ready_(SUCCEEDED(OleInitialize(nullptr))) {}
-    ~ComForTest() {
-        if (ready_) OleUninitialize();
-    }
-    ComForTest(const ComForTest&) = delete;
-    ComForTest& operator=(const ComForTest&) = delete;
-
-private:
-    bool ready_;
-};
-
 // The WinEvents the process raises, as a screen reader would receive them.
 class WinEventLog {
 public:
@@ -199,7 +186,7 @@ const LookCase kLooks[] = {
 // released there is no click, released on it is one; an accessibility
 // client reads the button and presses it.
 TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
-    ComForTest com;
+    const win::ScopedOleInit com;  // the client side of the accessible objects
     for (const LookCase& c : kLooks) {
         SCOPED_TRACE(c.what);
         DialogStage stage;
