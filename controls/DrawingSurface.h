@@ -11,7 +11,6 @@
 // (shapes are outlined, not filled) and transparent text background selected.
 #pragma once
 
-#include "GdiHandles.h"  // the owners' controls:: names, which the button's code still takes from here
 #include "Graphics.h"
 #include "Handles.h"
 #include "PropertyBag.h"
