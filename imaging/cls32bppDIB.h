@@ -133,7 +133,7 @@ private:
     bool alpha_ = false;
     ImageTypes imageType_ = ImageTypeNone;
     bool manageOwnDC_ = false;
-    win::Owner<win::MemoryDCTraits> memoryDC_;
+    win::Owner<win::NullMeansNone<HDC, &DeleteDC>> memoryDC_;  // empty until a caller needs the DC
     std::optional<win::Selection> dibSelected_;  // the DIB in memoryDC_, while LoadDIBinDC has it there
     std::vector<uint8_t> sourceBytes_;
     std::string refusalReason_;

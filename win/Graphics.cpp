@@ -2,6 +2,8 @@
 
 #include "LengthUnits.h"
 
+#include <olectl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,8 +11,9 @@
 namespace win {
 
 COLORREF TranslateColour(uint32_t colourValue) {
-    if (colourValue & 0x80000000u) return GetSysColor(static_cast<int>(colourValue & 0xFF));
-    return colourValue & 0x00FFFFFFu;
+    COLORREF rgb = 0;
+    if (FAILED(OleTranslateColor(static_cast<OLE_COLOR>(colourValue), nullptr, &rgb))) return 0;
+    return rgb;
 }
 
 int PointsToPixels(double points, int dpi) { return static_cast<int>(std::nearbyint(points * dpi / kPointsPerInch)); }

@@ -9,8 +9,11 @@
 
 namespace win {
 
-// A colour value with the high bit set names a system colour (its low byte is
-// the COLOR_ index); others are 0x00BBGGRR (the top byte is ignored).
+// The RGB of a colour value as the system translates it (OleTranslateColor, no
+// palette): 0x00BBGGRR as it is, the high bit with a COLOR_ index in the low
+// bits a system colour. A value the system refuses (another top byte, an index
+// it does not know) is black, so a damaged stored colour draws as something
+// definite instead of as whatever its stray bits happen to mean.
 COLORREF TranslateColour(uint32_t colourValue);
 
 // A font as the forms describe it: a face, a size in points and the styles.

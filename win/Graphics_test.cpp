@@ -14,7 +14,8 @@ TEST(TranslateColour, PlainAndSystemColours) {
         const char* why;
     } cases[] = {
         {0x00123456u, 0x00123456u, "0x00BBGGRR passes through"},
-        {0x7F123456u, 0x00123456u, "the top byte of a plain colour is dropped"},
+        {0x7F123456u, 0u, "a top byte the system does not know: black"},
+        {0x80FFFF00u | COLOR_BTNFACE, 0u, "an index the system does not know: black"},
         {0x80000000u | COLOR_BTNFACE, GetSysColor(COLOR_BTNFACE), "high bit: a system colour"},
         {0x80000000u | COLOR_WINDOWTEXT, GetSysColor(COLOR_WINDOWTEXT), "another index"},
     };
