@@ -15,7 +15,7 @@ TEST(TranslateColour, PlainAndSystemColours) {
     } cases[] = {
         {0x00123456u, 0x00123456u, "0x00BBGGRR passes through"},
         {0x7F123456u, 0u, "a top byte the system does not know: black"},
-        {0x80FFFF00u | COLOR_BTNFACE, 0u, "an index the system does not know: black"},
+        {0x800000FFu, 0u, "a system colour index the system does not know: black"},
         {0x80000000u | COLOR_BTNFACE, GetSysColor(COLOR_BTNFACE), "high bit: a system colour"},
         {0x80000000u | COLOR_WINDOWTEXT, GetSysColor(COLOR_WINDOWTEXT), "another index"},
     };
