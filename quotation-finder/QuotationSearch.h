@@ -25,10 +25,11 @@ struct SearchHooks {
     std::function<SearchQuery()> readQuery;
     // One hit, in file order, decoded.
     std::function<void(const Quotation&)> onHit;
-    // One hit as its raw record (valid during the call only). When set, it
-    // takes the place of onHit and the hit is not decoded beyond the searched
-    // field: whoever shows it decodes it later (QuotationHits).
-    std::function<void(const std::uint8_t* record)> onHitRecord;
+    // One hit as the number of its record in the file (from 0) and the raw
+    // record (valid during the call only). When set, it takes the place of
+    // onHit and the hit is not decoded: whoever shows it decodes it later
+    // (QuotationHits).
+    std::function<void(std::uint64_t number, const std::uint8_t* record)> onHitRecord;
     // Handles pending window messages; called whenever a time slice has
     // passed, and never more than once per slice.
     std::function<void()> pump;
@@ -36,6 +37,9 @@ struct SearchHooks {
     // the first, so that its time counts in the slice instead of adding to
     // the time the window goes unanswered.
     std::function<void()> show;
+    // Asked after every pump: true ends the search there (the window found
+    // the file changed under it).
+    std::function<bool()> stop;
 };
 
 struct SearchOptions {
@@ -55,6 +59,7 @@ struct SearchStats {
     std::uint64_t trailingBytes = 0;  // a final piece shorter than a record
     std::uint64_t pumps = 0;
     bool opened = false;
+    bool stopped = false;  // by the stop hook, before the end of the file
 };
 
 // Whether `text` occurs in `field`, characters compared exactly.
