@@ -72,7 +72,7 @@ private:
     std::vector<std::uint8_t> state_;      // per UTF-16 unit
     std::vector<std::uint16_t> sequence_;  // its bytes: high byte first when two
     std::vector<std::uint8_t> sequenceLength_;
-    std::array<std::uint8_t, 256> stepKind_{};     // per byte
+    std::array<std::uint8_t, 256> stepKind_{};      // per byte
     std::array<std::uint64_t, 1024> plainPairs_{};  // a bit per lead and trail byte
 };
 

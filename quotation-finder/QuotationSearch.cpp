@@ -114,6 +114,7 @@ class Searcher {
 public:
     Searcher(const SearchHooks& hooks, const SearchOptions& options)
         : hooks_(hooks), options_(options), clock_(options.sliceMilliseconds) {
+        if (hooks_.begin) hooks_.begin();
         active_ = Prepare(hooks_.readQuery(), options_);
     }
 
@@ -166,7 +167,7 @@ private:
         const std::size_t fieldBegin = active_.layout.offset;
         const std::size_t fieldEnd = active_.layout.offset + active_.layout.bytes;
         const std::size_t fieldChars = active_.layout.bytes;  // a field decodes to as many characters as bytes
-        if (n > active_.layout.bytes) return;  // cannot fit into the field: no record matches
+        if (n > active_.layout.bytes) return;                 // cannot fit into the field: no record matches
 
         while (p < end && static_cast<std::size_t>(end - p) >= n) {
             const std::uint8_t* hit = FindStart(p, end, pattern, n);

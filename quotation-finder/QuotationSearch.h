@@ -18,6 +18,9 @@ struct SearchQuery {
 };
 
 struct SearchHooks {
+    // Called first, inside the first slice: what starting a search costs the
+    // window (clearing its rows) counts in that slice.
+    std::function<void()> begin;
     // Reads the query from the window again. It can only change while
     // messages are pumped, so it is read at the start and after every pump.
     // A re-read whose text is empty keeps the query the search had: an

@@ -174,7 +174,7 @@ std::size_t Ours(const std::wstring& path, const std::wstring& text, SearchField
 struct WindowRun {
     std::size_t hits = 0;
     std::uint64_t pumps = 0;
-    double longestGap = 0;  // seconds between the end of one pump and the start of the next
+    double longestGap = 0;    // seconds between the end of one pump and the start of the next
     double longestCount = 0;  // seconds of the longest change of the list's count, inside a gap
 };
 
@@ -199,9 +199,7 @@ WindowRun AsTheWindow(const std::wstring& path, const std::wstring& text, Search
         QueryPerformanceCounter(&b);
         longestCount = std::max(longestCount, double(b.QuadPart - a.QuadPart) / double(frequency.QuadPart));
     };
-    // From the click: the window clears the rows of the last search first.
-    QueryPerformanceCounter(&last);
-    timed([&] { list.Clear(); });
+
     double longest = 0;
     auto gap = [&] {
         QueryPerformanceCounter(&now);
@@ -225,7 +223,11 @@ WindowRun AsTheWindow(const std::wstring& path, const std::wstring& text, Search
     FileStamp stamp;
     file.Stamp(stamp);
     held.Start(path, stamp);
+    // From the click: the window clears the rows of the last search first.
+    hooks.begin = [&] { timed([&] { list.Clear(); }); };
+    QueryPerformanceCounter(&last);
     const SearchStats stats = SearchFile(file, hooks, {});
+    hooks.pump();  // and the last slice and the last count
     timed([&] { shown.Finish(list, held.size()); });
     gap();
     UpdateWindow(host);
@@ -284,9 +286,10 @@ int main() {
     RegisterClassW(&wc);
     HWND host = CreateWindowW(L"BenchHost", L"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240, nullptr,
                               nullptr, wc.hInstance, nullptr);
-    HWND listView = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                                    WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA,
-                                    0, 0, 300, 200, host, nullptr, wc.hInstance, nullptr);
+    HWND listView =
+        CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                        WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA, 0, 0,
+                        300, 200, host, nullptr, wc.hInstance, nullptr);
     // Columns as the window lays them out: the text column leaves room for a
     // vertical scroll bar, so that no horizontal one comes with it.
     KeyedListView columns;
@@ -297,8 +300,7 @@ int main() {
     columns.AddColumn(1, L"Derivation", L"name", nameWidth);
     columns.AddColumn(2, L"Text", L"text", client.right - nameWidth - GetSystemMetrics(SM_CXVSCROLL));
     std::printf("\nas the window searches (hits kept, virtual list, pumped every 15 ms):\n");
-    std::printf("%-34s %9s %8s %7s %16s %18s\n", "", "seconds", "hits", "pumps", "longest gap ms",
-                "of it count ms");
+    std::printf("%-34s %9s %8s %7s %16s %18s\n", "", "seconds", "hits", "pumps", "longest gap ms", "of it count ms");
     const Mode windowModes[] = {{"rare, by name", kNameMark, SearchField::Name},
                                 {"rare, by text", kTextMark, SearchField::Text},
                                 {"frequent, by name", kFrequent, SearchField::Name}};

@@ -230,8 +230,8 @@ TEST(QuotationHits, NeverReadsAFileThatIsNotTheOneSearched) {
         {"grown",
          [](const fs::path& p) {
              const Record more = MakeRecord(L"老子", L"道");
-             std::ofstream(p, std::ios::binary | std::ios::app).write(reinterpret_cast<const char*>(more.data()),
-                                                                      std::streamsize(more.size()));
+             std::ofstream(p, std::ios::binary | std::ios::app)
+                 .write(reinterpret_cast<const char*>(more.data()), std::streamsize(more.size()));
          }},
         {"written again later, same size",
          [](const fs::path& p) {

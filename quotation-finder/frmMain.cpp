@@ -316,12 +316,12 @@ void frmMain::Search() {
         return;
     }
 
-    Clear();
     // The hits are read back from this file as they are shown; what it looks
     // like now tells later whether it is still the file searched.
     veltrano::FileStamp stamp;
     if (!data.Stamp(stamp)) stamp = veltrano::FileStamp{};
     hits_.Start(file, stamp);
+    decodedRow_ = -1;
     fileChanged_ = false;
     EnableWindow(cmdSearch_, FALSE);
     searching_ = true;
@@ -336,12 +336,18 @@ void frmMain::Search() {
     hooks.pump = [] { host::PumpMessages(); };
     // A file found changed while its first hits were shown is not searched on.
     hooks.stop = [this] { return fileChanged_; };
+    // Clearing the rows redraws the list's scroll bar at once, which takes
+    // tens of milliseconds when the display is busy: it counts in the first
+    // slice instead of adding to it.
+    hooks.begin = [this] { list_.Clear(); };
     // Rows found so far are shown as the search goes; a Clear during the
     // search clears the hits as well as the rows.
     hooks.show = [this] { FlushHits(); };
     veltrano::SearchOptions options;
     options.sliceMilliseconds = sliceMilliseconds_;
     veltrano::SearchFile(data, hooks, options);
+    // The same between the last slice and the last change of the count.
+    host::PumpMessages();
     shown_.Finish(list_, hits_.size());
 
     searching_ = false;
