@@ -281,7 +281,7 @@ bool frmMain::ReadHit(int row, veltrano::Quotation& out) const {
     const veltrano::QuotationHits::Read read = hits_.Get(std::size_t(row), out);
     if (read == veltrano::QuotationHits::Read::Gone && !fileChanged_) {
         fileChanged_ = true;
-        PostMessageW(hwnd(), kDataFileChanged, 0, 0);
+        PostMessageW(hwnd(), kDataFileChanged, WPARAM(searches_), 0);
     }
     return read == veltrano::QuotationHits::Read::Ok;
 }
@@ -318,11 +318,14 @@ void frmMain::Search() {
 
     // The hits are read back from this file as they are shown; what it looks
     // like now tells later whether it is still the file searched.
+    // (A file whose stamp cannot be taken is never read back: the first row
+    // shown says so.)
     veltrano::FileStamp stamp;
-    if (!data.Stamp(stamp)) stamp = veltrano::FileStamp{};
+    data.Stamp(stamp);
     hits_.Start(file, stamp);
     decodedRow_ = -1;
     fileChanged_ = false;
+    ++searches_;
     EnableWindow(cmdSearch_, FALSE);
     searching_ = true;
 
@@ -346,7 +349,8 @@ void frmMain::Search() {
     veltrano::SearchOptions options;
     options.sliceMilliseconds = sliceMilliseconds_;
     veltrano::SearchFile(data, hooks, options);
-    // The same between the last slice and the last change of the count.
+    // A pump between the last slice and the final change of the count, so
+    // that the window never waits for both at once.
     host::PumpMessages();
     shown_.Finish(list_, hits_.size());
 
@@ -370,7 +374,8 @@ LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == kDataFileChanged) {
         // The rows would have to come from a file that is no longer the one
         // searched: they go, and the user is told as for a file that cannot
-        // be read.
+        // be read. (Unless a new search has begun since the message left.)
+        if (wp != WPARAM(searches_)) return 0;
         Clear();
         host::ShowMessage(Str(IDS_DICTIONARY), MB_OK | MB_ICONERROR, Str(IDS_ERROR));
         return 0;

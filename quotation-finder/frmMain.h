@@ -94,6 +94,7 @@ private:
     // column by column).
     veltrano::QuotationHits hits_;
     mutable bool fileChanged_ = false;  // found so since the search began
+    unsigned searches_ = 0;             // searches begun, to tell their messages apart
     veltrano::RowCountPacer shown_;
     mutable int decodedRow_ = -1;
     mutable veltrano::Quotation decoded_;
