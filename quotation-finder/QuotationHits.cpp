@@ -9,7 +9,7 @@ void QuotationHits::Start(const std::filesystem::path& path, const FileStamp& st
     Clear();
     path_ = path;
     stamp_ = stamp;
-    cacheCount_ = 0;
+    spans_.clear();
 }
 
 void QuotationHits::Add(std::uint64_t number) {
@@ -51,40 +51,55 @@ std::uint64_t QuotationHits::Number(std::size_t index) const {
 }
 
 bool QuotationHits::ReadAround(std::size_t index) const {
-    // From this hit's record on, as far as the hits that follow stay within
-    // one read.
-    const std::uint64_t first = Number(index);
-    std::uint64_t last = first;
-    for (std::size_t next = index + 1; next < count_ && next - index < kReadRecords; ++next) {
-        const std::uint64_t number = Number(next);
-        if (number - first >= kReadRecords) break;
-        last = number;
-    }
     QuotationFile file;
     FileStamp now;
     if (!file.Open(path_) || !file.Stamp(now) || !(now == stamp_)) return false;
     if (!cache_) cache_ = std::make_unique_for_overwrite<std::uint8_t[]>(kReadRecords * kRecordBytes);
-    cacheCount_ = 0;
-    std::size_t got = 0;
+    spans_.clear();
+    std::size_t used = 0;
+    std::size_t next = index;
+    while (next < count_ && spans_.size() < kReadSpans && used < kReadRecords) {
+        // From this hit on, as far as the hits that follow lie near.
+        const std::uint64_t first = Number(next);
+        std::uint64_t last = first;
+        for (++next; next < count_; ++next) {
+            const std::uint64_t number = Number(next);
+            if (number - last > kNear || number - first >= kReadRecords - used) break;
+            last = number;
+        }
+        const std::size_t want = std::size_t(last - first + 1);
+        std::size_t got = 0;
+        if (!file.ReadRecordsAt(first, want, cache_.get() + used * kRecordBytes, got) || got != want) break;
+        spans_.push_back(Span{first, want, used});
+        used += want;
+    }
     // Checked again after reading: a writer between the two would leave
     // records of neither content.
-    if (!file.ReadRecordsAt(first, std::size_t(last - first + 1), cache_.get(), got) || got != last - first + 1 ||
-        !file.Stamp(now) || !(now == stamp_))
+    if (spans_.empty() || spans_.front().first != Number(index) || !file.Stamp(now) || !(now == stamp_)) {
+        spans_.clear();
         return false;
-    cacheFirst_ = first;
-    cacheCount_ = got;
+    }
     return true;
 }
 
 QuotationHits::Read QuotationHits::Get(std::size_t index, Quotation& out) const {
     if (index >= count_) return Read::OutOfRange;
     const std::uint64_t number = Number(index);
-    if (number < cacheFirst_ || number - cacheFirst_ >= cacheCount_) {
+    auto cached = [&]() -> const std::uint8_t* {
+        const auto after = std::upper_bound(spans_.begin(), spans_.end(), number,
+                                            [](std::uint64_t n, const Span& span) { return n < span.first; });
+        if (after == spans_.begin()) return nullptr;
+        const Span& span = *(after - 1);
+        if (number - span.first >= span.count) return nullptr;
+        return cache_.get() + (span.at + (number - span.first)) * kRecordBytes;
+    };
+    const std::uint8_t* record = cached();
+    if (!record) {
         if (!ReadAround(index)) return Read::Gone;
+        record = cached();
     }
     // Every hit decoded when it was found; a record that no longer does
     // cannot be the one found.
-    const std::uint8_t* record = cache_.get() + (number - cacheFirst_) * kRecordBytes;
     return DecodeRecord(record, codePage_, out) ? Read::Ok : Read::Gone;
 }
 

@@ -60,9 +60,18 @@ private:
         std::size_t before = 0;  // hits in the blocks before this one
         std::uint64_t bits[kWords] = {};
     };
-    // Records read back at once: the hits that follow the one asked for are
-    // most often asked for next (a screen of rows, a copy, the type-ahead).
+    // Read back at once: the hits that follow the one asked for are most
+    // often asked for next (a screen of rows, a copy, the type-ahead). Hits
+    // close together are read in one piece with the records between them,
+    // hits far apart each on its own, all through one opening of the file.
     static constexpr std::size_t kReadRecords = 1024;
+    static constexpr std::size_t kReadSpans = 64;
+    static constexpr std::uint64_t kNear = 16;  // records apart that still share a read
+    struct Span {
+        std::uint64_t first = 0;  // records [first, first + count) of the file
+        std::size_t count = 0;
+        std::size_t at = 0;  // where they start in cache_, in records
+    };
 
     bool ReadAround(std::size_t index) const;
 
@@ -72,11 +81,10 @@ private:
     std::vector<Block> blocks_;
     std::size_t count_ = 0;
 
-    // The records [cacheFirst_, cacheFirst_ + cacheCount_) as read from the
-    // file while it was still the one searched.
+    // The records of spans_ (in file order) as read from the file while it
+    // was still the one searched.
     mutable std::unique_ptr<std::uint8_t[]> cache_;
-    mutable std::uint64_t cacheFirst_ = 0;
-    mutable std::size_t cacheCount_ = 0;
+    mutable std::vector<Span> spans_;
 };
 
 }  // namespace veltrano

@@ -176,6 +176,7 @@ struct WindowRun {
     std::uint64_t pumps = 0;
     double longestGap = 0;    // seconds between the end of one pump and the start of the next
     double longestCount = 0;  // seconds of the longest change of the list's count, inside a gap
+    double paint = 0;         // seconds to draw the rows then on screen, read back from the file
 };
 
 WindowRun AsTheWindow(const std::wstring& path, const std::wstring& text, SearchField field, HWND listView) {
@@ -230,9 +231,12 @@ WindowRun AsTheWindow(const std::wstring& path, const std::wstring& text, Search
     hooks.pump();  // and the last slice and the last count
     timed([&] { shown.Finish(list, held.size()); });
     gap();
+    LARGE_INTEGER painted;
     UpdateWindow(host);
+    QueryPerformanceCounter(&painted);
     SetWindowLongPtrW(host, GWLP_USERDATA, 0);
-    return WindowRun{held.size(), stats.pumps, longest, longestCount};
+    return WindowRun{held.size(), stats.pumps, longest, longestCount,
+                     double(painted.QuadPart - now.QuadPart) / double(frequency.QuadPart)};
 }
 
 // A window with an owner-data list view in report style, as Veltrano's.
@@ -300,7 +304,8 @@ int main() {
     columns.AddColumn(1, L"Derivation", L"name", nameWidth);
     columns.AddColumn(2, L"Text", L"text", client.right - nameWidth - GetSystemMetrics(SM_CXVSCROLL));
     std::printf("\nas the window searches (hits kept, virtual list, pumped every 15 ms):\n");
-    std::printf("%-34s %9s %8s %7s %16s %18s\n", "", "seconds", "hits", "pumps", "longest gap ms", "of it count ms");
+    std::printf("%-34s %9s %8s %7s %16s %18s %10s\n", "", "seconds", "hits", "pumps", "longest gap ms",
+                "of it count ms", "paint ms");
     const Mode windowModes[] = {{"rare, by name", kNameMark, SearchField::Name},
                                 {"rare, by text", kTextMark, SearchField::Text},
                                 {"frequent, by name", kFrequent, SearchField::Name}};
@@ -316,12 +321,14 @@ int main() {
                     run = AsTheWindow(path, m.text, m.field, listView);
                     worst.longestGap = std::max(worst.longestGap, run.longestGap);
                     worst.longestCount = std::max(worst.longestCount, run.longestCount);
+                    worst.paint = std::max(worst.paint, run.paint);
                     return run.hits;
                 },
                 result);
-            std::printf("%-34s %9.3f %8zu %7llu %16.1f %18.1f\n",
+            std::printf("%-34s %9.3f %8zu %7llu %16.1f %18.1f %10.1f\n",
                         (std::string(m.name) + (visible ? "" : ", list hidden")).c_str(), seconds, run.hits,
-                        (unsigned long long)run.pumps, worst.longestGap * 1000, worst.longestCount * 1000);
+                        (unsigned long long)run.pumps, worst.longestGap * 1000, worst.longestCount * 1000,
+                        worst.paint * 1000);
             if (m.field == SearchField::Name) (m.text == kFrequent ? frequent : rare) = seconds;
             if (m.text == kFrequent)
                 std::printf("frequent / rare (by name%s): %.1f times\n", visible ? "" : ", list hidden",
