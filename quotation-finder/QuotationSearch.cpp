@@ -184,7 +184,8 @@ private:
                 p = recordStart + kRecordBytes + fieldBegin;
                 continue;
             }
-            if (std::memcmp(hit, pattern, n) != 0) {
+            // FindStart matched the first two bytes (or the only one).
+            if (n > 2 && std::memcmp(hit + 2, pattern + 2, n - 2) != 0) {
                 p = hit + 1;
                 continue;
             }
