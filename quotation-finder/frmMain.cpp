@@ -1,6 +1,8 @@
 #include "frmMain.h"
 
 #include "AppHost.h"
+#include "DrawingSurface.h"
+#include "MemoryStream.h"
 #include "ProgramResources.h"
 #include "QuotationFile.h"
 #include "QuotationSearch.h"
@@ -103,9 +105,7 @@ frmMain::frmMain() {
     storedLoaded_ = controls::LoadStoredFormResource(nullptr, L"frmMain", stored_, &error);
 }
 
-frmMain::~frmMain() {
-    if (font_) DeleteObject(font_);
-}
+frmMain::~frmMain() = default;
 
 host::Form::Layout frmMain::Describe() const {
     Layout layout;
@@ -148,7 +148,7 @@ HWND frmMain::CreateStoredControl(const controls::StoredControl& control) {
                         r.top, r.right - r.left, r.bottom - r.top, this->hwnd(),
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), host::Instance(), nullptr);
     if (!hwnd) return nullptr;
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     const int maxLength = control.bag.ReadInt32(L"MaxLength", 0);
     if (maxLength > 0) SendMessageW(hwnd, EM_LIMITTEXT, WPARAM(maxLength), 0);
     if (kind->windowClass == std::wstring_view(WC_LISTVIEWW) && control.bag.ReadBool(L"FullRowSelect", false))
@@ -195,19 +195,10 @@ void frmMain::OnCreate() {
     }
 }
 
-HFONT frmMain::CreateWindowFont() const {
+win::Font frmMain::CreateWindowFont() const {
     controls::FontSpec spec{L"宋体", 9.0};
     spec.charset = GB2312_CHARSET;
-    spec = stored_.settings.ReadFont(L"Font", spec);
-    LOGFONTW lf{};
-    lf.lfHeight = -MulDiv(int(spec.size * 100 + 0.5), controls::ScreenDpiY(), 7200);
-    lf.lfWeight = spec.EffectiveWeight();
-    lf.lfItalic = spec.italic;
-    lf.lfUnderline = spec.underline;
-    lf.lfStrikeOut = spec.strikethrough;
-    lf.lfCharSet = BYTE(spec.charset);
-    lstrcpynW(lf.lfFaceName, spec.name.c_str(), LF_FACESIZE);
-    return CreateFontIndirectW(&lf);
+    return controls::CreateFontFor(stored_.settings.ReadFont(L"Font", spec));
 }
 
 void frmMain::OnDpiChanged(int dpi) {
@@ -215,19 +206,16 @@ void frmMain::OnDpiChanged(int dpi) {
     controls::SetLayoutDpi(dpi);
     // Before OnCreate there is nothing to move yet.
     if (!font_) return;
-    HFONT next = CreateWindowFont();
+    win::Font next = CreateWindowFont();
     for (const controls::StoredControl& c : stored_.controls) {
         HWND child = GetDlgItem(hwnd(), IdOf(c));
         if (!child) continue;
         RECT r = PixelRectOf(c);
         if (ClassOfChild(child) == L"ComboBox") r.bottom += controls::ScaleFixedPixels(kDropDownExtraPixels);
         SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (next) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(next), FALSE);
+        if (next) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(next.Get()), FALSE);
     }
-    if (next) {
-        DeleteObject(font_);
-        font_ = next;
-    }
+    if (next) font_ = std::move(next);
     // The columns keep their share of the list.
     if (HWND list = list_.hwnd()) {
         for (int column = 0; column < 2; ++column) {
@@ -452,22 +440,13 @@ std::wstring frmMain::SelectedText() const {
 bool frmMain::CopySelection() {
     const std::wstring text = SelectedText();
     if (text.empty()) return false;
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (!memory) return false;
-    if (void* p = GlobalLock(memory)) {
-        std::memcpy(p, text.c_str(), bytes);
-        GlobalUnlock(memory);
-    }
-    if (!OpenClipboard(hwnd())) {
-        GlobalFree(memory);
-        return false;
-    }
+    win::GlobalMemory memory = win::CopyToGlobalMemory(text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    if (!memory || !OpenClipboard(hwnd())) return false;
     EmptyClipboard();
     // Once handed over, the memory belongs to the clipboard.
-    const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    const bool placed = SetClipboardData(CF_UNICODETEXT, memory.Get()) != nullptr;
     CloseClipboard();
-    if (!placed) GlobalFree(memory);
+    if (placed) memory.Release();
     return placed;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Form.h"
+#include "Handles.h"
 #include "KeyedListView.h"
 #include "QuotationHits.h"
 #include "QuotationRecord.h"
@@ -62,7 +63,7 @@ private:
     HWND CreateStoredControl(const controls::StoredControl& control);
     RECT PixelRectOf(const controls::StoredControl& control) const;
     // The window's font at the layout DPI.
-    HFONT CreateWindowFont() const;
+    win::Font CreateWindowFont() const;
     void FlushHits();
     std::wstring DataFile() const;
     std::wstring CellText(int row, int column) const;
@@ -79,7 +80,7 @@ private:
 
     controls::StoredForm stored_;
     bool storedLoaded_ = false;
-    HFONT font_ = nullptr;
+    win::Font font_;
     HWND fmeFrame_[2] = {};
     HWND txtSearch_ = nullptr;
     HWND cboType_ = nullptr;
