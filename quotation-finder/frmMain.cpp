@@ -86,6 +86,11 @@ int IdOf(const controls::StoredControl& c) {
     return 0;
 }
 
+// Posted when the hits can no longer be read back because the data file is
+// gone or has changed since the search: said from a message of its own, as
+// the rows are read while the list paints or answers a notification.
+constexpr UINT kDataFileChanged = WM_APP + 1;
+
 int PointX(LPARAM lp) { return int(short(LOWORD(lp))); }
 int PointY(LPARAM lp) { return int(short(HIWORD(lp))); }
 
@@ -259,10 +264,20 @@ void frmMain::FlushHits() {
     shown_.Update(list_, hits_.size());
 }
 
+bool frmMain::ReadHit(int row, veltrano::Quotation& out) const {
+    if (row < 0) return false;
+    const veltrano::QuotationHits::Read read = hits_.Get(std::size_t(row), out);
+    if (read == veltrano::QuotationHits::Read::Gone && !fileChanged_) {
+        fileChanged_ = true;
+        PostMessageW(hwnd(), kDataFileChanged, WPARAM(searches_), 0);
+    }
+    return read == veltrano::QuotationHits::Read::Ok;
+}
+
 std::wstring frmMain::CellText(int row, int column) const {
     if (row != decodedRow_) {
         decodedRow_ = -1;
-        if (!hits_.Get(std::size_t(row), decoded_)) return L"";
+        if (!ReadHit(row, decoded_)) return L"";
         decodedRow_ = row;
     }
     return column == 0 ? decoded_.name : decoded_.text;
@@ -289,7 +304,16 @@ void frmMain::Search() {
         return;
     }
 
-    Clear();
+    // The hits are read back from this file as they are shown; what it looks
+    // like now tells later whether it is still the file searched.
+    // (A file whose stamp cannot be taken is never read back: the first row
+    // shown says so.)
+    veltrano::FileStamp stamp;
+    data.Stamp(stamp);
+    hits_.Start(file, stamp);
+    decodedRow_ = -1;
+    fileChanged_ = false;
+    ++searches_;
     EnableWindow(cmdSearch_, FALSE);
     searching_ = true;
 
@@ -299,12 +323,23 @@ void frmMain::Search() {
         return veltrano::SearchQuery{veltrano::TrimSpaces(WindowText(txtSearch_)),
                                      mode == 0 ? veltrano::SearchField::Name : veltrano::SearchField::Text};
     };
-    hooks.onHitRecord = [this](const std::uint8_t* record) { hits_.Append(record); };
+    hooks.onHitRecord = [this](std::uint64_t number, const std::uint8_t*) { hits_.Add(number); };
     hooks.pump = [] { host::PumpMessages(); };
+    // A file found changed while its first hits were shown is not searched on.
+    hooks.stop = [this] { return fileChanged_; };
+    // Clearing the rows redraws the list's scroll bar at once, which takes
+    // tens of milliseconds when the display is busy: it counts in the first
+    // slice instead of adding to it.
+    hooks.begin = [this] { list_.Clear(); };
     // Rows found so far are shown as the search goes; a Clear during the
     // search clears the hits as well as the rows.
     hooks.show = [this] { FlushHits(); };
-    veltrano::SearchFile(data, hooks);
+    veltrano::SearchOptions options;
+    options.sliceMilliseconds = sliceMilliseconds_;
+    veltrano::SearchFile(data, hooks, options);
+    // A pump between the last slice and the final change of the count, so
+    // that the window never waits for both at once.
+    host::PumpMessages();
     shown_.Finish(list_, hits_.size());
 
     searching_ = false;
@@ -324,6 +359,15 @@ void frmMain::OnUnload(bool& cancel) {
 }
 
 LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == kDataFileChanged) {
+        // The rows would have to come from a file that is no longer the one
+        // searched: they go, and the user is told as for a file that cannot
+        // be read. (Unless a new search has begun since the message left.)
+        if (wp != WPARAM(searches_)) return 0;
+        Clear();
+        host::ShowMessage(Str(IDS_DICTIONARY), MB_OK | MB_ICONERROR, Str(IDS_ERROR));
+        return 0;
+    }
     if (msg == WM_NOTIFY && lp) {
         LRESULT result = 0;
         if (HandleListNotify(*reinterpret_cast<const NMHDR*>(lp), result)) return result;
@@ -386,7 +430,7 @@ std::wstring frmMain::SelectedText() const {
     std::wstring text;
     for (int row : list_.SelectedRows()) {
         veltrano::Quotation q;
-        if (!hits_.Get(std::size_t(row), q)) continue;
+        if (!ReadHit(row, q)) continue;
         if (!text.empty()) text += L"\r\n";
         text += q.name + L"\t" + q.text;
     }
@@ -447,7 +491,7 @@ INT_PTR CALLBACK frmMain::QuotationBoxProc(HWND dialog, UINT msg, WPARAM wp, LPA
 
 void frmMain::ShowQuotation(int row) {
     veltrano::Quotation q;
-    if (quotationBox_ || row < 0 || row >= list_.Count() || !hits_.Get(std::size_t(row), q)) return;
+    if (quotationBox_ || row < 0 || row >= list_.Count() || !ReadHit(row, q)) return;
     QuotationBoxData data{host::Title(), q.name + L"\r\n" + q.text, &quotationBox_};
     DialogBoxParamW(host::Instance(), MAKEINTRESOURCEW(IDD_QUOTATION), hwnd(), QuotationBoxProc,
                     reinterpret_cast<LPARAM>(&data));
