@@ -43,13 +43,14 @@ HFONT FontFittingHeight(HFONT font, int height) {
     // descenders of g and p. Such a font is made again with the label's
     // height as its cell height; a font that fits is left alone (nullptr).
     if (!font || height <= 0) return nullptr;
-    HDC screen = GetDC(nullptr);
+    win::ScreenDC screen;
     if (!screen) return nullptr;
-    HGDIOBJ old = SelectObject(screen, font);
     TEXTMETRICW metrics{};
-    const bool measured = GetTextMetricsW(screen, &metrics) != FALSE;
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
+    bool measured = false;
+    {
+        win::Selection selection(screen.Get(), font);
+        measured = GetTextMetricsW(screen.Get(), &metrics) != FALSE;
+    }
     if (!measured || metrics.tmHeight <= height) return nullptr;
     LOGFONTW lf{};
     if (!GetObjectW(font, sizeof lf, &lf)) return nullptr;
@@ -84,7 +85,7 @@ RECT frmMain::PixelRectOf(const controls::StoredControl& stored) const {
 }
 
 void frmMain::OnCreate() {
-    font_.Reset(controls::CreateFontFor(fontSpec_));
+    font_ = controls::CreateFontFor(fontSpec_);
     if (const auto* label = stored_.FindControl(L"lblMessage")) CreateMessageLabel(*label);
     if (const auto* bar = stored_.FindControl(L"pgbProcess")) bar_.Create(hwnd(), *bar, fontSpec_, IDC_PGBPROCESS);
     if (const auto* cancel = stored_.FindControl(L"cmdCancel")) CreateCancelButton(*cancel);
@@ -100,7 +101,7 @@ void frmMain::OnDpiChanged(int dpi) {
         SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
     };
     if (lblMessage_) {
-        controls::Font next(controls::CreateFontFor(fontSpec_));
+        win::Font next = controls::CreateFontFor(fontSpec_);
         if (next) {
             SendMessageW(lblMessage_, WM_SETFONT, reinterpret_cast<WPARAM>(next.Get()), FALSE);
             font_ = std::move(next);
