@@ -363,3 +363,24 @@ TEST(ControlHost, CreateArgumentsFromAStoredControl) {
     EXPECT_EQ(control.number, 5);
     EXPECT_EQ(control.Host().Ambient().displayName, L"fmeFrame(1)");
 }
+
+TEST(ControlHost, PumpHandlesWhatIsPendingKeepsAQuitRequestAndDefersToTheProgramsPump) {
+    static int ticks = 0;
+    ticks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
+    Sleep(30);
+    PostQuitMessage(7);
+    ControlHost::PumpMessages();
+    KillTimer(nullptr, timer);
+    EXPECT_GE(ticks, 1) << "the quit request holds nothing back";
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program's loop still sees it";
+    EXPECT_EQ(msg.wParam, WPARAM{7});
+
+    static int programPumps = 0;
+    programPumps = 0;
+    ControlHost::SetMessagePump([] { ++programPumps; });
+    ControlHost::PumpMessages();
+    ControlHost::SetMessagePump(nullptr);
+    EXPECT_EQ(programPumps, 1);
+}
