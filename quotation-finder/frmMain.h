@@ -8,6 +8,7 @@
 #include "QuotationHits.h"
 #include "QuotationRecord.h"
 #include "StoredForm.h"
+#include "StoredFormChildren.h"
 
 #include <optional>
 #include <string>
@@ -55,8 +56,6 @@ protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    HWND CreateStoredControl(const controls::StoredControl& control);
-    RECT PixelRectOf(const controls::StoredControl& control) const;
     // The window's font at the layout DPI.
     HFONT CreateWindowFont() const;
     void FlushHits();
@@ -73,6 +72,7 @@ private:
     controls::StoredForm stored_;
     bool storedLoaded_ = false;
     HFONT font_ = nullptr;
+    controls::StoredFormChildren children_;
     HWND fmeFrame_[2] = {};
     HWND txtSearch_ = nullptr;
     HWND cboType_ = nullptr;
