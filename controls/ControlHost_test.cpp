@@ -2,6 +2,7 @@
 // messages, events with arguments by reference, ambient changes, access keys,
 // timers and the window services.
 #include "ControlHost.h"
+#include "ControlHostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 using namespace controls;
+using controls::testing::ContainerWindow;
 
 namespace {
 
@@ -66,22 +68,6 @@ private:
         return std::string(what) + " " + std::to_string(b) + " " + std::to_string(s) + " " +
                std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
     }
-};
-
-// A plain top-level window to hold the controls.
-class ContainerWindow {
-public:
-    ContainerWindow() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"HostTestContainer";
-        RegisterClassW(&wc);
-        hwnd = CreateWindowExW(0, L"HostTestContainer", L"container", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
-    }
-    ~ContainerWindow() { DestroyWindow(hwnd); }
-    HWND hwnd;
 };
 
 HostCreateArgs ArgsFor(HWND parent, const PropertyBag* stored = nullptr) {

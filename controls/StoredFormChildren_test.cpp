@@ -4,6 +4,7 @@
 // it makes or fills in, and the new layout after a DPI change.
 #include "StoredFormChildren.h"
 
+#include "ControlHostTestSupport.h"
 #include "Units.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 using namespace controls;
+using controls::testing::ContainerWindow;
 
 namespace {
 
@@ -78,21 +80,6 @@ public:
     int32_t number = -1;
 };
 
-class Container {
-public:
-    Container() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"StoredChildrenTestContainer";
-        RegisterClassW(&wc);
-        hwnd = CreateWindowExW(0, wc.lpszClassName, L"container", WS_POPUP, 0, 0, 500, 400, nullptr, nullptr,
-                               wc.hInstance, nullptr);
-    }
-    ~Container() { DestroyWindow(hwnd); }
-    HWND hwnd;
-};
-
 RECT RectInParent(HWND child) {
     RECT r{};
     GetWindowRect(child, &r);
@@ -124,7 +111,7 @@ protected:
 
     static constexpr StoredChildId kIds[] = {{L"lblDeep", -1, 41}, {L"txtName", 2, 42}, {L"gauBound", -1, 43}};
     StoredForm form;
-    Container container;
+    ContainerWindow container{500, 400};
     Gauge bound;
     StoredFormChildren children;
     std::vector<std::wstring> prepared;
@@ -272,7 +259,7 @@ TEST_F(StoredChildren, RelayoutPlacesEveryChildAgainAtTheNewDpi) {
 }
 
 TEST(StoredFormChildrenEmpty, AFormWithoutControlsMakesNothing) {
-    Container container;
+    ContainerWindow container;
     StoredForm form;
     StoredFormChildren children;
     EXPECT_EQ(children.Create(container.hwnd, form), 0);
