@@ -1,7 +1,7 @@
 // The program's properties and the hidden top-level window that carries its
 // title, so that another copy can find the running one by title.
 #include "AppHost.h"
-#include "UniqueHandle.h"
+#include "Handles.h"
 #include "SystemDll.h"
 
 #include <cwctype>
@@ -17,7 +17,7 @@ struct HostState {
     std::wstring company;
     std::wstring product;
     bool prevInstance = false;
-    UniqueHandle instanceMutex;  // held for the life of the process
+    win::KernelHandle instanceMutex;  // held for the life of the process
 };
 
 HostState& State() {
@@ -114,7 +114,7 @@ bool Initialize(HINSTANCE instance) {
     ReadVersionStrings(s);
     s.title = !s.product.empty() ? s.product : EXEName();
 
-    s.instanceMutex.reset(CreateMutexW(nullptr, FALSE, InstanceMutexName(s.modulePath).c_str()));
+    s.instanceMutex.Reset(CreateMutexW(nullptr, FALSE, InstanceMutexName(s.modulePath).c_str()));
     s.prevInstance = s.instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;
 
     s.window = CreateHostWindow(instance, s.title);

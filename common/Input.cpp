@@ -1,6 +1,8 @@
 // Screen metrics, keystrokes and random numbers.
 #include "AppHost.h"
 
+#include "LengthUnits.h"
+
 #include <chrono>
 #include <cmath>
 #include <cwctype>
@@ -9,13 +11,8 @@
 namespace host {
 namespace {
 
-float TwipsPerPixel(int axis) {
-    HDC screen = GetDC(nullptr);
-    if (!screen) return 15.0f;
-    int dpi = GetDeviceCaps(screen, axis);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? 1440.0f / static_cast<float>(dpi) : 15.0f;
-}
+// Read each time: the answer follows the screen, not a cached value.
+float TwipsPerPixel(int axis) { return static_cast<float>(win::TwipsPerPixel(win::ReadScreenDpi(axis))); }
 
 struct NamedKey {
     const wchar_t* name;

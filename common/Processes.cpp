@@ -2,6 +2,7 @@
 // the end of the program.
 #include "AppHost.h"
 #include "Form.h"
+#include "Handles.h"
 
 #include <utility>
 #include <vector>
@@ -99,9 +100,8 @@ HANDLE StartProcessHandle(const wchar_t* program, const std::wstring& commandLin
 
 std::optional<DWORD> StartProcess(const std::wstring& commandLine) {
     DWORD pid = 0;
-    HANDLE process = StartProcessHandle(nullptr, commandLine, &pid);
+    const win::KernelHandle process(StartProcessHandle(nullptr, commandLine, &pid));
     if (!process) return std::nullopt;
-    CloseHandle(process);
     return pid;
 }
 

@@ -1,6 +1,7 @@
 #include "ControlHost.h"
 
-#include "GdiHandles.h"
+#include "Com.h"
+#include "Handles.h"
 #include "HostAccessible.h"
 
 #include <oleacc.h>
@@ -437,10 +438,9 @@ LRESULT ControlHost::AccessibleObject(WPARAM wParam) {
         return SUCCEEDED(hr) || hr == RPC_E_CHANGED_MODE;
     }();
     if (!comReady) return 0;
-    IAccessible* object = CreateHostAccessible(hwnd_);
+    const win::ComRef<IAccessible> object(CreateHostAccessible(hwnd_));
     if (!object) return 0;
-    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, object);
-    object->Release();
+    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, object.Get());
     // A failure is a negative error code: let the system give its own object.
     return result > 0 ? result : 0;
 }
@@ -660,7 +660,7 @@ bool ControlHost::ReleasedOnShape(int x, int y) const {
     GetClientRect(hwnd_, &client);
     const POINT at{x, y};
     if (!PtInRect(&client, at)) return false;
-    Region region(CreateRectRgn(0, 0, 0, 0));
+    win::Region region(CreateRectRgn(0, 0, 0, 0));
     if (!region) return true;
     const int kind = GetWindowRgn(hwnd_, region.Get());
     if (kind == ERROR) return true;  // no region: the whole rectangle shows

@@ -7,26 +7,16 @@
 
 namespace controls {
 
-COLORREF TranslateColour(uint32_t colourValue) {
-    if (colourValue & 0x80000000u) return GetSysColor(static_cast<int>(colourValue & 0xFF));
-    return colourValue & 0x00FFFFFFu;
-}
-
-HFONT CreateFontFor(const FontSpec& spec) {
-    LOGFONTW lf{};
-    lf.lfHeight = -static_cast<LONG>(std::nearbyint(spec.size * ScreenDpiY() / 72.0));
-    lf.lfWeight = spec.EffectiveWeight();
-    lf.lfItalic = spec.italic;
-    lf.lfUnderline = spec.underline;
-    lf.lfStrikeOut = spec.strikethrough;
-    lf.lfCharSet = static_cast<BYTE>(spec.charset);
-    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    lf.lfQuality = DEFAULT_QUALITY;
-    lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    const size_t n = std::min(spec.name.size(), static_cast<size_t>(LF_FACESIZE - 1));
-    std::memcpy(lf.lfFaceName, spec.name.data(), n * sizeof(wchar_t));
-    return CreateFontIndirectW(&lf);
+win::Font CreateFontFor(const FontSpec& spec) {
+    win::FontDescription description;
+    description.face = spec.name;
+    description.points = spec.size;
+    description.weight = spec.EffectiveWeight();
+    description.italic = spec.italic;
+    description.underline = spec.underline;
+    description.strikethrough = spec.strikethrough;
+    description.charset = static_cast<uint8_t>(spec.charset);
+    return win::MakeFont(description, ScreenDpiY());
 }
 
 DrawingSurface::DrawingSurface() : backColor_(0x80000000u | COLOR_BTNFACE) {
@@ -34,24 +24,15 @@ DrawingSurface::DrawingSurface() : backColor_(0x80000000u | COLOR_BTNFACE) {
     if (!dc_) return;
     SetBkMode(dc_.Get(), TRANSPARENT);
     SetTextAlign(dc_.Get(), TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    originalBrush_ = SelectObject(dc_.Get(), GetStockObject(NULL_BRUSH));
+    brushSelection_.Select(GetStockObject(NULL_BRUSH));
     ApplyPen();
     ApplyFont();
-}
-
-DrawingSurface::~DrawingSurface() {
-    if (!dc_) return;
-    // Put the DC's own objects back so ours can be deleted.
-    if (originalBitmap_) SelectObject(dc_.Get(), originalBitmap_);
-    if (originalPen_) SelectObject(dc_.Get(), originalPen_);
-    if (originalBrush_) SelectObject(dc_.Get(), originalBrush_);
-    if (originalFont_) SelectObject(dc_.Get(), originalFont_);
 }
 
 bool DrawingSurface::Resize(int width, int height) {
     if (!dc_) return false;
     if (width == width_ && height == height_ && (bits_ || width == 0 || height == 0)) return true;
-    Bitmap next;
+    win::Bitmap next;
     uint32_t* nextBits = nullptr;
     if (width > 0 && height > 0) {
         BITMAPINFO info{};
@@ -80,13 +61,10 @@ bool DrawingSurface::Resize(int width, int height) {
         width = height = 0;
     }
     GdiFlush();
-    if (next) {
-        HGDIOBJ displaced = SelectObject(dc_.Get(), next.Get());
-        if (!originalBitmap_) originalBitmap_ = displaced;
-    } else if (originalBitmap_) {
-        SelectObject(dc_.Get(), originalBitmap_);
-        originalBitmap_ = nullptr;
-    }
+    if (next)
+        bitmapSelection_.Select(next.Get());
+    else
+        bitmapSelection_.Restore();
     image_ = std::move(next);
     bits_ = nextBits;
     width_ = width;
@@ -110,10 +88,9 @@ void DrawingSurface::ApplyPen() {
     if (!dc_) return;
     const COLORREF colour = TranslateColour(foreColor_);
     SetTextColor(dc_.Get(), colour);
-    Pen next(CreatePen(PS_SOLID, 1, colour));
+    win::Pen next(CreatePen(PS_SOLID, 1, colour));
     if (!next) return;
-    HGDIOBJ displaced = SelectObject(dc_.Get(), next.Get());
-    if (!originalPen_) originalPen_ = displaced;
+    penSelection_.Select(next.Get());
     pen_ = std::move(next);  // the old pen is deselected now, so deleting it is safe
 }
 
@@ -124,17 +101,16 @@ void DrawingSurface::SetFont(const FontSpec& font) {
 
 void DrawingSurface::ApplyFont() {
     if (!dc_) return;
-    controls::Font next(CreateFontFor(font_));
+    win::Font next = CreateFontFor(font_);
     if (!next) return;
-    HGDIOBJ displaced = SelectObject(dc_.Get(), next.Get());
-    if (!originalFont_) originalFont_ = displaced;
+    fontSelection_.Select(next.Get());
     fontHandle_ = std::move(next);
 }
 
 void DrawingSurface::Clear() {
     currentX_ = currentY_ = 0;
     if (!bits_) return;
-    Brush back(CreateSolidBrush(TranslateColour(backColor_)));
+    win::Brush back(CreateSolidBrush(TranslateColour(backColor_)));
     const RECT all{0, 0, width_, height_};
     if (back) FillRect(dc_.Get(), &all, back.Get());
 }

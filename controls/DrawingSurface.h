@@ -11,7 +11,8 @@
 // (shapes are outlined, not filled) and transparent text background selected.
 #pragma once
 
-#include "GdiHandles.h"
+#include "Graphics.h"
+#include "Handles.h"
 #include "PropertyBag.h"
 
 #include <windows.h>
@@ -21,17 +22,14 @@
 
 namespace controls {
 
-// A colour value with the high bit set names a system colour (its low byte is
-// the COLOR_ index); others are 0x00BBGGRR.
-COLORREF TranslateColour(uint32_t colourValue);
+using win::TranslateColour;
 
-// A GDI font for a font description at the screen's resolution.
-HFONT CreateFontFor(const FontSpec& spec);
+// A GDI font for a font description at the layout DPI.
+win::Font CreateFontFor(const FontSpec& spec);
 
 class DrawingSurface {
 public:
     DrawingSurface();
-    ~DrawingSurface();
     DrawingSurface(const DrawingSurface&) = delete;
     DrawingSurface& operator=(const DrawingSurface&) = delete;
 
@@ -84,14 +82,15 @@ private:
     void ApplyPen();
     void ApplyFont();
 
-    MemoryDC dc_;
-    Bitmap image_;
-    HGDIOBJ originalBitmap_ = nullptr;
-    HGDIOBJ originalPen_ = nullptr;
-    HGDIOBJ originalBrush_ = nullptr;
-    HGDIOBJ originalFont_ = nullptr;
-    Pen pen_;
-    controls::Font fontHandle_;
+    win::MemoryDC dc_;
+    win::Bitmap image_;
+    win::Pen pen_;
+    win::Font fontHandle_;
+    // Declared after the objects: the DC's own objects go back in before ours are deleted.
+    win::Selection bitmapSelection_{dc_.Get()};
+    win::Selection penSelection_{dc_.Get()};
+    win::Selection brushSelection_{dc_.Get()};
+    win::Selection fontSelection_{dc_.Get()};
     FontSpec font_;
     uint32_t* bits_ = nullptr;
     int width_ = 0;

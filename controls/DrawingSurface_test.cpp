@@ -57,7 +57,7 @@ TEST(DrawingSurface, SystemColoursAreTranslated) {
     s.Clear();
     EXPECT_EQ(s.Pixel(1, 1), GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(TranslateColour(0x00C8C8C8), RGB(200, 200, 200));
-    EXPECT_EQ(TranslateColour(0x12C8C8C8), RGB(200, 200, 200)) << "bits 24 to 30 are ignored";
+    EXPECT_EQ(TranslateColour(0x12C8C8C8), RGB(0, 0, 0)) << "not a colour value: black";
 }
 
 TEST(DrawingSurface, PrintDrawsInTheForeColourAndLeavesTheBackgroundAlone) {

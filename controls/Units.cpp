@@ -1,23 +1,19 @@
 #include "Units.h"
 
-#include "GdiHandles.h"
+#include "LengthUnits.h"
+
+#include <windows.h>
 
 #include <cmath>
 
 namespace controls {
 namespace {
 
-int ReadScreenDpi(int index) {
-    WindowDC screen(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen.Get(), index) : 0;
-    return dpi > 0 ? dpi : 96;
-}
-
 double PerInch(Unit unit, int dpi) {
     switch (unit) {
         case Unit::Pixels: return dpi;
-        case Unit::Twips: return 1440.0;
-        case Unit::Himetric: return 2540.0;
+        case Unit::Twips: return win::kTwipsPerInch;
+        case Unit::Himetric: return win::kHimetricPerInch;
     }
     return dpi;
 }
@@ -27,12 +23,12 @@ int layoutDpi = 0;  // 0: the screen's
 }  // namespace
 
 int ScreenDpiX() {
-    static const int dpi = ReadScreenDpi(LOGPIXELSX);
+    static const int dpi = win::ReadScreenDpi(LOGPIXELSX);
     return layoutDpi > 0 ? layoutDpi : dpi;
 }
 
 int ScreenDpiY() {
-    static const int dpi = ReadScreenDpi(LOGPIXELSY);
+    static const int dpi = win::ReadScreenDpi(LOGPIXELSY);
     return layoutDpi > 0 ? layoutDpi : dpi;
 }
 

@@ -6,6 +6,7 @@
 // of a few bytes cannot make the process allocate gigabytes.
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace imaging {
 
@@ -15,6 +16,17 @@ inline constexpr uint64_t kDefaultMaxImageBytes = uint64_t{1} << 30;
 // True when an image of width × height pixels (both positive) stays within
 // Switches().maxImageBytes.
 bool ImageSizeAllowed(int64_t width, int64_t height);
+
+// The size of a picture as the parsers' reasons give it: "640×480" (UTF-8).
+std::string SizeText(int64_t width, int64_t height);
+
+// Why a picture of width × height pixels is refused by a limit of
+// `limitPixels`: "20000×20000 over the 256-megapixel limit" (a megapixel
+// being 2^20 pixels; other limits are given in pixels).
+std::string SizeOverLimitText(int64_t width, int64_t height, uint64_t limitPixels);
+
+// The limit ImageSizeAllowed applies, in pixels.
+uint64_t ImageSizeLimitPixels();
 
 // The sizes declared by the headers of data a platform picture loader may be
 // given: a bitmap's info header, a GIF's logical screen and image

@@ -1,37 +1,12 @@
 // cls32bppDIB: lifetime, pixel memory and its device context.
 #include "cls32bppDIB.h"
 
-#include "GdiHandles.h"
+#include "Handles.h"
 #include "ImageSizeLimit.h"
 
 namespace imaging {
 
-namespace {
-
-// A header asking for more pixel memory than this is refused like a failed
-// DIB section rather than exhausting the machine (and the 32-bit size
-// fields of the bitmap header could not describe it anyway).
-
-int DetectOsKind() {
-    OSVERSIONINFOEXA info{};
-    info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXA);
-    if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info))) {
-        info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
-        if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info))) return cls32bppDIB::kOsNT;
-    }
-    if (info.dwPlatformId != VER_PLATFORM_WIN32_WINDOWS) return cls32bppDIB::kOsNT;
-    const bool is98 = info.dwMinorVersion > 9 || int16_t(info.dwBuildNumber & 0xFFFF) >= 3000;
-    return is98 ? cls32bppDIB::kOsWin98 : cls32bppDIB::kOsWin95;
-}
-
-HDC CreateScreenCompatibleDC() {
-    ScreenDC screen;
-    return CreateCompatibleDC(screen.get());
-}
-
-}  // namespace
-
-cls32bppDIB::cls32bppDIB() : osKind_(DetectOsKind()) {}
+cls32bppDIB::cls32bppDIB() = default;
 
 cls32bppDIB::~cls32bppDIB() { DestroyDIB(); }
 
@@ -51,67 +26,65 @@ bool cls32bppDIB::InitializeDIB(int32_t width, int32_t height) {
     info.bmiHeader.biCompression = BI_RGB;
     info.bmiHeader.biSizeImage = DWORD(bytes);
 
-    ScreenDC screen;
-    if (manageOwnDC_) memoryDC_ = CreateCompatibleDC(screen.get());
+    win::ScreenDC screen;
+    if (manageOwnDC_) memoryDC_ = win::MemoryDC(screen.Get());
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    win::Bitmap dib(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!dib || !bits) {
-        if (dib) DeleteObject(dib);
         DeleteMemoryDC();  // an empty image keeps no context of its own
         return false;
     }
-    dib_ = dib;
+    dib_ = std::move(dib);
     bits_ = static_cast<uint8_t*>(bits);
     width_ = width;
     height_ = height;
     return true;
 }
 
+void cls32bppDIB::MakeMemoryDC() { memoryDC_ = win::MemoryDC(win::ScreenDC().Get()); }
+
 void cls32bppDIB::DeleteMemoryDC() {
-    if (!memoryDC_) return;
-    if (previousObject_) SelectObject(memoryDC_, previousObject_);
-    previousObject_ = nullptr;
-    DeleteDC(memoryDC_);
-    memoryDC_ = nullptr;
+    dibSelected_.reset();  // puts back what the DIB displaced
+    memoryDC_.Reset();
 }
 
 void cls32bppDIB::DestroyDIB() {
     DeleteMemoryDC();
     if (dib_) {
-        DeleteObject(dib_);
+        dib_.Reset();
         sourceBytes_.clear();
         sourceBytes_.shrink_to_fit();
     }
-    dib_ = nullptr;
     bits_ = nullptr;
     width_ = height_ = 0;
-    previousObject_ = nullptr;
     alpha_ = false;
     imageType_ = ImageTypeNone;
 }
 
 HDC cls32bppDIB::LoadDIBinDC(bool load) {
     if (!load) {
-        if (previousObject_) {
-            SelectObject(memoryDC_, previousObject_);
-            previousObject_ = nullptr;
+        if (dibSelected_) {
+            dibSelected_.reset();
             if (!manageOwnDC_) DeleteMemoryDC();
         }
         return nullptr;
     }
     if (!dib_) return nullptr;
-    if (!memoryDC_) memoryDC_ = CreateScreenCompatibleDC();
+    if (!memoryDC_) MakeMemoryDC();
     if (!memoryDC_) return nullptr;
-    // Selecting twice would remember our own DIB as the "previous" object.
-    if (!previousObject_) previousObject_ = SelectObject(memoryDC_, dib_);
-    return memoryDC_;
+    // Selecting twice would remember our own DIB as the displaced object.
+    if (!dibSelected_) {
+        win::Selection selection(memoryDC_.Get());
+        if (selection.Select(dib_.Get())) dibSelected_ = std::move(selection);
+    }
+    return memoryDC_.Get();
 }
 
 void cls32bppDIB::SetManageOwnDC(bool manage) {
     if (!manage) {
         DeleteMemoryDC();
     } else if (!memoryDC_ && dib_) {
-        memoryDC_ = CreateScreenCompatibleDC();
+        MakeMemoryDC();
     }
     manageOwnDC_ = manage;
 }

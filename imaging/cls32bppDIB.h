@@ -8,10 +8,12 @@
 #include <olectl.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "Handles.h"
 #include "HostImage.h"
 
 namespace imaging {
@@ -57,11 +59,12 @@ public:
     ImageTypes ImageType() const override { return imageType_; }
     void SetImageType(ImageTypes type) override { imageType_ = type; }
 
-    HBITMAP handle() const { return dib_; }
+    HBITMAP handle() const { return dib_.Get(); }
     bool ManageOwnDC() const { return manageOwnDC_; }
     void SetManageOwnDC(bool manage);
-    // True only on Windows 95 with per-pixel alpha (that system cannot blend).
-    bool isWin95Alpha() const { return osKind_ == kOsWin95 && alpha_; }
+    // True only on Windows 95 with per-pixel alpha (that system cannot blend),
+    // where a 64-bit program never runs.
+    bool isWin95Alpha() const { return false; }
 
     // True: selects the DIB into the image's memory DC (made when missing)
     // and returns that DC; 0 when there is no picture. False: undoes it
@@ -84,6 +87,10 @@ public:
     // Takes the handle over (a bitmap, metafile, enhanced metafile, icon or
     // cursor); the caller must not use it afterwards.
     bool LoadPicture_ByHandle(HANDLE handle);
+    // Why the last LoadPicture_File or LoadPicture_Stream left no picture,
+    // as one line for the user (UTF-8, e.g. "PNG: CRC mismatch in IDAT");
+    // empty after a picture was loaded.
+    const std::string& RefusalReason() const { return refusalReason_; }
     // The source bytes kept by a load with saveFormat; False when none.
     bool GetOrginalFormat(std::vector<uint8_t>& outStream) const;
     // Library-internal: replaces the kept source bytes with a copy.
@@ -105,28 +112,31 @@ public:
     bool SaveToFile(const std::wstring& filename, bool promptOverwrite) const;
     bool SaveToStream(std::vector<uint8_t>& outStream) const;
 
-    // The system family the image adapts its drawing to.
+    // The system family the image adapts its drawing to: always the NT
+    // family, the only one a 64-bit program runs on.
     static constexpr int kOsNT = 0;
-    static constexpr int kOsWin95 = 1;
-    static constexpr int kOsWin98 = 3;
-    int OsKind() const { return osKind_; }
+    static constexpr int OsKind() { return kOsNT; }
 
 private:
     bool LoadPicture_Dispatch(const std::wstring& filename, std::span<const uint8_t> inStream, int32_t iconCx,
                               int32_t iconCy, int64_t streamOffset, int64_t streamLength, bool saveFormat);
+    // The image's own memory DC, compatible with the screen.
+    void MakeMemoryDC();
     void DeleteMemoryDC();
+    // Records why a load left no picture; answers false.
+    bool Refuse(std::string why);
 
-    HBITMAP dib_ = nullptr;
+    win::Bitmap dib_;
     uint8_t* bits_ = nullptr;
     int32_t width_ = 0;
     int32_t height_ = 0;
     bool alpha_ = false;
     ImageTypes imageType_ = ImageTypeNone;
     bool manageOwnDC_ = false;
-    HDC memoryDC_ = nullptr;
-    HGDIOBJ previousObject_ = nullptr;
-    int osKind_ = kOsNT;
+    win::Owner<win::NullMeansNone<HDC, &DeleteDC>> memoryDC_;  // empty until a caller needs the DC
+    std::optional<win::Selection> dibSelected_;  // the DIB in memoryDC_, while LoadDIBinDC has it there
     std::vector<uint8_t> sourceBytes_;
+    std::string refusalReason_;
 };
 
 }  // namespace imaging

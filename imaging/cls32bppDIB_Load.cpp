@@ -1,7 +1,10 @@
 // cls32bppDIB: the loaders in front of the central dispatcher.
-#include "ComRef.h"
-#include "OfferToParsers.h"
+#include <algorithm>
+#include <string>
+
+#include "Com.h"
 #include "clsBMPParser.h"
+#include "clsICOparser.h"
 #include "cls32bppDIB.h"
 #include "mdlParsers.h"
 
@@ -14,7 +17,7 @@ constexpr int64_t kMinPictureBytes = 57;
 
 // Makes a picture object that owns `handle`; when none can be made the
 // handle is destroyed here, since the caller has handed it over.
-ComRef<IPicture> PictureFromHandle(HANDLE handle, SHORT kind) {
+win::ComRef<IPicture> PictureFromHandle(HANDLE handle, SHORT kind) {
     PICTDESC desc{};
     desc.cbSizeofstruct = sizeof(PICTDESC);
     desc.picType = UINT(kind);
@@ -22,8 +25,8 @@ ComRef<IPicture> PictureFromHandle(HANDLE handle, SHORT kind) {
         desc.icon.hicon = static_cast<HICON>(handle);
     else
         desc.bmp.hbitmap = static_cast<HBITMAP>(handle);
-    ComRef<IPicture> picture;
-    if (FAILED(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, reinterpret_cast<void**>(picture.Receive())))) {
+    win::ComRef<IPicture> picture;
+    if (FAILED(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, picture.ReceiveVoid()))) {
         picture.Reset();
         if (kind == PICTYPE_ICON)
             DestroyIcon(static_cast<HICON>(handle));
@@ -32,6 +35,8 @@ ComRef<IPicture> PictureFromHandle(HANDLE handle, SHORT kind) {
     }
     return picture;
 }
+
+std::string TooShortText(int64_t length) { return std::to_string(length) + " bytes, too short for a picture"; }
 
 bool FileLength(const std::wstring& filename, int64_t& length) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -46,20 +51,25 @@ bool FileLength(const std::wstring& filename, int64_t& length) {
 bool cls32bppDIB::LoadPicture_File(const std::wstring& filename, int32_t iconCx, int32_t iconCy, bool saveFormat) {
     // Hidden, system, read-only and archive files all count as existing.
     int64_t length = 0;
-    if (filename.empty() || !FileLength(filename, length)) return false;
-    if (length < kMinPictureBytes) return false;
+    if (filename.empty() || !FileLength(filename, length)) return Refuse("no such file");
+    if (length < kMinPictureBytes) return Refuse(TooShortText(length));
     return LoadPicture_Dispatch(filename, {}, iconCx, iconCy, 0, 0, saveFormat);
 }
 
 bool cls32bppDIB::LoadPicture_Stream(std::span<const uint8_t> inStream, int32_t iconCx, int32_t iconCy,
                                      int64_t streamStart, int64_t streamLength, bool saveFormat) {
-    if (ArrayIsEmpty(inStream)) return false;
+    if (ArrayIsEmpty(inStream)) return Refuse(TooShortText(0));
     const int64_t size = int64_t(inStream.size());
     if (streamStart < 0) streamStart = 0;
     if (streamLength == 0) streamLength = size - streamStart;
-    if (streamLength < kMinPictureBytes) return false;
-    if (streamStart >= size || streamLength > size - streamStart) return false;
+    if (streamLength < kMinPictureBytes) return Refuse(TooShortText(std::max<int64_t>(streamLength, 0)));
+    if (streamStart >= size || streamLength > size - streamStart) return Refuse("the range lies outside the data");
     return LoadPicture_Dispatch({}, inStream, iconCx, iconCy, streamStart, streamLength, saveFormat);
+}
+
+bool cls32bppDIB::Refuse(std::string why) {
+    refusalReason_ = std::move(why);
+    return false;
 }
 
 bool cls32bppDIB::LoadPicture_Resource(const ResourceName& resIndex, const ResourceName& resSection,
@@ -87,12 +97,12 @@ bool cls32bppDIB::LoadPicture_Resource(const ResourceName& resIndex, const Resou
         case 2: imageKind = IMAGE_CURSOR; break;
         default: return false;
     }
-    ScopedComInit com;
+    win::ScopedOleInit com;
     const UINT flags = imageKind == IMAGE_BITMAP ? LR_CREATEDIBSECTION : LR_DEFAULTCOLOR;
     HANDLE handle = LoadImageW(module, resIndex.ForApi(), imageKind, 0, 0, flags);
     if (!handle) return false;
-    ComRef<IPicture> picture = PictureFromHandle(handle, pictureKind);
-    return picture && LoadPicture_StdPicture(picture.get());
+    win::ComRef<IPicture> picture = PictureFromHandle(handle, pictureKind);
+    return picture && LoadPicture_StdPicture(picture.Get());
 }
 
 bool cls32bppDIB::LoadPicture_StdPicture(IPicture* picture) {
@@ -101,14 +111,14 @@ bool cls32bppDIB::LoadPicture_StdPicture(IPicture* picture) {
     if (FAILED(picture->get_Type(&kind)) || kind == PICTYPE_BITMAP)
         clsBMPParser().ConvertstdPicTo32bpp(picture, *this, 0);
     else
-        OfferPictureToIconParser(picture, *this);
-    return dib_ != nullptr;
+        clsICOparser().ConvertstdPicTo32bpp(picture, *this);
+    return bool(dib_);
 }
 
 bool cls32bppDIB::LoadPicture_ByHandle(HANDLE handle) {
     if (!handle) return false;
-    ScopedComInit com;
-    ComRef<IPicture> picture;
+    win::ScopedOleInit com;
+    win::ComRef<IPicture> picture;
     const DWORD objectType = GetObjectType(static_cast<HGDIOBJ>(handle));
     if (objectType == OBJ_BITMAP || objectType == OBJ_METAFILE || objectType == OBJ_ENHMETAFILE) {
         picture = PictureFromHandle(handle, PICTYPE_BITMAP);
@@ -119,7 +129,7 @@ bool cls32bppDIB::LoadPicture_ByHandle(HANDLE handle) {
         if (info.hbmMask) DeleteObject(info.hbmMask);
         picture = PictureFromHandle(handle, PICTYPE_ICON);
     }
-    return picture && LoadPicture_StdPicture(picture.get());
+    return picture && LoadPicture_StdPicture(picture.Get());
 }
 
 }  // namespace imaging

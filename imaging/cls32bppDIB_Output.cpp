@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "BitmapFile.h"
-#include "GdiHandles.h"
+#include "Handles.h"
 #include "ImageScaling.h"
 #include "SafeFileReplace.h"
 #include "cls32bppDIB.h"
@@ -14,7 +14,6 @@ namespace imaging {
 
 namespace {
 
-constexpr DWORD kWin95Raster = 0x00660046;  // SRCINVERT: that system cannot blend
 constexpr UINT kOverwriteQuestionStyle = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;  // 292
 
 // 100, 200 and -100 are opaque, 150 is 50; 1 to 99 stay as they are.
@@ -27,11 +26,6 @@ BYTE SourceConstantAlpha(int32_t opacityPercent) {
     return BYTE(std::nearbyint(255.0 * (double(opacityPercent) / 100.0)));
 }
 
-HDC CreateScreenCompatibleDC() {
-    ScreenDC screen;
-    return CreateCompatibleDC(screen.get());
-}
-
 }  // namespace
 
 bool cls32bppDIB::Render(HDC destinationDC, int32_t x, int32_t y, int32_t& dx, int32_t dy, int32_t opacity) {
@@ -42,28 +36,19 @@ bool cls32bppDIB::Render(HDC destinationDC, int32_t x, int32_t y, int32_t& dx, i
     if (dy < 1) dy = height_;
 
     // Leave the image's own context as it was found: selected stays selected.
-    const bool madeContext = memoryDC_ == nullptr;
-    if (madeContext) memoryDC_ = CreateScreenCompatibleDC();
+    const bool madeContext = !memoryDC_;
+    if (madeContext) MakeMemoryDC();
     if (!memoryDC_) return false;
-    HGDIOBJ remembered = nullptr;
-    if (madeContext || !previousObject_) remembered = SelectObject(memoryDC_, dib_);
+    win::Selection selection(memoryDC_.Get());
+    if (madeContext || !dibSelected_) selection.Select(dib_.Get());
 
-    BOOL drawn = FALSE;
-    if (osKind_ == kOsWin95) {
-        drawn = StretchBlt(destinationDC, x, y, dx, dy, memoryDC_, 0, 0, width_, height_, kWin95Raster);
-    } else {
-        int oldMode = 0;
-        if (osKind_ == kOsNT) oldMode = SetStretchBltMode(destinationDC, HALFTONE);
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, SourceConstantAlpha(percent), BYTE(alpha_ ? AC_SRC_ALPHA : 0)};
-        drawn = sysdll::AlphaBlend(destinationDC, x, y, dx, dy, memoryDC_, 0, 0, width_, height_, blend);
-        if (oldMode) SetStretchBltMode(destinationDC, oldMode);
-    }
+    const int oldMode = SetStretchBltMode(destinationDC, HALFTONE);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, SourceConstantAlpha(percent), BYTE(alpha_ ? AC_SRC_ALPHA : 0)};
+    const BOOL drawn = sysdll::AlphaBlend(destinationDC, x, y, dx, dy, memoryDC_.Get(), 0, 0, width_, height_, blend);
+    if (oldMode) SetStretchBltMode(destinationDC, oldMode);
 
-    if (remembered) SelectObject(memoryDC_, remembered);
-    if (madeContext) {
-        DeleteDC(memoryDC_);
-        memoryDC_ = nullptr;
-    }
+    selection.Restore();
+    if (madeContext) memoryDC_.Reset();
     return drawn != FALSE;
 }
 

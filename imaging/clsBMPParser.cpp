@@ -1,6 +1,7 @@
 #include "clsBMPParser.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "ImageSizeLimit.h"
@@ -53,18 +54,21 @@ clsBMPParser::HeaderFields clsBMPParser::ReadHeader(std::span<const uint8_t> bit
     return h;
 }
 
-bool clsBMPParser::BitmapFitsItsData(std::span<const uint8_t> bitmap) {
+std::string clsBMPParser::WhyNotFitting(std::span<const uint8_t> bitmap) {
     constexpr size_t kFileHeaderBytes = 14;
     constexpr uint32_t kCoreHeaderBytes = 12;  // the old OS/2 header: 16-bit fields
     constexpr uint32_t kInfoHeaderBytes = 40;
     enum : uint32_t { kRGB = 0, kRLE8 = 1, kRLE4 = 2, kBitFields = 3 };
 
+    constexpr const char* kHeaderCut = "the headers run past the end of the data";
     const size_t size = bitmap.size();
-    if (size < kFileHeaderBytes + 4 || ReadLE(bitmap, 0, 2) != kSignatureBM) return false;
+    if (ReadLE(bitmap, 0, 2) != kSignatureBM) return "no bitmap signature";
+    if (size < kFileHeaderBytes + 4) return kHeaderCut;
     const uint32_t infoBytes = ReadLE(bitmap, 14, 4);
-    if (infoBytes < kCoreHeaderBytes || infoBytes > size - kFileHeaderBytes) return false;
+    if (infoBytes < kCoreHeaderBytes) return "unknown header size";
+    if (infoBytes > size - kFileHeaderBytes) return kHeaderCut;
     const bool core = infoBytes < kInfoHeaderBytes;
-    if (core && infoBytes != kCoreHeaderBytes) return false;
+    if (core && infoBytes != kCoreHeaderBytes) return "unknown header size";
 
     int64_t width, height;
     uint32_t bits, compression = kRGB, coloursUsed = 0, imageBytes = 0;
@@ -82,33 +86,35 @@ bool clsBMPParser::BitmapFitsItsData(std::span<const uint8_t> bitmap) {
     }
     if (height < 0) height = -height;
     // Refused before the picture loader allocates anything for it.
-    if (width <= 0 || height == 0 || !ImageSizeAllowed(width, height)) return false;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+    if (width <= 0 || height == 0) return "width or height below 1";
+    if (!ImageSizeAllowed(width, height)) return "image " + SizeOverLimitText(width, height, ImageSizeLimitPixels());
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return "bits per pixel not 1, 4, 8, 16, 24 or 32";
 
     // Colour table (and the three masks of BITFIELDS) right after the header.
     uint64_t tableBytes = 0;
     if (bits <= 8) {
         const uint32_t maxColours = 1u << bits;
-        if (coloursUsed > maxColours) return false;
+        if (coloursUsed > maxColours) return "more colours than the bit depth can use";
         tableBytes = uint64_t(coloursUsed ? coloursUsed : maxColours) * (core ? 3 : 4);
     } else if (compression == kBitFields && infoBytes == kInfoHeaderBytes) {
         tableBytes = 12;
     }
-    if (kFileHeaderBytes + infoBytes + tableBytes > size) return false;
+    if (kFileHeaderBytes + infoBytes + tableBytes > size) return "the colour table runs past the end of the data";
 
     const uint64_t pixelOffset = ReadLE(bitmap, 10, 4);
-    if (pixelOffset >= size) return false;
+    if (pixelOffset >= size) return "the pixels start past the end of the data";
     const uint64_t pixelBytes = size - pixelOffset;
     switch (compression) {
         case kRGB:
         case kBitFields: {
             const uint64_t rowBytes = uint64_t(AlignedRowBytes(uint8_t(bits), int32_t(width)));
-            return uint64_t(height) <= pixelBytes / rowBytes;
+            return uint64_t(height) <= pixelBytes / rowBytes ? "" : "rows run past the end of the data";
         }
         case kRLE8:
-        case kRLE4: return imageBytes <= pixelBytes;
+        case kRLE4: return imageBytes <= pixelBytes ? "" : "compressed pixels run past the end of the data";
         default:  // embedded JPEG or PNG: the loader reads its own format
-            return true;
+            return "";
     }
 }
 
@@ -170,29 +176,37 @@ clsBMPParser::OwnDecode clsBMPParser::Decode32(std::span<const uint8_t> bitmap, 
     return OwnDecode::Decoded;
 }
 
+bool clsBMPParser::Refuse(const std::string& why) {
+    reason_ = "bitmap: " + why;
+    return false;
+}
+
 bool clsBMPParser::LoadStream(std::span<const uint8_t> inStream, HostImage& image, int64_t streamOffset,
                               int64_t streamLength) {
+    reason_.clear();
     // The range is the caller's; keep every read inside the array whatever it says.
     if (streamOffset < 0 || streamLength <= 0 || streamOffset >= int64_t(inStream.size())) return false;
     const int64_t available = int64_t(inStream.size()) - streamOffset;
     const std::span<const uint8_t> bitmap =
         inStream.subspan(size_t(streamOffset), size_t(std::min(streamLength, available)));
 
-    if (ReadLE(bitmap, 0, 2) != kSignatureBM) return LoadThroughPictureLoader(bitmap, image, 0);
+    if (ReadLE(bitmap, 0, 2) != kSignatureBM) return pictureLoader_ && pictureLoader_(bitmap, image, 0);
     const HeaderFields header = ReadHeader(bitmap);
     switch (Decode32(bitmap, header, image)) {
-        case OwnDecode::Decoded: return true;
-        case OwnDecode::Refused: return false;
+        case OwnDecode::Decoded:
+            if (!image.BitsPointer()) {
+                const int64_t rows = std::abs(int64_t{header.height});
+                Refuse(ImageSizeAllowed(header.width, rows)
+                           ? "no memory for a " + SizeText(header.width, rows) + " image"
+                           : "image " + SizeOverLimitText(header.width, rows, ImageSizeLimitPixels()));
+            }
+            return true;
+        case OwnDecode::Refused: return Refuse("width or height below 1");
         case OwnDecode::NotOurs: break;
     }
-    if (!BitmapFitsItsData(bitmap)) return false;
-    return LoadThroughPictureLoader(bitmap, image, header.bitCount);
+    if (const std::string why = WhyNotFitting(bitmap); !why.empty()) return Refuse(why);
+    if (!pictureLoader_) return Refuse("only uncompressed 32-bit bitmaps are read without the platform's loader");
+    return pictureLoader_(bitmap, image, header.bitCount) || Refuse("the platform's picture loader cannot read it");
 }
-
-#ifndef _WIN32
-// No picture loader outside Windows: data the own decoder does not take is
-// not read at all.
-bool clsBMPParser::LoadThroughPictureLoader(std::span<const uint8_t>, HostImage&, uint16_t) { return false; }
-#endif
 
 }  // namespace imaging

@@ -6,7 +6,9 @@
 // The 32-bit path and the alpha analysis are portable; in the native build
 // data that would need the picture loader is simply not taken.
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <string>
 
 #include "HostImage.h"
 
@@ -32,8 +34,20 @@ public:
 #ifdef _WIN32
     // Draws a bitmap or metafile picture object into the image. `bitCount` is
     // the source's bits per pixel when known, else 0 (then asked of the bitmap).
+    // Defined by the Windows half of the library.
     bool ConvertstdPicTo32bpp(IPicture* picture, cls32bppDIB& image, uint16_t bitCount);
 #endif
+
+    // The platform's picture loader (OLE on Windows, lent by the image's
+    // loaders), for everything the own decoder does not take: other depths,
+    // compressed bitmaps, and formats that are no bitmap at all. `bitCount`
+    // is the bitmap header's, or 0. Without one such data is not taken.
+    using PictureLoader = std::function<bool(std::span<const uint8_t> data, HostImage& image, uint16_t bitCount)>;
+    void SetPictureLoader(PictureLoader loader) { pictureLoader_ = std::move(loader); }
+
+    // Why the last load left no picture although the data began as a
+    // bitmap ("BM"), as one line for the user ("bitmap: ..."); empty otherwise.
+    const std::string& RefusalReason() const { return reason_; }
 
     struct AlphaAnalysis {
         bool alpha = false;
@@ -57,15 +71,19 @@ public:
     // Whether a "BM" bitmap's headers, colour table and pixel rows lie
     // inside its data. Bitmaps that do not are never handed to the platform
     // picture loader, which (under Wine) reads such files past their end.
-    static bool BitmapFitsItsData(std::span<const uint8_t> bitmap);
+    static bool BitmapFitsItsData(std::span<const uint8_t> bitmap) { return WhyNotFitting(bitmap).empty(); }
 
 private:
     enum class OwnDecode { Decoded, Refused, NotOurs };
     // `bitmap` is exactly the caller's range; the pixel data offset counts
     // from its start, so a bitmap inside a larger array reads its own pixels.
     static OwnDecode Decode32(std::span<const uint8_t> bitmap, const HeaderFields& header, HostImage& image);
-    // Everything the own decoder does not take (false in the native build).
-    bool LoadThroughPictureLoader(std::span<const uint8_t> bitmap, HostImage& image, uint16_t bitCount);
+    // What lies outside the data (see BitmapFitsItsData); empty when nothing.
+    static std::string WhyNotFitting(std::span<const uint8_t> bitmap);
+    bool Refuse(const std::string& why);
+
+    PictureLoader pictureLoader_;
+    std::string reason_;
 };
 
 }  // namespace imaging

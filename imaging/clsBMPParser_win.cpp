@@ -3,25 +3,21 @@
 #include <cmath>
 #include <cstring>
 
-#include "GdiHandles.h"
+#include "Com.h"
+#include "LengthUnits.h"
+#include "PlatformDecoders.h"
 #include "clsBMPParser.h"
 #include "cls32bppDIB.h"
-#include "mdlParsers.h"
+#include "mdlParsers_win.h"
 
 namespace imaging {
 
 namespace {
 
-constexpr double kHimetricPerInch = 2540.0;
-constexpr double kTwipsPerInch = 1440.0;
-
 // HIMETRIC (0.01 mm) to screen pixels, nearest with halves to even.
 int32_t HimetricToPixels(OLE_XSIZE_HIMETRIC length, bool horizontal) {
-    ScreenDC screen;
-    int dpi = screen.get() ? GetDeviceCaps(screen.get(), horizontal ? LOGPIXELSX : LOGPIXELSY) : 0;
-    if (dpi <= 0) dpi = 96;
-    const double twipsPerPixel = kTwipsPerInch / dpi;
-    return int32_t(std::nearbyint(double(length) * kTwipsPerInch / kHimetricPerInch / twipsPerPixel));
+    const double twipsPerPixel = win::TwipsPerPixel(win::ReadScreenDpi(horizontal ? LOGPIXELSX : LOGPIXELSY));
+    return int32_t(std::nearbyint(double(length) * win::kTwipsPerInch / win::kHimetricPerInch / twipsPerPixel));
 }
 
 // Bits per pixel of the bitmap behind a picture object; 0 when unknown.
@@ -120,15 +116,18 @@ bool clsBMPParser::ConvertstdPicTo32bpp(IPicture* picture, cls32bppDIB& image, u
     return true;
 }
 
-bool clsBMPParser::LoadThroughPictureLoader(std::span<const uint8_t> bitmap, HostImage& image, uint16_t bitCount) {
-    if (IconDirectoryUnsafe(bitmap)) return false;
-    ScopedComInit com;
-    ComRef<IPicture> picture = PictureFromBytes(bitmap, 0, int64_t(bitmap.size()));
-    if (!picture) return false;
-    if (auto* dib = dynamic_cast<cls32bppDIB*>(&image)) return ConvertstdPicTo32bpp(picture.get(), *dib, bitCount);
-    cls32bppDIB drawn;
-    if (!ConvertstdPicTo32bpp(picture.get(), drawn, bitCount)) return false;
-    return CopyIntoHost(drawn, image);
+void LendPlatformDecoders(clsBMPParser& parser) {
+    parser.SetPictureLoader([](std::span<const uint8_t> bitmap, HostImage& image, uint16_t bitCount) {
+        if (IconDirectoryUnsafe(bitmap)) return false;
+        win::ScopedOleInit com;
+        win::ComRef<IPicture> picture = PictureFromBytes(bitmap, 0, int64_t(bitmap.size()));
+        if (!picture) return false;
+        if (auto* dib = dynamic_cast<cls32bppDIB*>(&image))
+            return clsBMPParser().ConvertstdPicTo32bpp(picture.Get(), *dib, bitCount);
+        cls32bppDIB drawn;
+        if (!clsBMPParser().ConvertstdPicTo32bpp(picture.Get(), drawn, bitCount)) return false;
+        return CopyIntoHost(drawn, image);
+    });
 }
 
 }  // namespace imaging

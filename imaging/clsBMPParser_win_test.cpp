@@ -8,8 +8,9 @@
 
 #include "MemoryImage.h"
 #include "TestSupport.h"
+#include "PlatformDecoders.h"
 #include "cls32bppDIB.h"
-#include "mdlParsers.h"
+#include "mdlParsers_win.h"
 
 namespace imaging {
 namespace {
@@ -26,6 +27,13 @@ Pixel Pixel24(const std::vector<uint8_t>& file, int32_t width, int32_t height, i
 }
 
 bool SameColour(Pixel a, Pixel b) { return a.b == b.b && a.g == b.g && a.r == b.r; }
+
+// The parser as the image's loaders run it: with the OLE picture loader.
+clsBMPParser WithPictureLoader() {
+    clsBMPParser parser;
+    LendPlatformDecoders(parser);
+    return parser;
+}
 
 TEST(BMPParserPictureLoader, TwentyFourBitFileIsAnOrdinaryBitmap) {
     const std::string path = test::TestDataFileUtf8("bmp/rgb24.bmp");
@@ -95,7 +103,7 @@ TEST(BMPParserPictureLoader, EightBitPaletteBitmapMadeHere) {
     std::memcpy(bytes.data() + 62, rows, 8);
 
     MemoryImage image;  // a host that is not a DIB of its own
-    ASSERT_TRUE(clsBMPParser().LoadStream(bytes, image, 0, int64_t(bytes.size())));
+    ASSERT_TRUE(WithPictureLoader().LoadStream(bytes, image, 0, int64_t(bytes.size())));
     EXPECT_EQ(image.ImageType(), ImageTypeBitmap);
     EXPECT_FALSE(image.Alpha());
     ASSERT_EQ(image.Width(), 2);
@@ -128,7 +136,7 @@ TEST(BMPParserPictureLoader, BrokenIconDirectoryNeverReachesTheLoader) {
     bytes[2] = 1;
     bytes[4] = 0x42;  // 66 entries claimed
     MemoryImage image;
-    EXPECT_FALSE(clsBMPParser().LoadStream(bytes, image, 0, int64_t(bytes.size())));
+    EXPECT_FALSE(WithPictureLoader().LoadStream(bytes, image, 0, int64_t(bytes.size())));
     EXPECT_EQ(image.BitsPointer(), nullptr);
 }
 

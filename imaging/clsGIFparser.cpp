@@ -17,6 +17,7 @@ constexpr uint8_t kTrailer = 0x3B;
 constexpr uint8_t kApplicationLabel = 0xFF;
 constexpr uint8_t kGraphicControlLabel = 0xF9;
 constexpr int64_t kGraphicControlLength = 8;  // 0x21, 0xF9, 4, packed, delay(2), index, 0
+constexpr const char* kCutShort = "the data ends before the first image is complete";
 
 // Entries of the colour table a packed byte announces (bit 7 set), else 0.
 int32_t TableEntries(uint8_t packed) { return (packed & 0x80) ? (2 << (packed & 7)) : 0; }
@@ -33,6 +34,7 @@ bool clsGIFparser::LoadStream(std::span<const uint8_t> inStream, HostImage& imag
                               int64_t streamLength) {
     source_ = ByteView(ClampedRange(inStream, streamOffset, streamLength));
     host_ = &image;
+    reason_.clear();
     const bool result = ParseFirstFrame();
     std::vector<uint8_t>().swap(work_);
     source_ = ByteView();
@@ -40,10 +42,17 @@ bool clsGIFparser::LoadStream(std::span<const uint8_t> inStream, HostImage& imag
     return result;
 }
 
-// A read past the end of the data: the GIF is ours, but there is no picture.
-bool clsGIFparser::Damaged() {
+// A read past the end of the data, or a frame refused: the GIF is ours, but
+// there is no picture.
+bool clsGIFparser::Damaged(const std::string& why) {
     host_->DestroyDIB();
+    reason_ = "GIF: " + why;
     return true;
+}
+
+bool clsGIFparser::Refused(const std::string& why) {
+    reason_ = "GIF: " + why;
+    return false;
 }
 
 bool clsGIFparser::ParseFirstFrame() {
@@ -51,7 +60,7 @@ bool clsGIFparser::ParseFirstFrame() {
     if (!source_.Has(0, 6) || !HasGIFSignature(source_.bytes().first(6))) return false;
 
     const uint8_t screenPacked = source_.U8(10);
-    if (!source_.ok()) return Damaged();
+    if (!source_.ok()) return Damaged(kCutShort);
     int32_t entries = TableEntries(screenPacked);
     const int64_t headerLength = 13 + 3 * int64_t{entries};
 
@@ -63,7 +72,7 @@ bool clsGIFparser::ParseFirstFrame() {
     uint8_t introducer;
     for (;;) {
         introducer = source_.U8(p);
-        if (!source_.ok()) return Damaged();
+        if (!source_.ok()) return Damaged(kCutShort);
         if (introducer == 0) {
             ++p;
             continue;
@@ -82,9 +91,9 @@ bool clsGIFparser::ParseFirstFrame() {
         } else {
             p = SkipSubBlocks(label + 1);
         }
-        if (!source_.ok()) return Damaged();
+        if (!source_.ok()) return Damaged(kCutShort);
     }
-    if (introducer != kImageSeparator) return false;
+    if (introducer != kImageSeparator) return Refused("no image before the end of the data or an unknown block");
 
     // The image block: descriptor, local table, code size, data sub-blocks.
     const int64_t imageBlock = p;
@@ -95,12 +104,13 @@ bool clsGIFparser::ParseFirstFrame() {
         tablePosition = imageBlock + 10;
     }
     p = SkipSubBlocks(imageBlock + 11 + 3 * int64_t{TableEntries(imagePacked)});
-    if (!source_.ok()) return Damaged();
+    if (!source_.ok()) return Damaged(kCutShort);
     const int64_t imageBlockLength = p - imageBlock;
-    if (imageBlockLength < 4 || entries == 0) return false;
+    if (imageBlockLength < 4) return Refused("the first image block is too short");
+    if (entries == 0) return Refused("no colour table");
 
     BuildOneFrameGIF(controlBlock, headerLength, imageBlock, imageBlockLength);
-    if (!source_.ok()) return Damaged();
+    if (!source_.ok()) return Damaged(kCutShort);
     tableEntries_ = entries;
     // The decoded indices are mapped through the source's own table below, so
     // the work copy's table needs no grey ramp to keep indices apart (that was
@@ -148,12 +158,18 @@ bool clsGIFparser::RenderFrame(int32_t transparentIndex, int64_t tablePosition) 
     const int32_t frameWidth = int32_t(oneFrame[5]) | int32_t(oneFrame[6]) << 8;
     const int32_t frameHeight = int32_t(oneFrame[7]) | int32_t(oneFrame[8]) << 8;
     if (oneFrame.size() >= 9 && frameWidth > 0 && frameHeight > 0 && !ImageSizeAllowed(frameWidth, frameHeight))
-        return Damaged();
-    if (!DecodeGIFImageBlock(oneFrame, frame, maxFramePixels_)) return false;
+        return Damaged("frame " + SizeOverLimitText(frameWidth, frameHeight, ImageSizeLimitPixels()));
+    if (!DecodeGIFImageBlock(oneFrame, frame, maxFramePixels_)) {
+        if (frameWidth == 0 || frameHeight == 0) return Refused("frame of width or height 0");
+        if (uint64_t(frameWidth) * uint64_t(frameHeight) > maxFramePixels_)
+            return Refused("frame " + SizeOverLimitText(frameWidth, frameHeight, maxFramePixels_));
+        return Refused("LZW code size outside 2 to 8");
+    }
 
     const auto table = source_.Range(tablePosition, 3 * int64_t{tableEntries_});
-    if (!source_.ok()) return Damaged();
-    if (!host_->InitializeDIB(frame.width, frame.height)) return Damaged();
+    if (!source_.ok()) return Damaged(kCutShort);
+    if (!host_->InitializeDIB(frame.width, frame.height))
+        return Damaged("no memory for a " + SizeText(frame.width, frame.height) + " frame");
 
     // Opaque frames keep alpha bytes of 0, as drawing the frame through GDI
     // would leave them; Alpha false tells readers to ignore them.

@@ -8,6 +8,7 @@
 // the indices to colours itself.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "ByteView.h"
@@ -29,9 +30,16 @@ public:
     // every run quick; the default is the decoder's limit.
     void SetMaxFramePixels(uint64_t pixels) { maxFramePixels_ = pixels; }
 
+    // Why the last load left no picture although the data began as a GIF,
+    // as one line for the user ("GIF: ..."); empty otherwise.
+    const std::string& RefusalReason() const { return reason_; }
+
 private:
     bool ParseFirstFrame();
-    bool Damaged();
+    // Taken as a GIF, but no picture: the image is emptied.
+    bool Damaged(const std::string& why);
+    // Not taken (the loader goes on), though the data began as a GIF.
+    bool Refused(const std::string& why);
     bool RenderFrame(int32_t transparentIndex, int64_t tablePosition);
     int64_t SkipSubBlocks(int64_t position);
     void BuildOneFrameGIF(int64_t controlBlock, int64_t headerLength, int64_t imageBlock, int64_t imageBlockLength);
@@ -42,6 +50,7 @@ private:
     int64_t workImageBlock_ = 0;
     int32_t tableEntries_ = 0;
     uint64_t maxFramePixels_ = kMaxGIFFramePixels;
+    std::string reason_;
 };
 
 }  // namespace imaging

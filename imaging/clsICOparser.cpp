@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "png/clsPNGParser.h"
+#include "ImageSizeLimit.h"
 
 namespace imaging {
 namespace {
@@ -45,10 +45,10 @@ bool SizeByteFromPNG(uint32_t size, uint8_t& sizeByte) {
 uint16_t BitCountFromPNG(uint8_t bitDepth, uint8_t colourType) {
     if (bitDepth == 16) return 32;
     if (bitDepth == 0) return 0;
-    switch (colourType) {
-        case 2: return 24;
-        case 4:
-        case 6: return 32;
+    switch (PngColourType(colourType)) {
+        case PngColourType::Rgb: return 24;
+        case PngColourType::GreyAlpha:
+        case PngColourType::RgbAlpha: return 32;
         default: return bitDepth;
     }
 }
@@ -105,6 +105,7 @@ bool clsICOparser::LoadStream(std::span<const uint8_t> inStream, int32_t desired
     dataOffset_ = streamOffset;
     data_ = ByteView(ClampedRange(inStream, streamOffset, streamLength));
     host_ = &image;
+    reason_.clear();
 
     bool result = false;
     if (ReadDirectory() && EntryPass()) {
@@ -118,6 +119,8 @@ bool clsICOparser::LoadStream(std::span<const uint8_t> inStream, int32_t desired
                 result = DecodePNGEntry(entry);
             else
                 DecodeBitmapEntry(entry);
+        } else {
+            Refuse("no entry can be read");
         }
     }
 
@@ -128,6 +131,11 @@ bool clsICOparser::LoadStream(std::span<const uint8_t> inStream, int32_t desired
     return result;
 }
 
+bool clsICOparser::Refuse(const std::string& why) {
+    reason_ = (type_ == 2 ? "cursor: " : "icon: ") + why;
+    return false;
+}
+
 bool clsICOparser::ReadDirectory() {
     if (data_.size() < uint64_t(kDirectoryBytes)) return false;
     const uint16_t reserved = data_.U16(0);
@@ -136,7 +144,7 @@ bool clsICOparser::ReadDirectory() {
     if (count < 1 || reserved != 0 || (type_ != 1 && type_ != 2)) return false;
 
     const int64_t directoryEnd = kDirectoryBytes + kEntryBytes * count;
-    if (!data_.Has(0, directoryEnd)) return false;
+    if (!data_.Has(0, directoryEnd)) return Refuse("the directory runs past the end of the data");
     entries_.assign(size_t(count), DirectoryEntry{});
     uint64_t resourceBytes = 0;
     for (int16_t i = 0; i < count; ++i) {
@@ -150,13 +158,16 @@ bool clsICOparser::ReadDirectory() {
         entry.imageOffset = data_.U32(at + 12);
         resourceBytes += entry.bytesInResource;
     }
-    return data_.ok() && uint64_t(directoryEnd) + resourceBytes <= data_.size();
+    if (!data_.ok() || uint64_t(directoryEnd) + resourceBytes > data_.size())
+        return Refuse("the entries run past the end of the data");
+    return true;
 }
 
 // Learns what each entry is. The last PNG entry's check, or a bitmap entry
 // without any bit count, decides whether the file is taken at all.
 bool clsICOparser::EntryPass() {
     bool valid = true;
+    const char* why = nullptr;  // while not valid
     for (DirectoryEntry& entry : entries_) {
         entry.planes = 1;
         // An entry whose data does not lie inside the file is unreadable: it
@@ -166,16 +177,19 @@ bool clsICOparser::EntryPass() {
             continue;
         }
         const uint16_t marker = data_.U16(int64_t{entry.imageOffset} + 14);
-        if (marker == kPNGMarker)
+        if (marker == kPNGMarker) {
             valid = CheckPNGEntry(entry);
-        else if (marker != 0)
+            why = "a PNG entry's header cannot be read";
+        } else if (marker != 0) {
             entry.bitCount = marker;
-        else if (entry.bitCount == 0)
+        } else if (entry.bitCount == 0) {
             valid = false;
+            why = "an entry gives no bit count";
+        }
         // A header bit count of 0 with one in the directory: the entry's copy
         // already holds the directory's count, which is what decoding uses.
     }
-    return valid;
+    return valid || Refuse(why);
 }
 
 bool clsICOparser::CheckPNGEntry(DirectoryEntry& entry) {
@@ -239,8 +253,15 @@ int32_t clsICOparser::ChooseEntry(std::vector<DirectoryEntry>& entries, int32_t 
 bool clsICOparser::DecodePNGEntry(const DirectoryEntry& entry) {
     clsPNGParser png;
     if (maxPNGDecodedBytes_ >= 0) png.SetMaxDecodedBytes(maxPNGDecodedBytes_);
+    png.SetPlatformAttempt(platformPngAttempt_);
     const bool result = png.LoadStream(array_, *host_, dataOffset_ + entry.imageOffset, entry.bytesInResource);
-    if (host_->BitsPointer() != nullptr) host_->SetImageType(ImageTypePNGIcon);
+    if (host_->BitsPointer() != nullptr) {
+        host_->SetImageType(ImageTypePNGIcon);
+    } else {
+        // The PNG decoder's reason without its own "PNG: ".
+        const std::string& why = png.RefusalReason();
+        Refuse("PNG entry: " + (why.empty() ? std::string("not PNG data") : why.substr(why.find(": ") + 2)));
+    }
     return result;
 }
 
@@ -249,7 +270,10 @@ bool clsICOparser::DecodePNGEntry(const DirectoryEntry& entry) {
 void clsICOparser::DecodeBitmapEntry(const DirectoryEntry& entry) {
     const int32_t width = EntrySize(entry.width);
     const int32_t height = EntrySize(entry.height);
-    if (!host_->InitializeDIB(width, height)) return;
+    if (!host_->InitializeDIB(width, height)) {
+        Refuse("no memory for a " + SizeText(width, height) + " entry");
+        return;
+    }
 
     const int64_t at = entry.imageOffset;
     const int64_t headerSize = data_.U32(at);
@@ -259,37 +283,41 @@ void clsICOparser::DecodeBitmapEntry(const DirectoryEntry& entry) {
     const int64_t maskOffset = at + int64_t{entry.bytesInResource} - maskBytes;
     const bool pixelsFit =
         bits == 32 ? data_.Has(colorBitsOffset, int64_t{width} * height * 4) : data_.Has(maskOffset, maskBytes);
-    if (!pixelsFit || !ExpandBitmapEntry(entry, colorBitsOffset)) {
+    const char* why = pixelsFit ? ExpandBitmapEntry(entry, colorBitsOffset)
+                                : "the entry's pixels or mask run past the end of the data";
+    if (why) {
         host_->DestroyDIB();
+        Refuse(why);
         return;
     }
     ApplyIconMask(*host_, data_.bytes(), bits, uint64_t(colorBitsOffset), uint64_t(maskOffset), type_ == 2);
 }
 
-bool clsICOparser::ExpandBitmapEntry(const DirectoryEntry& entry, int64_t colorBitsOffset) {
+const char* clsICOparser::ExpandBitmapEntry(const DirectoryEntry& entry, int64_t colorBitsOffset) {
     const uint16_t bits = entry.bitCount;
     const int32_t width = host_->Width();
     const int32_t height = host_->Height();
     const int64_t at = entry.imageOffset;
-    if (!IsSupportedBitCount(bits)) return false;
+    if (!IsSupportedBitCount(bits)) return "the entry's bit count is not 1, 4, 8, 16, 24 or 32";
     // Only uncompressed pixels (a 20-byte header at least, compression 0).
-    if (!data_.Has(at, 20) || data_.U32(at + 16) != 0) return false;
+    if (!data_.Has(at, 20)) return "the entry's header runs past the end of the data";
+    if (data_.U32(at + 16) != 0) return "the entry is compressed";
 
     const uint8_t* palette = nullptr;
     if (bits <= 8) {
         const auto table = data_.Range(at + data_.U32(at), (int64_t{1} << bits) * 4);
-        if (!data_.ok()) return false;
+        if (!data_.ok()) return "the entry's colour table runs past the end of the data";
         palette = table.data();
     }
     const int64_t rowBytes = int64_t(DibRowBytes(bits, uint64_t(width)));
     const auto pixels = data_.Range(colorBitsOffset, rowBytes * height);
-    if (!data_.ok()) return false;
+    if (!data_.ok()) return "the entry's pixels run past the end of the data";
 
     // Icon rows are bottom-up like the host's: row r goes to row r.
     uint8_t* dst = host_->BitsPointer();
     for (int32_t row = 0; row < height; ++row)
         ExpandRow(pixels.data() + rowBytes * row, palette, bits, width, dst + int64_t{row} * width * 4);
-    return true;
+    return nullptr;
 }
 
 void ApplyIconMask(HostImage& image, std::span<const uint8_t> data, uint16_t bitCount, uint64_t colorBitsOffset,

@@ -10,10 +10,12 @@
 // GetOrginalFormat stays exactly what was loaded.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "ByteView.h"
 #include "HostImage.h"
+#include "clsPNGParser.h"
 
 #ifdef _WIN32
 struct IPicture;
@@ -33,6 +35,14 @@ public:
     // Passed on to the PNG decoder of PNG entries (clsPNGParser's limit on
     // decompressed image data). Fuzzers lower it to keep every run quick.
     void SetMaxPNGDecodedBytes(int64_t bytes) { maxPNGDecodedBytes_ = bytes; }
+    // Passed on to the PNG decoder of PNG entries: the platform's own PNG
+    // decoder (GDI+), tried first.
+    void SetPlatformPngAttempt(clsPNGParser::PlatformAttempt attempt) { platformPngAttempt_ = std::move(attempt); }
+
+    // Why the last load left no picture although the data began as an icon
+    // or cursor directory, as one line for the user ("icon: ..." or
+    // "cursor: ..."); empty otherwise.
+    const std::string& RefusalReason() const { return reason_; }
 
 #ifdef _WIN32
     // An OLE picture object holding an icon or cursor into the image; false
@@ -60,7 +70,10 @@ private:
     bool CheckPNGEntry(DirectoryEntry& entry);
     bool DecodePNGEntry(const DirectoryEntry& entry);
     void DecodeBitmapEntry(const DirectoryEntry& entry);
-    bool ExpandBitmapEntry(const DirectoryEntry& entry, int64_t colorBitsOffset);
+    // What is wrong with the entry's pixels, or nullptr when they were expanded.
+    const char* ExpandBitmapEntry(const DirectoryEntry& entry, int64_t colorBitsOffset);
+    // Records the reason under the name of what the data is (icon or cursor).
+    bool Refuse(const std::string& why);
 
     ByteView data_;
     std::span<const uint8_t> array_;  // the caller's whole array, for PNG entries
@@ -69,6 +82,8 @@ private:
     int16_t type_ = 0;  // 1 icon, 2 cursor
     std::vector<DirectoryEntry> entries_;
     int64_t maxPNGDecodedBytes_ = -1;  // -1: the PNG decoder's own default
+    clsPNGParser::PlatformAttempt platformPngAttempt_;
+    std::string reason_;
 };
 
 // The mask step shared by icon entries and icon picture objects, on the

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "GdiHandles.h"
+#include "Handles.h"
 #include "clsICOparser.h"
 
 namespace imaging {
@@ -83,22 +83,22 @@ bool clsICOparser::ConvertstdPicTo32bpp(IPicture* stdPic, HostImage& image) {
     if (FAILED(stdPic->get_Handle(&handle))) return false;
     ICONINFO info{};
     if (!GetIconInfo(reinterpret_cast<HICON>(static_cast<UINT_PTR>(handle)), &info)) return false;
-    OwnedBitmap colour(info.hbmColor);
-    OwnedBitmap mask(info.hbmMask);
+    win::Bitmap colour(info.hbmColor);
+    win::Bitmap mask(info.hbmMask);
     const bool cursor = !info.fIcon;
 
-    ScreenDC screen;
+    win::ScreenDC screen;
     int32_t maskWidth = 0, maskHeight = 0;
-    if (!BitmapSize(screen.get(), mask.get(), maskWidth, maskHeight)) return false;
+    if (!BitmapSize(screen.Get(), mask.Get(), maskWidth, maskHeight)) return false;
     int32_t width = maskWidth, height = maskHeight / 2;  // monochrome: AND above XOR
-    if (colour.get() && !BitmapSize(screen.get(), colour.get(), width, height)) return false;
+    if (colour.Get() && !BitmapSize(screen.Get(), colour.Get(), width, height)) return false;
     // The mask must cover the picture; its rows are read at the picture's width.
     if (width != maskWidth || height < 1 || maskHeight < height) return false;
 
-    const std::vector<uint8_t> maskBits = ReadMaskBits(screen.get(), mask.get(), maskWidth, maskHeight);
+    const std::vector<uint8_t> maskBits = ReadMaskBits(screen.Get(), mask.Get(), maskWidth, maskHeight);
     if (maskBits.empty() || !image.InitializeDIB(width, height)) return false;
-    if (colour.get()) {
-        if (!ReadColourBits(screen.get(), colour.get(), image)) {
+    if (colour.Get()) {
+        if (!ReadColourBits(screen.Get(), colour.Get(), image)) {
             image.DestroyDIB();
             return false;
         }

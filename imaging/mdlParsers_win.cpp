@@ -1,40 +1,55 @@
-// The Windows half of mdlParsers: OLE pictures from bytes and regions from
-// the alpha of an image.
+// The Windows half of mdlParsers: files, OLE pictures from bytes, and regions
+// from the alpha of an image.
+#include "mdlParsers_win.h"
+
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
-#include "GdiHandles.h"
+#include "Handles.h"
 #include "HostImage.h"
 #include "ImageSizeLimit.h"
-#include "mdlParsers.h"
+#include "MemoryStream.h"
 
 namespace imaging {
 
-ComRef<IPicture> PictureFromBytes(std::span<const uint8_t> bytes, int64_t start, int64_t length) {
-    ComRef<IPicture> picture;
+bool ReadWholeFile(const std::wstring& filename, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    win::KernelHandle file(CreateFileW(filename.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart <= 0 ||
+        size.QuadPart > std::numeric_limits<int32_t>::max())
+        return false;
+    try {
+        bytes.resize(size_t(size.QuadPart));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD got = 0;
+        const DWORD want = DWORD(std::min<size_t>(bytes.size() - done, 1u << 30));
+        if (!ReadFile(file.Get(), bytes.data() + done, want, &got, nullptr) || got == 0) {
+            bytes.clear();
+            return false;
+        }
+        done += got;
+    }
+    return true;
+}
+
+win::ComRef<IPicture> PictureFromBytes(std::span<const uint8_t> bytes, int64_t start, int64_t length) {
+    win::ComRef<IPicture> picture;
     if (start < 0 || length <= 0 || start > int64_t(bytes.size()) || length > int64_t(bytes.size()) - start)
         return picture;
+    const std::span<const uint8_t> range = bytes.subspan(size_t(start), size_t(length));
     // The platform loader would allocate whatever the headers declare.
-    if (!DeclaredSizeAllowed(bytes.subspan(size_t(start), size_t(length)))) return picture;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, SIZE_T(length));
-    if (!block) return picture;
-    void* target = GlobalLock(block);
-    if (!target) {
-        GlobalFree(block);
-        return picture;
-    }
-    std::memcpy(target, bytes.data() + start, size_t(length));
-    GlobalUnlock(block);
-
-    // The stream owns the block from here on and frees it with its last reference.
-    ComRef<IStream> stream;
-    if (CreateStreamOnHGlobal(block, TRUE, stream.Receive()) != S_OK) {
-        GlobalFree(block);
-        return picture;
-    }
-    if (FAILED(OleLoadPicture(stream.get(), 0, FALSE, IID_IPicture, reinterpret_cast<void**>(picture.Receive()))))
-        picture.Reset();
+    if (!DeclaredSizeAllowed(range)) return picture;
+    const win::ComRef<IStream> stream = win::MemoryStreamOver(range);
+    if (!stream) return picture;
+    if (FAILED(OleLoadPicture(stream.Get(), 0, FALSE, IID_IPicture, picture.ReceiveVoid()))) picture.Reset();
     return picture;
 }
 
@@ -77,14 +92,14 @@ HRGN RegionFromRects(std::vector<RECT>& rects, int64_t first, int64_t last, int3
 
 HRGN RegionFromRectBatches(std::vector<RECT>& rects, int64_t last, int32_t left, int32_t width) {
     constexpr int64_t kBatchStep = 2000;
-    OwnedRegion result;
+    win::Region result;
     for (int64_t start = 2; start <= last; start += kBatchStep) {
         const int64_t end = std::min(last, start + kBatchStep);
-        OwnedRegion batch(RegionFromRects(rects, start, end, left, width));
-        if (!batch.get()) return nullptr;  // `result` deletes what was built so far
-        if (!result.get()) {
+        win::Region batch(RegionFromRects(rects, start, end, left, width));
+        if (!batch) return nullptr;  // `result` deletes what was built so far
+        if (!result) {
             result.Reset(batch.Release());
-        } else if (CombineRgn(result.get(), result.get(), batch.get(), RGN_OR) == ERROR) {
+        } else if (CombineRgn(result.Get(), result.Get(), batch.Get(), RGN_OR) == ERROR) {
             return nullptr;
         }
     }

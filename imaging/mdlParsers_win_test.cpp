@@ -1,5 +1,5 @@
 // mdlParsers on Windows: picture objects from bytes, regions from alpha.
-#include "mdlParsers.h"
+#include "mdlParsers_win.h"
 
 #include <gtest/gtest.h>
 
@@ -149,9 +149,9 @@ TEST(RegionFromRects, RefusesRangesOutsideTheArray) {
 }
 
 TEST(PictureFromBytes, ReadsWhatTheLoaderReadsInsideTheRange) {
-    ScopedComInit ole;
+    win::ScopedOleInit ole;
     const auto bitmap = test::MakeBitmap(3, {{{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}}}, false, 24);
-    ComRef<IPicture> picture = PictureFromBytes(bitmap, 0, int64_t(bitmap.size()));
+    win::ComRef<IPicture> picture = PictureFromBytes(bitmap, 0, int64_t(bitmap.size()));
     ASSERT_TRUE(picture);
     SHORT kind = 0;
     ASSERT_EQ(picture->get_Type(&kind), S_OK);

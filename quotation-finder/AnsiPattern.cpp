@@ -28,10 +28,10 @@ void AnsiPattern::MarkAmbiguous(wchar_t c) {
 // Decodes one decoder step (a single byte, or a lead byte with one following
 // byte) on its own and records, for each character it yields, whether the
 // character lines up with exactly its own byte(s) of the step.
-void AnsiPattern::Note(const std::uint8_t* sequence, int length) {
+int AnsiPattern::Note(const std::uint8_t* sequence, int length) {
     wchar_t out[4];
     const int count = static_cast<int>(DecodeText(codePage_, sequence, static_cast<std::size_t>(length), out, 4));
-    if (count <= 0) return;
+    if (count <= 0) return 0;
 
     auto accept = [this](wchar_t c, const std::uint8_t* bytes, int n) {
         if (!InTable(c)) return;
@@ -54,6 +54,7 @@ void AnsiPattern::Note(const std::uint8_t* sequence, int length) {
     } else {
         for (int i = 0; i < count; ++i) MarkAmbiguous(out[i]);
     }
+    return count;
 }
 
 void AnsiPattern::Survey() {
@@ -61,14 +62,19 @@ void AnsiPattern::Survey() {
     if (!QueryCodePage(codePage_, info) || info.maxCharSize > 2)
         return;  // nothing is clean: every search decodes every record
 
+    // A decoder of at most two bytes a character goes step by step: a lead
+    // byte takes the byte after it, any other byte stands alone. A step that
+    // decodes to one character on its own does so anywhere.
     for (int b = 0; b < 256; ++b) {
         const std::uint8_t single[1] = {static_cast<std::uint8_t>(b)};
-        Note(single, 1);
-        if (info.maxCharSize == 2 && info.leadByte[b]) {
-            for (int t = 0; t < 256; ++t) {
-                const std::uint8_t pair[2] = {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(t)};
-                Note(pair, 2);
-            }
+        const int alone = Note(single, 1);
+        const bool lead = info.maxCharSize == 2 && info.leadByte[b];
+        if (!lead && alone == 1) stepKind_[b] = kSingleStep;
+        if (!lead) continue;
+        stepKind_[b] = kLeadStep;
+        for (int t = 0; t < 256; ++t) {
+            const std::uint8_t pair[2] = {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(t)};
+            if (Note(pair, 2) == 1) plainPairs_[unsigned(b << 8 | t) / 64] |= std::uint64_t(1) << (unsigned(t) % 64);
         }
     }
 
@@ -76,6 +82,12 @@ void AnsiPattern::Survey() {
     // the decoder showed (no best-fit substitute, no default character).
     for (std::uint32_t u = 0; u < 65536; ++u) {
         if (state_[u] != kClean) continue;
+        // A lead byte that decodes alone (at the end of the input) would take
+        // the next byte anywhere else.
+        if (sequenceLength_[u] == 1 && stepKind_[sequence_[u]] == kLeadStep) {
+            state_[u] = kAmbiguous;
+            continue;
+        }
         const wchar_t c = static_cast<wchar_t>(u);
         std::string bytes;
         if (!EncodeTextExact(codePage_, std::wstring_view(&c, 1), bytes) || bytes.size() != sequenceLength_[u]) {

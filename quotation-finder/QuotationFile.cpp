@@ -47,4 +47,19 @@ std::size_t QuotationFile::ReadBlock(const std::uint8_t*& records) {
     return whole;
 }
 
+bool QuotationFile::ReadRecordsAt(std::uint64_t first, std::size_t count, std::uint8_t* to, std::size_t& got) {
+    got = 0;
+    if (file_ == kNoFile) return false;
+    const std::size_t want = count * kRecordBytes;
+    std::size_t filled = 0;
+    while (filled < want) {
+        std::size_t part = 0;
+        if (!ReadFromFileAt(first * kRecordBytes + filled, to + filled, want - filled, part)) return false;
+        if (part == 0) break;
+        filled += part;
+    }
+    got = filled / kRecordBytes;
+    return true;
+}
+
 }  // namespace veltrano

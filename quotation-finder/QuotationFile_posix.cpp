@@ -36,4 +36,26 @@ bool QuotationFile::ReadFromFile(std::uint8_t* to, std::size_t want, std::size_t
     }
 }
 
+bool QuotationFile::ReadFromFileAt(std::uint64_t offset, std::uint8_t* to, std::size_t want, std::size_t& got) {
+    for (;;) {
+        const ssize_t read = ::pread(static_cast<int>(file_), to, want, static_cast<off_t>(offset));
+        if (read >= 0) {
+            got = static_cast<std::size_t>(read);
+            return true;
+        }
+        if (errno != EINTR) return false;
+    }
+}
+
+bool QuotationFile::Stamp(FileStamp& stamp) const {
+    struct stat status {};
+    if (file_ == kNoFile || ::fstat(static_cast<int>(file_), &status) != 0) return false;
+    stamp.volume = static_cast<std::uint64_t>(status.st_dev);
+    stamp.index = static_cast<std::uint64_t>(status.st_ino);
+    stamp.size = static_cast<std::uint64_t>(status.st_size);
+    stamp.lastWrite = std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    stamp.change = std::int64_t(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    return true;
+}
+
 }  // namespace veltrano

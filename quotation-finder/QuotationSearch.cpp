@@ -96,6 +96,7 @@ const std::uint8_t* FindStart(const std::uint8_t* p, const std::uint8_t* end, co
 struct ActiveQuery {
     SearchQuery query;
     FieldLayout layout{};
+    const AnsiPattern* pattern = nullptr;
     bool shortcut = false;
     std::string bytes;
 };
@@ -103,7 +104,8 @@ struct ActiveQuery {
 ActiveQuery Prepare(SearchQuery query, const SearchOptions& options) {
     ActiveQuery active;
     active.layout = LayoutOf(query.field);
-    if (options.byteShortcut) active.shortcut = AnsiPatternFor(options.codePage).Encode(query.text, active.bytes);
+    active.pattern = &AnsiPatternFor(options.codePage);
+    if (options.byteShortcut) active.shortcut = active.pattern->Encode(query.text, active.bytes);
     active.query = std::move(query);
     return active;
 }
@@ -112,16 +114,19 @@ class Searcher {
 public:
     Searcher(const SearchHooks& hooks, const SearchOptions& options)
         : hooks_(hooks), options_(options), clock_(options.sliceMilliseconds) {
+        if (hooks_.begin) hooks_.begin();
         active_ = Prepare(hooks_.readQuery(), options_);
     }
 
-    // Searches records [first, count) of a block; returns the index where it
-    // stopped, which is `count` unless a slice ran out first.
-    std::size_t Run(const std::uint8_t* block, std::size_t first, std::size_t count) {
+    // Searches records [first, count) of a block whose first record is
+    // record `number` of the file; returns the index where it stopped, which
+    // is `count` unless the stop hook ended the search.
+    std::size_t Run(const std::uint8_t* block, std::uint64_t number, std::size_t first, std::size_t count) {
         // Check the clock every few hundred records at most: a record costs
         // well under a microsecond, so this stays far below the slice.
         constexpr std::size_t kStride = 512;
-        while (first < count) {
+        blockNumber_ = number;
+        while (first < count && !stats.stopped) {
             const std::size_t last = std::min(count, first + kStride);
             if (active_.shortcut)
                 ScanBytes(block, first, last);
@@ -138,6 +143,7 @@ public:
         ++stats.pumps;
         SearchQuery query = hooks_.readQuery();
         if (!query.text.empty()) active_ = Prepare(std::move(query), options_);
+        if (hooks_.stop && hooks_.stop()) stats.stopped = true;
         clock_.Restart();
         if (hooks_.show) hooks_.show();
     }
@@ -147,7 +153,7 @@ public:
 private:
     // Slow but always exact: decode the searched field of every record.
     void DecodeEach(const std::uint8_t* block, std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i) Consider(block + i * kRecordBytes);
+        for (std::size_t i = first; i < last; ++i) Consider(block, i);
     }
 
     // Looks for the text's bytes through the whole run of records at once;
@@ -160,7 +166,8 @@ private:
         const std::size_t n = active_.bytes.size();
         const std::size_t fieldBegin = active_.layout.offset;
         const std::size_t fieldEnd = active_.layout.offset + active_.layout.bytes;
-        if (n > active_.layout.bytes) return;  // cannot fit into the field: no record matches
+        const std::size_t fieldChars = active_.layout.bytes;  // a field decodes to as many characters as bytes
+        if (n > active_.layout.bytes) return;                 // cannot fit into the field: no record matches
 
         while (p < end && static_cast<std::size_t>(end - p) >= n) {
             const std::uint8_t* hit = FindStart(p, end, pattern, n);
@@ -177,19 +184,29 @@ private:
                 p = recordStart + kRecordBytes + fieldBegin;
                 continue;
             }
-            if (std::memcmp(hit, pattern, n) != 0) {
+            // FindStart matched the first two bytes (or the only one).
+            if (n > 2 && std::memcmp(hit + 2, pattern + 2, n - 2) != 0) {
                 p = hit + 1;
                 continue;
             }
             // The bytes may still start on the second byte of a character,
-            // lie beyond the length, or sit in a damaged record: decoding
-            // decides.
-            Consider(recordStart);
+            // lie beyond the length, or sit in a damaged record. When the
+            // bytes before them are plain characters, counting them tells;
+            // otherwise decoding decides.
+            std::size_t before = 0;
+            const std::int32_t length = ReadLength(recordStart, active_.layout.lengthOffset);
+            if (length >= 0 && active_.pattern->CountPlainSteps(recordStart + fieldBegin, hit, before) &&
+                before + active_.query.text.size() <= std::min<std::size_t>(std::size_t(length), fieldChars))
+                Accept(block, record);
+            else
+                Consider(block, record);
             p = recordStart + kRecordBytes + fieldBegin;
         }
     }
 
-    void Consider(const std::uint8_t* record) {
+    // Record `index` of the block, decoded to decide.
+    void Consider(const std::uint8_t* block, std::size_t index) {
+        const std::uint8_t* record = block + index * kRecordBytes;
         ++stats.decoded;
         wchar_t field[kMaxFieldChars];
         std::size_t length = 0;
@@ -198,6 +215,12 @@ private:
             return;
         }
         if (!FieldContains(std::wstring_view(field, length), active_.query.text)) return;
+        Accept(block, index);
+    }
+
+    // Record `index` of the block, whose searched field holds the text.
+    void Accept(const std::uint8_t* block, std::size_t index) {
+        const std::uint8_t* record = block + index * kRecordBytes;
         if (hooks_.onHitRecord) {
             // The searched field decoded; the other one decodes too unless
             // its length is negative (the only way a decode of a whole field
@@ -209,7 +232,7 @@ private:
                 return;
             }
             ++stats.hits;
-            hooks_.onHitRecord(record);
+            hooks_.onHitRecord(blockNumber_ + index, record);
             return;
         }
         Quotation quotation;
@@ -225,6 +248,7 @@ private:
     const SearchOptions& options_;
     SliceClock clock_;
     ActiveQuery active_;
+    std::uint64_t blockNumber_ = 0;
 };
 
 }  // namespace
@@ -255,9 +279,12 @@ SearchStats SearchFile(QuotationFile& file, const SearchHooks& hooks, const Sear
     searcher.stats.opened = true;
 
     const std::uint8_t* block = nullptr;
-    while (const std::size_t count = file.ReadBlock(block)) {
+    while (!searcher.stats.stopped) {
+        const std::size_t count = file.ReadBlock(block);
+        if (count == 0) break;
+        const std::uint64_t number = searcher.stats.records;
         searcher.stats.records += count;
-        searcher.Run(block, 0, count);
+        searcher.Run(block, number, 0, count);
     }
     searcher.stats.trailingBytes = file.TrailingBytes();
     return searcher.stats;
@@ -269,7 +296,7 @@ SearchStats SearchRecords(const std::uint8_t* bytes, std::size_t size, const Sea
     searcher.stats.opened = true;
     const std::size_t count = size / kRecordBytes;
     searcher.stats.records = count;
-    if (count) searcher.Run(bytes, 0, count);
+    if (count) searcher.Run(bytes, 0, 0, count);
     searcher.stats.trailingBytes = size % kRecordBytes;
     return searcher.stats;
 }

@@ -18,6 +18,9 @@ struct SearchQuery {
 };
 
 struct SearchHooks {
+    // Called first, inside the first slice: what starting a search costs the
+    // window (clearing its rows) counts in that slice.
+    std::function<void()> begin;
     // Reads the query from the window again. It can only change while
     // messages are pumped, so it is read at the start and after every pump.
     // A re-read whose text is empty keeps the query the search had: an
@@ -25,10 +28,11 @@ struct SearchHooks {
     std::function<SearchQuery()> readQuery;
     // One hit, in file order, decoded.
     std::function<void(const Quotation&)> onHit;
-    // One hit as its raw record (valid during the call only). When set, it
-    // takes the place of onHit and the hit is not decoded beyond the searched
-    // field: whoever shows it decodes it later (QuotationHits).
-    std::function<void(const std::uint8_t* record)> onHitRecord;
+    // One hit as the number of its record in the file (from 0) and the raw
+    // record (valid during the call only). When set, it takes the place of
+    // onHit and the hit is not decoded: whoever shows it decodes it later
+    // (QuotationHits).
+    std::function<void(std::uint64_t number, const std::uint8_t* record)> onHitRecord;
     // Handles pending window messages; called whenever a time slice has
     // passed, and never more than once per slice.
     std::function<void()> pump;
@@ -36,6 +40,9 @@ struct SearchHooks {
     // the first, so that its time counts in the slice instead of adding to
     // the time the window goes unanswered.
     std::function<void()> show;
+    // Asked after every pump: true ends the search there (the window found
+    // the file changed under it).
+    std::function<bool()> stop;
 };
 
 struct SearchOptions {
@@ -55,6 +62,7 @@ struct SearchStats {
     std::uint64_t trailingBytes = 0;  // a final piece shorter than a record
     std::uint64_t pumps = 0;
     bool opened = false;
+    bool stopped = false;  // by the stop hook, before the end of the file
 };
 
 // Whether `text` occurs in `field`, characters compared exactly.

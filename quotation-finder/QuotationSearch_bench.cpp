@@ -174,7 +174,9 @@ std::size_t Ours(const std::wstring& path, const std::wstring& text, SearchField
 struct WindowRun {
     std::size_t hits = 0;
     std::uint64_t pumps = 0;
-    double longestGap = 0;  // seconds between the end of one pump and the start of the next
+    double longestGap = 0;    // seconds between the end of one pump and the start of the next
+    double longestCount = 0;  // seconds of the longest change of the list's count, inside a gap
+    double paint = 0;         // seconds to draw the rows then on screen, read back from the file
 };
 
 WindowRun AsTheWindow(const std::wstring& path, const std::wstring& text, SearchField field, HWND listView) {
@@ -183,14 +185,22 @@ WindowRun AsTheWindow(const std::wstring& path, const std::wstring& text, Search
     RowCountPacer shown;
     list.Attach(listView, [&](int row, int column) {
         Quotation q;
-        held.Get(std::size_t(row), q);
+        if (held.Get(std::size_t(row), q) != QuotationHits::Read::Ok) return std::wstring();
         return column == 0 ? q.name : q.text;
     });
-    list.Clear();
     HWND host = GetParent(listView);
     SetWindowLongPtrW(host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&list));
     LARGE_INTEGER frequency, last, now;
     QueryPerformanceFrequency(&frequency);
+    double longestCount = 0;
+    auto timed = [&](const std::function<void()>& change) {
+        LARGE_INTEGER a, b;
+        QueryPerformanceCounter(&a);
+        change();
+        QueryPerformanceCounter(&b);
+        longestCount = std::max(longestCount, double(b.QuadPart - a.QuadPart) / double(frequency.QuadPart));
+    };
+
     double longest = 0;
     auto gap = [&] {
         QueryPerformanceCounter(&now);
@@ -198,8 +208,8 @@ WindowRun AsTheWindow(const std::wstring& path, const std::wstring& text, Search
     };
     SearchHooks hooks;
     hooks.readQuery = [&] { return SearchQuery{text, field}; };
-    hooks.onHitRecord = [&](const std::uint8_t* record) { held.Append(record); };
-    hooks.show = [&] { shown.Update(list, held.size()); };
+    hooks.onHitRecord = [&](std::uint64_t number, const std::uint8_t*) { held.Add(number); };
+    hooks.show = [&] { timed([&] { shown.Update(list, held.size()); }); };
     hooks.pump = [&] {
         gap();
         MSG msg;
@@ -209,15 +219,24 @@ WindowRun AsTheWindow(const std::wstring& path, const std::wstring& text, Search
         }
         QueryPerformanceCounter(&last);
     };
-    QueryPerformanceCounter(&last);
     QuotationFile file;
     file.Open(path);
+    FileStamp stamp;
+    file.Stamp(stamp);
+    held.Start(path, stamp);
+    // From the click: the window clears the rows of the last search first.
+    hooks.begin = [&] { timed([&] { list.Clear(); }); };
+    QueryPerformanceCounter(&last);
     const SearchStats stats = SearchFile(file, hooks, {});
-    shown.Finish(list, held.size());
+    hooks.pump();  // and the last slice and the last count
+    timed([&] { shown.Finish(list, held.size()); });
     gap();
+    LARGE_INTEGER painted;
     UpdateWindow(host);
+    QueryPerformanceCounter(&painted);
     SetWindowLongPtrW(host, GWLP_USERDATA, 0);
-    return WindowRun{held.size(), stats.pumps, longest};
+    return WindowRun{held.size(), stats.pumps, longest, longestCount,
+                     double(painted.QuadPart - now.QuadPart) / double(frequency.QuadPart)};
 }
 
 // A window with an owner-data list view in report style, as Veltrano's.
@@ -271,14 +290,22 @@ int main() {
     RegisterClassW(&wc);
     HWND host = CreateWindowW(L"BenchHost", L"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240, nullptr,
                               nullptr, wc.hInstance, nullptr);
-    HWND listView = CreateWindowW(WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, 0, 0, 300, 200,
-                                  host, nullptr, wc.hInstance, nullptr);
+    HWND listView =
+        CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                        WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA, 0, 0,
+                        300, 200, host, nullptr, wc.hInstance, nullptr);
+    // Columns as the window lays them out: the text column leaves room for a
+    // vertical scroll bar, so that no horizontal one comes with it.
     KeyedListView columns;
     columns.Attach(listView, nullptr);
-    columns.AddColumn(1, L"Derivation", L"name", 90);
-    columns.AddColumn(2, L"Text", L"text", 200);
+    RECT client{};
+    GetClientRect(listView, &client);
+    const int nameWidth = MulDiv(client.right, 3, 10);
+    columns.AddColumn(1, L"Derivation", L"name", nameWidth);
+    columns.AddColumn(2, L"Text", L"text", client.right - nameWidth - GetSystemMetrics(SM_CXVSCROLL));
     std::printf("\nas the window searches (hits kept, virtual list, pumped every 15 ms):\n");
-    std::printf("%-34s %9s %8s %7s %16s\n", "", "seconds", "hits", "pumps", "longest gap ms");
+    std::printf("%-34s %9s %8s %7s %16s %18s %10s\n", "", "seconds", "hits", "pumps", "longest gap ms",
+                "of it count ms", "paint ms");
     const Mode windowModes[] = {{"rare, by name", kNameMark, SearchField::Name},
                                 {"rare, by text", kTextMark, SearchField::Text},
                                 {"frequent, by name", kFrequent, SearchField::Name}};
@@ -293,12 +320,15 @@ int main() {
                 [&] {
                     run = AsTheWindow(path, m.text, m.field, listView);
                     worst.longestGap = std::max(worst.longestGap, run.longestGap);
+                    worst.longestCount = std::max(worst.longestCount, run.longestCount);
+                    worst.paint = std::max(worst.paint, run.paint);
                     return run.hits;
                 },
                 result);
-            std::printf("%-34s %9.3f %8zu %7llu %16.1f\n",
+            std::printf("%-34s %9.3f %8zu %7llu %16.1f %18.1f %10.1f\n",
                         (std::string(m.name) + (visible ? "" : ", list hidden")).c_str(), seconds, run.hits,
-                        (unsigned long long)run.pumps, worst.longestGap * 1000);
+                        (unsigned long long)run.pumps, worst.longestGap * 1000, worst.longestCount * 1000,
+                        worst.paint * 1000);
             if (m.field == SearchField::Name) (m.text == kFrequent ? frequent : rare) = seconds;
             if (m.text == kFrequent)
                 std::printf("frequent / rare (by name%s): %.1f times\n", visible ? "" : ", list hidden",

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <fstream>
+#include <functional>
 #include <random>
 
 namespace veltrano {
@@ -29,18 +34,22 @@ std::vector<Hit> Search(const std::filesystem::path& path, const std::wstring& t
                         bool shortcut = true, SearchStats* stats = nullptr, bool raw = false) {
     std::vector<Hit> hits;
     QuotationHits held;
+    QuotationFile file;
+    FileStamp stamp;
+    EXPECT_TRUE(file.Open(path) && file.Stamp(stamp));
+    held.Start(path, stamp);
     SearchHooks hooks;
     hooks.readQuery = [&] { return SearchQuery{text, field}; };
     if (raw)
-        hooks.onHitRecord = [&](const std::uint8_t* record) { held.Append(record); };
+        hooks.onHitRecord = [&](std::uint64_t number, const std::uint8_t*) { held.Add(number); };
     else
         hooks.onHit = [&](const Quotation& q) { hits.push_back({q.name, q.text}); };
     SearchOptions options;
     options.byteShortcut = shortcut;
-    const SearchStats s = SearchFile(path, hooks, options);
+    const SearchStats s = SearchFile(file, hooks, options);
     for (std::size_t i = 0; i < held.size(); ++i) {
         Quotation q;
-        EXPECT_TRUE(held.Get(i, q)) << "held hit " << i << " does not decode";
+        EXPECT_EQ(held.Get(i, q), QuotationHits::Read::Ok) << "held hit " << i << " does not read back";
         hits.push_back({q.name, q.text});
     }
     if (stats) *stats = s;
@@ -167,32 +176,88 @@ TEST(QuotationSearch, EmptiedQueryKeepsTheOneItHad) {
     EXPECT_LT(jia + yi, 6000u);
 }
 
-TEST(QuotationHits, HoldsRawRecordsAcrossChunksAndClears) {
+// A file of `count` records, record i holding the text i; hits kept for it.
+struct HeldFile {
+    explicit HeldFile(std::size_t count, std::size_t damaged = SIZE_MAX) : file(Records(count, damaged)) {
+        QuotationFile open;
+        FileStamp stamp;
+        EXPECT_TRUE(open.Open(file.Path()) && open.Stamp(stamp));
+        hits.Start(file.Path(), stamp);
+    }
+    static std::vector<std::uint8_t> Records(std::size_t count, std::size_t damaged) {
+        std::vector<Record> records;
+        for (std::size_t i = 0; i < count; ++i)
+            records.push_back(i == damaged ? RawRecord(Ansi(L"甲"), -1, Ansi(L"文"), 1)
+                                           : MakeRecord(L"孔子", std::to_wstring(i)));
+        return testing::Concat(records);
+    }
+    std::wstring TextOf(std::size_t index) {
+        Quotation q;
+        return hits.Get(index, q) == QuotationHits::Read::Ok ? q.text : L"(unread)";
+    }
+    TempFile file;
     QuotationHits hits;
-    const Record damaged = RawRecord(Ansi(L"甲"), -1, Ansi(L"文"), 1);
-    for (int i = 0; i < 9000; ++i) {
-        const Record r = i == 4100 ? damaged : MakeRecord(L"孔子", std::to_wstring(i));
-        hits.Append(r.data());
-    }
-    ASSERT_EQ(hits.size(), 9000u);
-    Quotation q;
-    for (std::size_t i : {0u, 4095u, 4096u, 8191u, 8192u, 8999u}) {
-        ASSERT_TRUE(hits.Get(i, q)) << i;
-        EXPECT_EQ(q.text, std::to_wstring(i));
-        EXPECT_EQ(q.name, L"孔子");
-    }
-    EXPECT_EQ(std::memcmp(hits.Record(4100), damaged.data(), kRecordBytes), 0);
-    EXPECT_FALSE(hits.Get(4100, q)) << "a damaged record does not decode";
-    EXPECT_FALSE(hits.Get(9000, q));
-    EXPECT_EQ(hits.Record(9000), nullptr);
+};
 
-    hits.Clear();
-    EXPECT_TRUE(hits.empty());
-    EXPECT_FALSE(hits.Get(0, q));
-    const Record again = MakeRecord(L"老子", L"道");
-    hits.Append(again.data());
-    ASSERT_TRUE(hits.Get(0, q));
-    EXPECT_EQ(q.name, L"老子");
+TEST(QuotationHits, KeepsRecordNumbersAndReadsTheRecordsBack) {
+    HeldFile held(9000, 4100);
+    const std::vector<std::uint64_t> numbers = {0, 1, 63, 64, 4095, 4096, 4100, 8191, 8192, 8999, 9500};
+    for (std::uint64_t n : numbers) held.hits.Add(n);
+    ASSERT_EQ(held.hits.size(), numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(held.hits.Number(i), numbers[i]) << i;
+    for (std::size_t i : {0u, 1u, 3u, 4u, 5u, 8u, 9u}) EXPECT_EQ(held.TextOf(i), std::to_wstring(numbers[i])) << i;
+    Quotation q;
+    EXPECT_EQ(held.hits.Get(6, q), QuotationHits::Read::Gone) << "a record that no longer decodes";
+    EXPECT_EQ(held.hits.Get(10, q), QuotationHits::Read::Gone) << "beyond the end of the file";
+    EXPECT_EQ(held.hits.Get(11, q), QuotationHits::Read::OutOfRange);
+
+    // Clearing forgets the hits but not the file: a running search adds on.
+    held.hits.Clear();
+    EXPECT_TRUE(held.hits.empty());
+    EXPECT_EQ(held.hits.Get(0, q), QuotationHits::Read::OutOfRange);
+    held.hits.Add(7000);
+    EXPECT_EQ(held.TextOf(0), L"7000");
+}
+
+TEST(QuotationHits, NeverReadsAFileThatIsNotTheOneSearched) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+    };
+    const Case cases[] = {
+        {"deleted", [](const fs::path& p) { fs::remove(p); }},
+        {"grown",
+         [](const fs::path& p) {
+             const Record more = MakeRecord(L"老子", L"道");
+             std::ofstream(p, std::ios::binary | std::ios::app)
+                 .write(reinterpret_cast<const char*>(more.data()), std::streamsize(more.size()));
+         }},
+        {"written again later, same size",
+         [](const fs::path& p) {
+             const auto written = fs::last_write_time(p);
+             const auto bytes = HeldFile::Records(3000, 0);
+             std::fstream(p, std::ios::binary | std::ios::in | std::ios::out)
+                 .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+             fs::last_write_time(p, written + std::chrono::seconds(2));
+         }},
+        {"replaced by another file of the same size",
+         [](const fs::path& p) {
+             TempFile other(HeldFile::Records(3000, 0));
+             fs::rename(other.Path(), p);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeldFile held(3000);
+        for (std::uint64_t n = 0; n < 3000; ++n) held.hits.Add(n);
+        ASSERT_EQ(held.TextOf(1), L"1");  // reads the first thousand records or so
+        c.change(held.file.Path());
+        Quotation q;
+        EXPECT_EQ(held.hits.Get(2999, q), QuotationHits::Read::Gone);
+        // Those read before the change are the ones searched, and stay.
+        EXPECT_EQ(held.TextOf(2), L"2");
+    }
 }
 
 TEST(AnsiPattern, GivesBytesOnlyWhenTheyAreExact) {

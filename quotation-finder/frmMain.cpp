@@ -1,6 +1,8 @@
 #include "frmMain.h"
 
 #include "AppHost.h"
+#include "DrawingSurface.h"
+#include "MemoryStream.h"
 #include "ProgramResources.h"
 #include "QuotationFile.h"
 #include "QuotationSearch.h"
@@ -46,6 +48,11 @@ const controls::StoredChildId kIds[] = {
     {L"cmdSearch", -1, kSearchButton}, {L"cmdExit", -1, kExitButton},
 };
 
+// Posted when the hits can no longer be read back because the data file is
+// gone or has changed since the search: said from a message of its own, as
+// the rows are read while the list paints or answers a notification.
+constexpr UINT kDataFileChanged = WM_APP + 1;
+
 int PointX(LPARAM lp) { return int(short(LOWORD(lp))); }
 int PointY(LPARAM lp) { return int(short(HIWORD(lp))); }
 
@@ -56,9 +63,7 @@ frmMain::frmMain() {
     storedLoaded_ = controls::LoadStoredFormResource(nullptr, L"frmMain", stored_, &error);
 }
 
-frmMain::~frmMain() {
-    if (font_) DeleteObject(font_);
-}
+frmMain::~frmMain() = default;
 
 host::Form::Layout frmMain::Describe() const {
     Layout layout;
@@ -80,7 +85,7 @@ void frmMain::OnCreate() {
 
     font_ = CreateWindowFont();
 
-    children_.SetWindowFont(font_);
+    children_.SetWindowFont(font_.Get());
     children_.SetControlIds(kIds);
     children_.SetPrepareHook([](controls::StoredChildRequest& request) {
         // The list holds no rows of its own: they are the hits, asked for as
@@ -106,19 +111,10 @@ void frmMain::OnCreate() {
     }
 }
 
-HFONT frmMain::CreateWindowFont() const {
+win::Font frmMain::CreateWindowFont() const {
     controls::FontSpec spec{L"宋体", 9.0};
     spec.charset = GB2312_CHARSET;
-    spec = stored_.settings.ReadFont(L"Font", spec);
-    LOGFONTW lf{};
-    lf.lfHeight = -MulDiv(int(spec.size * 100 + 0.5), controls::ScreenDpiY(), 7200);
-    lf.lfWeight = spec.EffectiveWeight();
-    lf.lfItalic = spec.italic;
-    lf.lfUnderline = spec.underline;
-    lf.lfStrikeOut = spec.strikethrough;
-    lf.lfCharSet = BYTE(spec.charset);
-    lstrcpynW(lf.lfFaceName, spec.name.c_str(), LF_FACESIZE);
-    return CreateFontIndirectW(&lf);
+    return controls::CreateFontFor(stored_.settings.ReadFont(L"Font", spec));
 }
 
 void frmMain::OnDpiChanged(int dpi) {
@@ -126,12 +122,9 @@ void frmMain::OnDpiChanged(int dpi) {
     controls::SetLayoutDpi(dpi);
     // Before OnCreate there is nothing to move yet.
     if (!font_) return;
-    HFONT next = CreateWindowFont();
-    children_.Relayout(next);
-    if (next) {
-        DeleteObject(font_);
-        font_ = next;
-    }
+    win::Font next = CreateWindowFont();
+    children_.Relayout(next.Get());
+    if (next) font_ = std::move(next);
     // The columns keep their share of the list.
     if (HWND list = list_.hwnd()) {
         for (int column = 0; column < 2; ++column) {
@@ -180,10 +173,20 @@ void frmMain::FlushHits() {
     shown_.Update(list_, hits_.size());
 }
 
+bool frmMain::ReadHit(int row, veltrano::Quotation& out) const {
+    if (row < 0) return false;
+    const veltrano::QuotationHits::Read read = hits_.Get(std::size_t(row), out);
+    if (read == veltrano::QuotationHits::Read::Gone && !fileChanged_) {
+        fileChanged_ = true;
+        PostMessageW(hwnd(), kDataFileChanged, WPARAM(searches_), 0);
+    }
+    return read == veltrano::QuotationHits::Read::Ok;
+}
+
 std::wstring frmMain::CellText(int row, int column) const {
     if (row != decodedRow_) {
         decodedRow_ = -1;
-        if (!hits_.Get(std::size_t(row), decoded_)) return L"";
+        if (!ReadHit(row, decoded_)) return L"";
         decodedRow_ = row;
     }
     return column == 0 ? decoded_.name : decoded_.text;
@@ -210,7 +213,16 @@ void frmMain::Search() {
         return;
     }
 
-    Clear();
+    // The hits are read back from this file as they are shown; what it looks
+    // like now tells later whether it is still the file searched.
+    // (A file whose stamp cannot be taken is never read back: the first row
+    // shown says so.)
+    veltrano::FileStamp stamp;
+    data.Stamp(stamp);
+    hits_.Start(file, stamp);
+    decodedRow_ = -1;
+    fileChanged_ = false;
+    ++searches_;
     EnableWindow(cmdSearch_, FALSE);
     searching_ = true;
 
@@ -220,12 +232,23 @@ void frmMain::Search() {
         return veltrano::SearchQuery{veltrano::TrimSpaces(WindowText(txtSearch_)),
                                      mode == 0 ? veltrano::SearchField::Name : veltrano::SearchField::Text};
     };
-    hooks.onHitRecord = [this](const std::uint8_t* record) { hits_.Append(record); };
+    hooks.onHitRecord = [this](std::uint64_t number, const std::uint8_t*) { hits_.Add(number); };
     hooks.pump = [] { host::PumpMessages(); };
+    // A file found changed while its first hits were shown is not searched on.
+    hooks.stop = [this] { return fileChanged_; };
+    // Clearing the rows redraws the list's scroll bar at once, which takes
+    // tens of milliseconds when the display is busy: it counts in the first
+    // slice instead of adding to it.
+    hooks.begin = [this] { list_.Clear(); };
     // Rows found so far are shown as the search goes; a Clear during the
     // search clears the hits as well as the rows.
     hooks.show = [this] { FlushHits(); };
-    veltrano::SearchFile(data, hooks);
+    veltrano::SearchOptions options;
+    options.sliceMilliseconds = sliceMilliseconds_;
+    veltrano::SearchFile(data, hooks, options);
+    // A pump between the last slice and the final change of the count, so
+    // that the window never waits for both at once.
+    host::PumpMessages();
     shown_.Finish(list_, hits_.size());
 
     searching_ = false;
@@ -245,6 +268,15 @@ void frmMain::OnUnload(bool& cancel) {
 }
 
 LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == kDataFileChanged) {
+        // The rows would have to come from a file that is no longer the one
+        // searched: they go, and the user is told as for a file that cannot
+        // be read. (Unless a new search has begun since the message left.)
+        if (wp != WPARAM(searches_)) return 0;
+        Clear();
+        host::ShowMessage(Str(IDS_DICTIONARY), MB_OK | MB_ICONERROR, Str(IDS_ERROR));
+        return 0;
+    }
     if (msg == WM_NOTIFY && lp) {
         LRESULT result = 0;
         if (HandleListNotify(*reinterpret_cast<const NMHDR*>(lp), result)) return result;
@@ -307,7 +339,7 @@ std::wstring frmMain::SelectedText() const {
     std::wstring text;
     for (int row : list_.SelectedRows()) {
         veltrano::Quotation q;
-        if (!hits_.Get(std::size_t(row), q)) continue;
+        if (!ReadHit(row, q)) continue;
         if (!text.empty()) text += L"\r\n";
         text += q.name + L"\t" + q.text;
     }
@@ -317,22 +349,13 @@ std::wstring frmMain::SelectedText() const {
 bool frmMain::CopySelection() {
     const std::wstring text = SelectedText();
     if (text.empty()) return false;
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (!memory) return false;
-    if (void* p = GlobalLock(memory)) {
-        std::memcpy(p, text.c_str(), bytes);
-        GlobalUnlock(memory);
-    }
-    if (!OpenClipboard(hwnd())) {
-        GlobalFree(memory);
-        return false;
-    }
+    win::GlobalMemory memory = win::CopyToGlobalMemory(text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    if (!memory || !OpenClipboard(hwnd())) return false;
     EmptyClipboard();
     // Once handed over, the memory belongs to the clipboard.
-    const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    const bool placed = SetClipboardData(CF_UNICODETEXT, memory.Get()) != nullptr;
     CloseClipboard();
-    if (!placed) GlobalFree(memory);
+    if (placed) memory.Release();
     return placed;
 }
 
@@ -377,7 +400,7 @@ INT_PTR CALLBACK frmMain::QuotationBoxProc(HWND dialog, UINT msg, WPARAM wp, LPA
 
 void frmMain::ShowQuotation(int row) {
     veltrano::Quotation q;
-    if (quotationBox_ || row < 0 || row >= list_.Count() || !hits_.Get(std::size_t(row), q)) return;
+    if (quotationBox_ || row < 0 || row >= list_.Count() || !ReadHit(row, q)) return;
     QuotationBoxData data{host::Title(), q.name + L"\r\n" + q.text, &quotationBox_};
     DialogBoxParamW(host::Instance(), MAKEINTRESOURCEW(IDD_QUOTATION), hwnd(), QuotationBoxProc,
                     reinterpret_cast<LPARAM>(&data));

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "Form.h"
+#include "Handles.h"
 #include "KeyedListView.h"
 #include "QuotationHits.h"
 #include "QuotationRecord.h"
+#include "QuotationSearch.h"
 #include "StoredForm.h"
 #include "StoredFormChildren.h"
 
@@ -21,6 +23,9 @@ public:
 
     // The file to search; the program's own Data.dbp unless a test sets it.
     void UseDataFile(const std::wstring& path) { dataFile_ = path; }
+    // How long the search runs between two pumps; a test shortens it so that
+    // a small file is searched across several pumps.
+    void UseSearchSlice(unsigned milliseconds) { sliceMilliseconds_ = milliseconds; }
 
     // The search action: also what the search button and Enter start.
     void Search();
@@ -57,10 +62,13 @@ protected:
 
 private:
     // The window's font at the layout DPI.
-    HFONT CreateWindowFont() const;
+    win::Font CreateWindowFont() const;
     void FlushHits();
     std::wstring DataFile() const;
     std::wstring CellText(int row, int column) const;
+    // Reads hit `row` back; when the data file has changed since the search,
+    // says so once (kDataFileChanged) and gives false.
+    bool ReadHit(int row, veltrano::Quotation& out) const;
     void CreateTip();
     void TrackTip(POINT listPoint);
     bool HandleListNotify(const NMHDR& header, LRESULT& result);
@@ -71,7 +79,7 @@ private:
 
     controls::StoredForm stored_;
     bool storedLoaded_ = false;
-    HFONT font_ = nullptr;
+    win::Font font_;
     controls::StoredFormChildren children_;
     HWND fmeFrame_[2] = {};
     HWND txtSearch_ = nullptr;
@@ -82,9 +90,12 @@ private:
     veltrano::KeyedListView list_;
 
     bool searching_ = false;
-    // What the list shows: the hits of the last search, decoded on demand
-    // (the last one decoded is kept, as a row is asked for column by column).
+    // What the list shows: the hits of the last search, read back and
+    // decoded on demand (the last one decoded is kept, as a row is asked for
+    // column by column).
     veltrano::QuotationHits hits_;
+    mutable bool fileChanged_ = false;  // found so since the search began
+    unsigned searches_ = 0;             // searches begun, to tell their messages apart
     veltrano::RowCountPacer shown_;
     mutable int decodedRow_ = -1;
     mutable veltrano::Quotation decoded_;
@@ -92,4 +103,5 @@ private:
     POINT tipCell_{-1, -1};  // row, column under the pointer
     HWND quotationBox_ = nullptr;
     std::optional<std::wstring> dataFile_;
+    unsigned sliceMilliseconds_ = veltrano::SearchOptions{}.sliceMilliseconds;
 };

@@ -70,14 +70,30 @@ TEST_F(SearchWindow, RowsCarryKeysInFileOrder) {
     EXPECT_TRUE(IsWindowEnabled(form->cmdSearch()));
 }
 
-// Observes the window from inside the message pump of a running search.
+// Observes the window from inside the message pump of a running search: a
+// message posted to a window of its own before the search is handled by the
+// search's first pump.
 struct DuringSearch {
     static inline frmMain* form = nullptr;
     static inline int ticks = 0;
     static inline bool buttonEnabled = false;
     static inline bool searching = false;
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
+    static HWND Observer() {
+        static HWND observer = [] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+                if (msg != WM_APP) return DefWindowProcW(hwnd, msg, wp, lp);
+                Tick();
+                return 0;
+            };
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"SearchObserver";
+            RegisterClassW(&wc);
+            return CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        }();
+        return observer;
+    }
+    static void Tick() {
         ++ticks;
         buttonEnabled = IsWindowEnabled(form->cmdSearch()) != FALSE;
         searching = form->Searching();
@@ -95,7 +111,9 @@ TEST_F(SearchWindow, EnterDuringASearchIsIgnoredAndClearRestartsTheKeys) {
 
     DuringSearch::form = form.get();
     DuringSearch::ticks = 0;
-    SetTimer(nullptr, 0, 1, DuringSearch::Tick);
+    // A short slice: the search pumps every few hundred records.
+    form->UseSearchSlice(0);
+    PostMessageW(DuringSearch::Observer(), WM_APP, 0, 0);
     form->Search();
 
     EXPECT_EQ(DuringSearch::ticks, 1) << "the window was pumped during the search";

@@ -9,7 +9,7 @@
 // window is open throughout, as in the real program.
 #include "AppHost.h"
 #include "Form.h"
-#include "UniqueHandle.h"
+#include "Handles.h"
 #include "mdlCommon.h"
 #include "mdlSetup.h"
 
@@ -36,11 +36,11 @@ double ProcessCpuSeconds() {
 void SpinningInstall(const std::wstring& runner, const std::wstring& inf) {
     auto pid = host::StartProcess(runner + L" " + mdlSetup::InstallerArguments(inf));
     if (!pid) return;
-    UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, *pid));
+    win::KernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, *pid));
     if (!process) return;
     DWORD code = STILL_ACTIVE;
     do {
-        if (!GetExitCodeProcess(process.get(), &code)) break;
+        if (!GetExitCodeProcess(process.Get(), &code)) break;
         host::PumpMessages();
     } while (code == STILL_ACTIVE);
 }

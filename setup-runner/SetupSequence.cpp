@@ -11,17 +11,11 @@
 using mdlCommon::FileExists;
 using mdlCommon::FillPlaceholders;
 using mdlCommon::JoinPath;
+using mdlVariables::IsMissing;
+using mdlVariables::kMissing;
 using mdlVariables::Messages;
 
 namespace {
-
-constexpr wchar_t kMissing[] = L"<Null>";
-
-bool IsMissing(const std::wstring& value) {
-    std::wstring upper = value;
-    for (auto& c : upper) c = static_cast<wchar_t>(std::towupper(c));
-    return upper == L"<NULL>";
-}
 
 std::wstring Fill(const std::wstring& message, const std::wstring& value) {
     return FillPlaceholders(message, {L"%1", value});

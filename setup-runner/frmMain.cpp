@@ -38,13 +38,14 @@ HFONT FontFittingHeight(HFONT font, int height) {
     // descenders of g and p. Such a font is made again with the label's
     // height as its cell height; a font that fits is left alone (nullptr).
     if (!font || height <= 0) return nullptr;
-    HDC screen = GetDC(nullptr);
+    win::ScreenDC screen;
     if (!screen) return nullptr;
-    HGDIOBJ old = SelectObject(screen, font);
     TEXTMETRICW metrics{};
-    const bool measured = GetTextMetricsW(screen, &metrics) != FALSE;
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
+    bool measured = false;
+    {
+        win::Selection selection(screen.Get(), font);
+        measured = GetTextMetricsW(screen.Get(), &metrics) != FALSE;
+    }
     if (!measured || metrics.tmHeight <= height) return nullptr;
     LOGFONTW lf{};
     if (!GetObjectW(font, sizeof lf, &lf)) return nullptr;
@@ -77,7 +78,7 @@ void frmMain::OnCreate() {
     // What the button pumps while it takes its background is this program's
     // pump: the dialog keys and a pending quit request stay with the window.
     controls::ControlHost::SetMessagePump(host::PumpMessages);
-    font_.Reset(controls::CreateFontFor(fontSpec_));
+    font_ = controls::CreateFontFor(fontSpec_);
 
     children_.SetWindowFont(font_.Get());
     children_.SetAmbientFont(fontSpec_);
@@ -113,7 +114,8 @@ void frmMain::OnDpiChanged(int dpi) {
     controls::SetLayoutDpi(dpi);
     // Before OnCreate there is nothing to move yet. The window's font at the
     // new DPI goes to the standard controls (the label).
-    controls::Font next(lblMessage_ ? controls::CreateFontFor(fontSpec_) : nullptr);
+    win::Font next;
+    if (lblMessage_) next = controls::CreateFontFor(fontSpec_);
     children_.Relayout(next.Get());
     if (next) font_ = std::move(next);
     InvalidateRect(hwnd(), nullptr, TRUE);

@@ -4,7 +4,7 @@
 // first.
 #pragma once
 #include "Form.h"
-#include "GdiHandles.h"
+#include "Handles.h"
 #include "ProgressBarAdapter.h"
 #include "SetupSequence.h"
 #include "StoredForm.h"
@@ -44,8 +44,8 @@ private:
 
     controls::StoredForm stored_;
     controls::FontSpec fontSpec_;
-    controls::Font font_;       // the window's font, also the label's
-    controls::Font labelFont_;  // the window's font made to fit the label, when it does not
+    win::Font font_;       // the window's font, also the label's
+    win::Font labelFont_;  // the window's font made to fit the label, when it does not
     HWND lblMessage_ = nullptr;
     bool messageTransparent_ = false;
     ProgressBarAdapter bar_;

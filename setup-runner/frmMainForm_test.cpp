@@ -113,11 +113,11 @@ TEST_F(StoredProgressWindow, CancelButtonRestoresEveryStoredKey) {
 TEST_F(StoredProgressWindow, CancelPictureIsASoftEdgedStopSign) {
     TestButton b;
     ASSERT_TRUE(b.Host().Create(controls::CreateArgsFromStored(Control(L"cmdCancel"), window.hwnd)));
-    ASSERT_TRUE(b.image);
-    ASSERT_EQ(b.image->Width(), 38);
-    ASSERT_EQ(b.image->Height(), 38);
-    EXPECT_TRUE(b.image->Alpha());
-    const uint8_t* bits = b.image->BitsPointer();
+    ASSERT_TRUE(b.Internals().image());
+    ASSERT_EQ(b.Internals().image()->Width(), 38);
+    ASSERT_EQ(b.Internals().image()->Height(), 38);
+    EXPECT_TRUE(b.Internals().image()->Alpha());
+    const uint8_t* bits = b.Internals().image()->BitsPointer();
     ASSERT_NE(bits, nullptr);
     auto at = [&](int x, int y) { return bits + 4 * ((37 - y) * 38 + x); };  // rows bottom-up
     EXPECT_EQ(at(0, 0)[3], 0) << "corner";

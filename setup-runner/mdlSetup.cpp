@@ -1,6 +1,6 @@
 #include "mdlSetup.h"
 #include "AppHost.h"
-#include "UniqueHandle.h"
+#include "Handles.h"
 #include "mdlCommon.h"
 
 #include <shellapi.h>
@@ -24,7 +24,7 @@ std::wstring FileNameOfPath(const std::wstring& path) {
 bool IsElevated() {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return true;
-    UniqueHandle owner(token);
+    win::KernelHandle owner(token);
     TOKEN_ELEVATION elevation{};
     DWORD size = 0;
     // Systems without User Account Control do not know the query; every
@@ -74,8 +74,8 @@ void InstallInf(const std::wstring& infPath) { InstallInf(infPath, GetSystemFold
 
 void InstallInf(const std::wstring& infPath, const std::wstring& systemFolder, Elevation elevation) {
     std::wstring runner = mdlCommon::JoinPath(systemFolder, L"RunDll32.exe");
-    UniqueHandle process(StartInstaller(runner, InstallerArguments(infPath), elevation));
-    WaitForProcessPumping(process.get());
+    win::KernelHandle process(StartInstaller(runner, InstallerArguments(infPath), elevation));
+    WaitForProcessPumping(process.Get());
 }
 
 }  // namespace mdlSetup

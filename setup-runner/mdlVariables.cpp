@@ -8,17 +8,11 @@ namespace mdlVariables {
 
 MessageCatalogue Messages;
 
-namespace {
-
-constexpr wchar_t kMissing[] = L"<Null>";
-
 bool IsMissing(const std::wstring& value) {
     std::wstring upper = value;
     for (auto& c : upper) c = static_cast<wchar_t>(std::towupper(c));
     return upper == L"<NULL>";
 }
-
-}  // namespace
 
 std::wstring OptionsFile() { return mdlCommon::JoinPath(host::Path(), L"Options.ini"); }
 

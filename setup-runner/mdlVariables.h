@@ -22,6 +22,11 @@ struct MessageCatalogue {
 // The catalogue, filled by LoadMessages and only read afterwards.
 extern MessageCatalogue Messages;
 
+// What an Options.ini read is given to answer for a key that is not there.
+inline constexpr wchar_t kMissing[] = L"<Null>";
+// True for kMissing in any letter case: a key written "<null>" counts as absent too.
+bool IsMissing(const std::wstring& value);
+
 // Options.ini in the program's folder.
 std::wstring OptionsFile();
 

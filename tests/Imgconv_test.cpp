@@ -142,6 +142,70 @@ TEST_F(Imgconv, NotLoadedExitsWithOneAndLeavesTheOutputAlone) {
     }
 }
 
+// Little-endian fields for the broken files below.
+std::string LE16(uint32_t v) { return {char(v & 0xFF), char(v >> 8 & 0xFF)}; }
+std::string LE32(uint32_t v) { return LE16(v & 0xFFFF) + LE16(v >> 16); }
+
+std::string Utf8(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(size_t(size > 0 ? size : 0), '\0');
+    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+// Each parser's reason for refusing a file it recognised reaches the user as
+// "imgconv: <file>: <reason>", from a file and from the same bytes read as a
+// stream; the library's own when no parser knows the data.
+TEST_F(Imgconv, SaysWhyAPictureIsNotLoaded) {
+    // A PngSuite file with one byte of its image data changed: the CRC of
+    // IDAT no longer matches (checked while zlib is on).
+    const std::string suiteFile = imaging::test::TestDataFileUtf8("pngsuite/basn0g01.png");
+    std::string png = driver::ReadBytes(std::wstring(suiteFile.begin(), suiteFile.end())).value_or("");
+    const size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    png[idat + 6] = char(png[idat + 6] ^ 0x01);
+    // A 20000×20000 frame declares more pixels than any image may hold; the
+    // bytes after the trailer only make the file long enough to be looked at.
+    const std::string gif = "GIF89a" + LE16(1) + LE16(1) + std::string("\x80\0\0", 3) + std::string(6, '\0') + "\x2C" +
+                            LE16(0) + LE16(0) + LE16(20000) + LE16(20000) + std::string("\0\x02\x02\x44\x01\0\x3B", 7) +
+                            std::string(40, '\0');
+    // An icon directory of five entries in 60 bytes.
+    const std::string icon = std::string("\0\0\1\0\5\0", 6) + std::string(54, '\0');
+    // A 100×100 24-bit bitmap with 100 bytes of its 30000 bytes of pixels.
+    const std::string bitmap = "BM" + LE32(154) + LE32(0) + LE32(54) + LE32(40) + LE32(100) + LE32(100) + LE16(1) +
+                               LE16(24) + std::string(24, '\0') + std::string(100, '\x7F');
+    std::string noise(300, '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = char(i * 31 + 7);
+
+    struct Case {
+        const wchar_t* file;
+        std::string bytes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {L"idat.png", png, "PNG: CRC mismatch in IDAT"},
+        {L"frame.gif", gif,
+         "GIF: frame 20000\xC3\x97"
+         "20000 over the 256-megapixel limit"},
+        {L"entries.ico", icon, "icon: the directory runs past the end of the data"},
+        {L"rows.bmp", bitmap, "bitmap: rows run past the end of the data"},
+        {L"noise.bin", noise, "not a picture format this library reads"},
+        {L"short.bmp", "BM and no more", "14 bytes, too short for a picture"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring in = folder_ / c.file;
+        ASSERT_TRUE(driver::WriteBytes(in, c.bytes));
+        // GDI+ would be asked for the PNG first; the reason is our decoder's.
+        for (const wchar_t* mode : {L"--no-gdiplus ", L"--no-gdiplus --stream "}) {
+            const Outcome run = RunImgconv(folder_, mode + Quoted(in) + L" " + Quoted(out_));
+            EXPECT_EQ(run.exitCode, 1u) << c.reason;
+            EXPECT_EQ(run.errors, "imgconv: " + Utf8(in) + ": " + c.reason + "\n") << Utf8(mode);
+        }
+    }
+    const Outcome missing = RunImgconv(folder_, Quoted(folder_ / L"missing.png") + L" " + Quoted(out_));
+    EXPECT_EQ(missing.errors, "imgconv: " + Utf8(folder_ / L"missing.png") + ": no such file\n");
+}
+
 TEST_F(Imgconv, OverwritesAReadOnlyOutputWithoutAsking) {
     ASSERT_TRUE(driver::WriteBytes(out_, "previous"));
     ASSERT_TRUE(SetFileAttributesW(out_.c_str(), FILE_ATTRIBUTE_READONLY));

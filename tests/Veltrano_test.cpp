@@ -219,6 +219,37 @@ TEST_F(VeltranoTest, DataFileThatCannotBeOpenedShowsMessage104AndKeepsTheList) {
     RemoveDirectoryW(data.c_str());
 }
 
+TEST_F(VeltranoTest, DataFileChangedUnderItsHitsShowsMessage104AndClearsTheList) {
+    // 3,000 hits: more than the window reads back at once, so a row far down
+    // has to come from the file again.
+    const std::vector<Quote> quotes(std::begin(kQuotes), std::end(kQuotes));
+    ASSERT_TRUE(WriteBytes(dir / L"Data.dbp", RepeatedDataFile(quotes, 6000)));
+    Launch(/*withData=*/false);
+    Search(L"子", 0);
+    ASSERT_EQ(ListViewCount(list), 3000);
+    EXPECT_EQ(ListViewCell(list, 2999, 1), L"己所不欲，勿施于人。");
+    EXPECT_EQ(ListViewCell(list, 0, 1), L"学而时习之，不亦说乎？");
+
+    // The same size, other records: written in place, as an editor would.
+    std::vector<Quote> other(quotes.rbegin(), quotes.rend());
+    ASSERT_TRUE(WriteBytes(dir / L"Data.dbp", RepeatedDataFile(other, 6000)));
+    EXPECT_EQ(ListViewCell(list, 1500, 0), L"") << "a row of the new content shown as a hit of the old";
+    auto message = WaitForMessageBox(app.pid());
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->title, L"错误");
+    EXPECT_EQ(message->text, L"词典文件错误!");
+    PressButton(message->hwnd, IDOK);
+    ASSERT_TRUE(WaitForWindowGone(message->hwnd));
+    Settle();
+    EXPECT_EQ(ListViewCount(list), 0);
+    EXPECT_FALSE(WaitForMessageBox(app.pid(), 300ms)) << "said once";
+
+    // A new search reads the new content.
+    Search(L"孔", 0);
+    EXPECT_EQ(ListViewCount(list), 2000);
+    EXPECT_EQ(ListViewCell(list, 1999, 1), L"学而时习之，不亦说乎？");
+}
+
 // The box that a row opens: its window, and the text it shows.
 struct QuotationBox {
     HWND hwnd = nullptr;

@@ -4,102 +4,31 @@
 
 #include <gtest/gtest.h>
 
-#include "SafeFileReplace.h"
-
 #include <string>
 #include <vector>
+
+#include "Driver.h"
+#include "SafeFileReplace.h"
 
 int DbpRun(int argc, wchar_t** argv);  // the tool itself (dbp.cpp), run in this process
 
 namespace {
 
-std::wstring ToolPath() {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring path = self;
-    path.resize(path.find_last_of(L'\\'));
-    return path + L"\\..\\bin\\dbp.exe";
-}
-
-std::wstring TempPath(const wchar_t* suffix) {
-    wchar_t folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    return std::wstring(folder) + L"dbp_test_" + std::to_wstring(GetCurrentProcessId()) + suffix;
-}
-
-struct ToolRun {
-    DWORD exitCode = 999;
-    std::string out, err;
-};
-
-std::string Drain(HANDLE h) {
-    std::string all;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0) all.append(chunk, got);
-    return all;
-}
-
-ToolRun RunTool(const std::wstring& arguments) {
-    ToolRun run;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE outRead, outWrite, errRead, errWrite;
-    CreatePipe(&outRead, &outWrite, &inherit, 0);
-    CreatePipe(&errRead, &errWrite, &inherit, 0);
-    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    si.hStdOutput = outWrite;
-    si.hStdError = errWrite;
-    PROCESS_INFORMATION pi{};
-    std::wstring command = L"\"" + ToolPath() + L"\" " + arguments;
-    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-        CloseHandle(outWrite);
-        CloseHandle(errWrite);
-        run.out = Drain(outRead);  // small outputs: stderr fits its pipe meanwhile
-        run.err = Drain(errRead);
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        GetExitCodeProcess(pi.hProcess, &run.exitCode);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-    } else {
-        CloseHandle(outWrite);
-        CloseHandle(errWrite);
-    }
-    CloseHandle(outRead);
-    CloseHandle(errRead);
-    return run;
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD wrote = 0;
-    WriteFile(h, bytes.data(), DWORD(bytes.size()), &wrote, nullptr);
-    CloseHandle(h);
-}
-
-std::string ReadBytes(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return {};
-    std::string bytes = Drain(h);
-    CloseHandle(h);
-    return bytes;
-}
+std::string ReadBytes(const std::wstring& path) { return driver::ReadBytes(path).value_or(""); }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 class Dbp : public ::testing::Test {
 protected:
-    void TearDown() override {
-        DeleteFileW(tsv.c_str());
-        DeleteFileW(dbp.c_str());
+    // dbp.exe with the argument text; its output and errors are caught in
+    // files of the scratch folder.
+    driver::ConsoleRun RunTool(const std::wstring& arguments) const {
+        return driver::RunConsoleProgram(driver::BinFolder() + L"\\dbp.exe", arguments, folder);
     }
-    std::wstring tsv = TempPath(L".tsv");
-    std::wstring dbp = TempPath(L".dbp");
+
+    driver::TempFolder folder{L"dbp_test"};
+    std::wstring tsv = folder / L"quotations.tsv";
+    std::wstring dbp = folder / L"Data.dbp";
 };
 
 TEST_F(Dbp, BuildsRecordsAndListsThemBack) {
@@ -111,12 +40,12 @@ TEST_F(Dbp, BuildsRecordsAndListsThemBack) {
         for (int i = 0; i < 59; ++i) s += "道";
         return s + "!";
     }();
-    WriteBytes(tsv,
-               "\xEF\xBB\xBF"
-               "孔子\t学而时习之\r\n\n\t无名\n司马迁太史公曰A\t" +
-                   widest + "\n");
-    const ToolRun build = RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"");
-    ASSERT_EQ(build.exitCode, 0u) << build.err;
+    driver::WriteBytes(tsv,
+                       "\xEF\xBB\xBF"
+                       "孔子\t学而时习之\r\n\n\t无名\n司马迁太史公曰A\t" +
+                           widest + "\n");
+    const driver::ConsoleRun build = RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"");
+    ASSERT_EQ(build.exitCode, 0u) << build.errors;
 
     const std::string bytes = ReadBytes(dbp);
     ASSERT_EQ(bytes.size(), 3u * 142);
@@ -128,9 +57,9 @@ TEST_F(Dbp, BuildsRecordsAndListsThemBack) {
     EXPECT_EQ(bytes.substr(142 * 2 + 15, 4), std::string("\x08\0\0\0", 4));
     EXPECT_EQ(bytes.substr(142 * 2 + 138, 4), std::string("\x3C\0\0\0", 4));
 
-    const ToolRun list = RunTool(L"list \"" + dbp + L"\"");
-    EXPECT_EQ(list.exitCode, 0u) << list.err;
-    EXPECT_EQ(list.out, "孔子\t学而时习之\n\t无名\n司马迁太史公曰A\t" + widest + "\n");
+    const driver::ConsoleRun list = RunTool(L"list \"" + dbp + L"\"");
+    EXPECT_EQ(list.exitCode, 0u) << list.errors;
+    EXPECT_EQ(list.output, "孔子\t学而时习之\n\t无名\n司马迁太史公曰A\t" + widest + "\n");
 }
 
 TEST_F(Dbp, RefusesLinesThatCannotBeStoredAndWritesNothing) {
@@ -150,16 +79,16 @@ TEST_F(Dbp, RefusesLinesThatCannotBeStoredAndWritesNothing) {
     };
     for (const Case& c : cases) {
         DeleteFileW(dbp.c_str());
-        WriteBytes(tsv, c.input);
-        const ToolRun run = RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"");
+        driver::WriteBytes(tsv, c.input);
+        const driver::ConsoleRun run = RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"");
         EXPECT_NE(run.exitCode, 0u) << c.what;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.what << ": " << run.errors;
         EXPECT_FALSE(Exists(dbp)) << c.what;
     }
 }
 
 TEST_F(Dbp, ListReportsDamageButListsTheRest) {
-    WriteBytes(tsv, "甲\t一\n乙\t二\n");
+    driver::WriteBytes(tsv, "甲\t一\n乙\t二\n");
     ASSERT_EQ(RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"").exitCode, 0u);
     std::string bytes = ReadBytes(dbp);
     bytes[15] = '\xFF';  // name length of the first record becomes negative
@@ -167,13 +96,13 @@ TEST_F(Dbp, ListReportsDamageButListsTheRest) {
     bytes[17] = '\xFF';
     bytes[18] = '\xFF';
     bytes += "tail";  // and a piece shorter than a record
-    WriteBytes(dbp, bytes);
+    driver::WriteBytes(dbp, bytes);
 
-    const ToolRun list = RunTool(L"list \"" + dbp + L"\"");
+    const driver::ConsoleRun list = RunTool(L"list \"" + dbp + L"\"");
     EXPECT_NE(list.exitCode, 0u);
-    EXPECT_EQ(list.out, "乙\t二\n");
-    EXPECT_NE(list.err.find("record 1: negative length"), std::string::npos) << list.err;
-    EXPECT_NE(list.err.find("4 bytes at the end"), std::string::npos) << list.err;
+    EXPECT_EQ(list.output, "乙\t二\n");
+    EXPECT_NE(list.errors.find("record 1: negative length"), std::string::npos) << list.errors;
+    EXPECT_NE(list.errors.find("4 bytes at the end"), std::string::npos) << list.errors;
 }
 
 TEST_F(Dbp, SampleDataListsAsItsSource) {
@@ -181,23 +110,23 @@ TEST_F(Dbp, SampleDataListsAsItsSource) {
     // listing it must give that source back line for line.
     const std::string source = ReadBytes(L"" PROJECT_SOURCE_DIR_W L"\\quotation-finder\\data\\quotations.tsv");
     ASSERT_FALSE(source.empty());
-    const ToolRun list = RunTool(L"list \"" PROJECT_SOURCE_DIR_W L"\\demo\\Data.dbp\"");
-    EXPECT_EQ(list.exitCode, 0u) << list.err;
-    EXPECT_EQ(list.out, source);
+    const driver::ConsoleRun list = RunTool(L"list \"" PROJECT_SOURCE_DIR_W L"\\demo\\Data.dbp\"");
+    EXPECT_EQ(list.exitCode, 0u) << list.errors;
+    EXPECT_EQ(list.output, source);
     std::size_t lines = 0;
-    for (char ch : list.out) lines += ch == '\n';
+    for (char ch : list.output) lines += ch == '\n';
     EXPECT_GE(lines, 200u);
 }
 
 TEST_F(Dbp, WriteThatFailsHalfWayKeepsThePreviousFile) {
     // Its own folder, to see that no temporary file stays behind.
-    const std::wstring folder = TempPath(L"_full\\");
-    CreateDirectoryW(folder.c_str(), nullptr);
-    const std::wstring target = folder + L"Data.dbp";
-    WriteBytes(target, "the previous quotations");
+    const std::wstring full = folder / L"full\\";
+    CreateDirectoryW(full.c_str(), nullptr);
+    const std::wstring target = full + L"Data.dbp";
+    driver::WriteBytes(target, "the previous quotations");
     std::string lines;
     for (int i = 0; i < 100; ++i) lines += "name\ttext " + std::to_string(i) + "\n";
-    WriteBytes(tsv, lines);
+    driver::WriteBytes(tsv, lines);
 
     files::SimulateFullDiskAfter(142 * 40);  // the disk fills up after 40 of the 100 records
     std::wstring in = tsv, out = target;
@@ -209,7 +138,7 @@ TEST_F(Dbp, WriteThatFailsHalfWayKeepsThePreviousFile) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(ReadBytes(target), "the previous quotations");
     WIN32_FIND_DATAW found{};
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &found);
+    HANDLE find = FindFirstFileW((full + L"*").c_str(), &found);
     std::vector<std::wstring> names;
     if (find != INVALID_HANDLE_VALUE) {
         do {
@@ -222,8 +151,6 @@ TEST_F(Dbp, WriteThatFailsHalfWayKeepsThePreviousFile) {
     // With room on the disk the same build replaces it.
     ASSERT_EQ(DbpRun(4, argv), 0);
     EXPECT_EQ(ReadBytes(target).size(), 100u * 142);
-    DeleteFileW(target.c_str());
-    RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace

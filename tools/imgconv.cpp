@@ -9,6 +9,9 @@
 //   imgconv --help (or -h) prints the usage.
 //
 // Exit codes: 0 loaded (and written), 1 not loaded or not written, 2 usage.
+// Every failure is one line on standard error, "imgconv: " and what went
+// wrong; a picture that is not loaded is named with the library's reason:
+// "imgconv: IN: PNG: CRC mismatch in IDAT".
 #include <windows.h>
 #include <ole2.h>
 #include <shellapi.h>
@@ -18,9 +21,10 @@
 #include <vector>
 
 #include "LibrarySwitches.h"
+#include "SystemDll.h"
 #include "cls32bppDIB.h"
 #include "clsPNGParser.h"
-#include "SystemDll.h"
+#include "mdlParsers_win.h"
 
 namespace {
 
@@ -109,19 +113,11 @@ std::wstring ParseArguments(const std::vector<std::wstring>& args, Options& opti
     return {};
 }
 
-bool ReadWholeFile(const std::wstring& name, std::vector<uint8_t>& bytes) {
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    LARGE_INTEGER size{};
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (int64_t{1} << 31);
-    if (ok) {
-        bytes.resize(size_t(size.QuadPart));
-        DWORD got = 0;
-        ok = bytes.empty() || (ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr) && got == bytes.size());
-    }
-    CloseHandle(file);
-    return ok;
+std::wstring FromUtf8(const std::string& text) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide(size_t(size > 0 ? size : 0), L'\0');
+    if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), size);
+    return wide;
 }
 
 int Run(const std::vector<std::wstring>& args) {
@@ -146,8 +142,8 @@ int Run(const std::vector<std::wstring>& args) {
     bool loaded = false;
     if (options.stream) {
         std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(options.input, bytes)) {
-            Message(L"cannot read " + options.input);
+        if (!imaging::ReadWholeFile(options.input, bytes)) {
+            Message(options.input + L": the file cannot be read");
             return kExitNotLoaded;
         }
         loaded = image.LoadPicture_Stream(bytes, options.iconCx, options.iconCy, 0, 0, false);
@@ -155,7 +151,7 @@ int Run(const std::vector<std::wstring>& args) {
         loaded = image.LoadPicture_File(options.input, options.iconCx, options.iconCy, false);
     }
     if (!loaded) {
-        Message(L"cannot load " + options.input);
+        Message(options.input + L": " + FromUtf8(image.RefusalReason()));
         return kExitNotLoaded;
     }
     if (options.info) {

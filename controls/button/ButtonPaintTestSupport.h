@@ -22,7 +22,6 @@ public:
     using ctlAButton::GetPictureSize;
     using ctlAButton::MixWithWhite;
     using ctlAButton::ShiftColor;
-    using ctlAButton::TranslateColor;
 };
 
 inline std::string Describe(COLORREF c) {

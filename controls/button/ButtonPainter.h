@@ -52,7 +52,12 @@ private:
     void pixel(int32_t x, int32_t y, COLORREF c) { SetPixelV(b.Dc(), x, y, c); }
     void corners(COLORREF c);
     COLORREF shift(COLORREF c, int32_t amount, bool blue = false) const { return b.ShiftColor(c, amount, blue); }
-    uint32_t UpCaption() const { return b.isOver ? 1 : 0; }
+    CaptionState UpCaption() const { return b.isOver ? CaptionState::Over : CaptionState::Normal; }
+    // The caption of the looks that draw it the same way up and pressed, and
+    // differ only in how they show it disabled.
+    CaptionState CaptionFor(LookState s, CaptionState disabled) const {
+        return s == kLookUp ? UpCaption() : s == kLookDown ? CaptionState::Pressed : disabled;
+    }
     bool ShownAsDefault() const { return b.Host().Ambient().displayAsDefault; }
     int32_t RowStep(float span, int32_t i) const;
 

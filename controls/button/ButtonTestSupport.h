@@ -2,6 +2,7 @@
 // state readable, and a recorder of the events it raises.
 #pragma once
 
+#include "ButtonInternals.h"
 #include "StoredForm.h"
 #include "ctlAButton.h"
 
@@ -10,52 +11,20 @@
 
 namespace controls::testing {
 
-// The button with the members tests look at made public.
+// The button with the procedures tests call made public, and its inner
+// state readable.
 class TestButton : public ctlAButton {
 public:
-    using ctlAButton::backgroundDC;
-    using ctlAButton::captionHeight;
-    using ctlAButton::captionRect;
-    using ctlAButton::captionWidth;
     using ctlAButton::CaptureBackground;
-    using ctlAButton::capturing;
-    using ctlAButton::clientHeight;
-    using ctlAButton::clientWidth;
-    using ctlAButton::darkShadowColor;
     using ctlAButton::DrawGradient;
-    using ctlAButton::faceColor;
     using ctlAButton::FillGradient;
-    using ctlAButton::focusRect;
-    using ctlAButton::hasFocus;
-    using ctlAButton::highlightColor;
-    using ctlAButton::image;
     using ctlAButton::IsMouseOver;
-    using ctlAButton::isOver;
-    using ctlAButton::lastButton;
-    using ctlAButton::lastCaption;
-    using ctlAButton::lastCaptionState;
-    using ctlAButton::lastKeyCode;
-    using ctlAButton::lastState;
-    using ctlAButton::lightColor;
-    using ctlAButton::lightFaceColor;
-    using ctlAButton::maskKeyColor;
-    using ctlAButton::OverTimer;
-    using ctlAButton::pathIcon;
-    using ctlAButton::pictureHeight;
-    using ctlAButton::pictureWidth;
-    using ctlAButton::pictureX;
-    using ctlAButton::pictureY;
-    using ctlAButton::pressedCaptionRect;
     using ctlAButton::RecalcColors;
     using ctlAButton::Redraw;
-    using ctlAButton::refreshAllowed;
     using ctlAButton::ResizeButton;
-    using ctlAButton::selectionColor;
-    using ctlAButton::selectionLightColor;
     using ctlAButton::SetAccessKeys;
-    using ctlAButton::shadowColor;
-    using ctlAButton::textColor;
-    using ctlAButton::textOverColor;
+
+    ButtonInternals Internals() const { return ButtonInternals(*this); }
 };
 
 // A plain top-level window to hold buttons.
@@ -92,7 +61,7 @@ struct EventLog {
     void Attach(TestButton& button) {
         button.Host().SetEventHandler([this, &button](ControlHost&, int32_t id, std::span<EventArg> args) {
             if (onEvent) onEvent(id, args);
-            events.push_back({id, std::vector<EventArg>(args.begin(), args.end()), button.lastState});
+            events.push_back({id, std::vector<EventArg>(args.begin(), args.end()), button.Internals().lastState()});
         });
     }
     // The painted state at each event, mouse moves left out.

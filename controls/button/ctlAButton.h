@@ -14,6 +14,7 @@
 //   ctlAButtonShape.cpp   resize, window region, look-11 background, gradients
 //   ctlAButtonPaint.cpp   colour roles, drawing primitives, the looks
 //   ctlAButtonLayout.cpp  caption and picture layout, picture drawing
+//   ButtonPicture.cpp     picture properties and the bytes they are stored as
 //
 // Use (see ControlHost.h for HostCreateArgs):
 //
@@ -23,11 +24,15 @@
 //     button.SetCaption(L"&Cancel");
 //     button.Refresh();
 //
-// Tests and tools that need the internal state derive from the class and
-// lift the protected members they read with using-declarations.
+// Tests and tools read the internal state through ButtonInternals
+// (ButtonInternals.h); the procedures they call are protected members a
+// subclass lifts.
 #pragma once
 
+#include "ButtonColours.h"
+#include "ButtonPicture.h"
 #include "ControlHost.h"
+#include "Handles.h"
 #include "cls32bppDIB.h"
 
 #include <windows.h>
@@ -102,6 +107,19 @@ enum GradientDirections : int32_t {
 inline constexpr uint8_t kStateUp = 0;
 inline constexpr uint8_t kStateDown = 2;
 
+// How the caption is drawn: its colours and whether it sits one pixel right
+// and down, as when pressed.
+enum class CaptionState : uint8_t {
+    Normal = 0,            // the text colour
+    Over = 1,              // the over colour, the pointer on the button
+    Pressed = 2,           // the over colour (look 4: the light colour), moved
+    DisabledEmbossed = 3,  // shadow over a highlight copy moved
+    DisabledFlat = 4,      // shadow only
+    DisabledTinted = 5,    // look 3: a blue-tinted shade of the light face
+    DisabledLight = 6,     // look 14: the face colour over a highlight copy moved
+    PressedLight = 7,      // look 14: highlight over a dark copy moved
+};
+
 // DrawPicture states.
 inline constexpr int32_t kPictureUp = 0;
 inline constexpr int32_t kPictureDown = 1;
@@ -171,49 +189,14 @@ inline constexpr wchar_t GRADDIR[] = L"GRADDIR";
 inline constexpr wchar_t PICO[] = L"PICO";
 }  // namespace button_keys
 
-// The mask colour of a new instance: RGB 192, 192, 192.
-inline constexpr uint32_t kDefaultMaskColor = 12632256;
+// The mask colour of a new instance.
+inline constexpr uint32_t kDefaultMaskColor = Rgb(192, 192, 192);
 // The cursor resource HandPointer asks the program for (the programs ship a
 // hand there: controls/button/HandPointer.rc); without it the system's hand.
 inline constexpr int kHandCursorResource = 101;
 
 // The caption as it reads: "&" prefixes removed, "&&" one ampersand.
 std::wstring CaptionWithoutPrefixes(std::wstring_view caption);
-
-// A picture object (PictureNormal, PictureOver, MouseIcon): a bitmap or an
-// icon/cursor, with the file bytes it is stored as. Immutable once made, so
-// the container and the button can share one.
-class ButtonPicture {
-public:
-    // Platform picture types (PICTYPE_*): 1 bitmap, 3 icon (cursors too).
-    static constexpr int16_t kTypeBitmap = 1;
-    static constexpr int16_t kTypeIcon = 3;
-
-    // From the bytes of a bitmap, icon or cursor file; null when they do not load.
-    static std::shared_ptr<const ButtonPicture> FromBytes(const PictureData& data);
-    // Takes over a bitmap (kTypeBitmap) or an icon/cursor (kTypeIcon) handle;
-    // null when it cannot be wrapped (the handle is then destroyed).
-    static std::shared_ptr<const ButtonPicture> FromHandle(int16_t type, HANDLE handle);
-
-    ~ButtonPicture();
-    ButtonPicture(const ButtonPicture&) = delete;
-    ButtonPicture& operator=(const ButtonPicture&) = delete;
-
-    int16_t Type() const { return type_; }
-    HANDLE Handle() const { return handle_; }
-    HBITMAP Bitmap() const { return type_ == kTypeBitmap ? static_cast<HBITMAP>(handle_) : nullptr; }
-    HICON Icon() const { return type_ == kTypeIcon ? static_cast<HICON>(handle_) : nullptr; }
-    // The bytes to store it as (empty when the platform cannot write it).
-    const PictureData& Data() const { return data_; }
-
-private:
-    ButtonPicture() = default;
-    IPicture* picture_ = nullptr;  // owns the handle
-    int16_t type_ = 0;
-    HANDLE handle_ = nullptr;
-    PictureData data_;
-};
-using PictureRef = std::shared_ptr<const ButtonPicture>;
 
 class ctlAButton : public HostedControl {
 public:
@@ -342,22 +325,41 @@ protected:
 
     // --- Painting (ctlAButtonPaint.cpp).
     void Redraw(uint8_t state, bool forced);
-    void RecalcColors();
+    void RecalcColors();  // the colour roles from BackColor and the scheme
+    // The roles as if `back` were BackColor: the custom scheme under the
+    // pointer paints from BackOver without BackColor changing.
+    void RecalcColorsFrom(uint32_t back);
     COLORREF ShiftColor(COLORREF colour, int32_t amount, bool blue = false) const;
     static COLORREF MixWithWhite(COLORREF colour, int32_t amount);
-    static COLORREF TranslateColor(uint32_t colour);
     void DrawBox(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF colour, bool frameOnly);
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour);
     void DrawEllipse(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF penColour, COLORREF brushColour);
     void DrawBevel(COLORREF c1, COLORREF c2, COLORREF c3, COLORREF c4, int32_t inset, bool oneLine);
     void DrawFocus();
     void DrawFocusEllipse();
-    void DrawCaption(uint32_t captionState);
-    void DrawCaptionEffect(const RECT& r);
+    // The caption at its laid-out place, its effect shaded from the look's base.
+    void DrawCaption(CaptionState captionState);
+    // The caption at `rect` (`pressedRect` for the moved states), its effect
+    // shaded from `effectBase`: a look that draws it in another font or on
+    // another fill says so here instead of changing the button.
+    void DrawCaption(CaptionState captionState, const RECT& rect, const RECT& pressedRect, COLORREF effectBase);
+    // The colour a caption effect is shaded from, by look and state.
+    COLORREF CaptionEffectBase() const;
+    void DrawCaptionEffect(const RECT& r, COLORREF base);
 
     // --- Pictures and caption layout (ctlAButtonLayout.cpp).
+    // Where the caption goes: its rectangle, the same one pixel right and
+    // down for the pressed states, and the size of its text.
+    struct CaptionPlace {
+        RECT rect{0, 0, 0, 0};
+        RECT pressedRect{0, 0, 0, 0};
+        int32_t width = 0;
+        int32_t height = 0;
+    };
     void GetPictureSize();
-    void CalcLayout();
+    // The caption laid out in the font the DC holds now; changes nothing.
+    CaptionPlace LayOutCaption() const;
+    void CalcLayout();  // LayOutCaption kept as the caption's place, then CalcPicturePos
     void CalcPicturePos();
     void DrawPicture(int32_t state);
     void DrawMaskedPicture(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, const ButtonPicture* picture,
@@ -365,12 +367,13 @@ protected:
 
     // --- Shape, background and gradient (ctlAButtonShape.cpp).
     void ResizeButton();
-    // Makes windowRegion; the caller hands it to the window (which then owns
-    // it) or deletes it.
-    void CreateButtonRegion();
-    void PrepareBackground();  // look 11 on show: make the background DC, then capture
+    // The window region of the look at the client size.
+    win::Region MakeButtonRegion() const;
+    void PrepareBackground();  // look 11 on show: make the background copy, then capture
     void CaptureBackground();
-    void ReleaseBackground();  // the background DC, bitmap and displaced bitmap
+    void ReleaseBackground();  // the background copy goes
+    // The DC holding look 11's background copy; null without one.
+    HDC BackgroundDc() const { return background ? background->dc.Get() : nullptr; }
     void DrawGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t c1, uint32_t c2, int32_t direction,
                       bool swap);
     static void FillGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, COLORREF from, COLORREF to,
@@ -382,6 +385,13 @@ protected:
     void Notice(const wchar_t* key) { Host().PropertyChanged(key); }
     // Whether the host is in user mode (run time).
     bool UserMode() const { return Host().Ambient().userMode; }
+
+private:
+    // Tests and the gallery read the state below through ButtonInternals and
+    // put the button into states that need a real pointer, focus or screen
+    // through ButtonStaging (ButtonInternals.h).
+    friend class ButtonInternals;
+    friend class ButtonStaging;
 
     // --- 2. Colour roles (RGB values), filled by RecalcColors.
     COLORREF faceColor = 0;
@@ -410,11 +420,11 @@ protected:
     int32_t pictureHeight = 0;
 
     // --- 4. Interaction and paint state.
-    uint8_t lastState = kStateUp;   // state of the last full paint
-    std::wstring lastCaption;       // caption at the last full paint
-    uint32_t lastCaptionState = 0;  // caption state last drawn, 0..7
-    bool refreshAllowed = false;    // painting allowed
-    bool isOver = false;            // the pointer is over the button
+    uint8_t lastState = kStateUp;                          // state of the last full paint
+    std::wstring lastCaption;                              // caption at the last full paint
+    CaptionState lastCaptionState = CaptionState::Normal;  // caption state last drawn
+    bool refreshAllowed = false;                           // painting allowed
+    bool isOver = false;                                   // the pointer is over the button
     bool hasFocus = false;
     bool capturing = false;   // a background capture runs; resizes are ignored
     uint8_t lastButton = 0;   // mouse button of the last press, 1 = left
@@ -424,10 +434,15 @@ protected:
     // --- 5. Owned resources.
     std::unique_ptr<imaging::cls32bppDIB> image;  // the picture the button draws
     std::wstring pathIcon;                        // stored under "PATHICON" only
-    HRGN windowRegion = nullptr;                  // belongs to the window once handed over
-    HDC backgroundDC = nullptr;                   // look 11: the captured background
-    HBITMAP backgroundBitmap = nullptr;
-    HGDIOBJ previousBitmap = nullptr;
+    // Look 11's copy of what lies behind the button: a bitmap of the client
+    // size selected into a memory DC for as long as the button keeps it.
+    struct CapturedBackground {
+        CapturedBackground(HDC compatibleWith, int32_t width, int32_t height);
+        win::MemoryDC dc;
+        win::Bitmap bitmap;
+        win::Selection selection;  // puts the DC's own bitmap back before the bitmap goes
+    };
+    std::unique_ptr<CapturedBackground> background;
 
     HostTimer* OverTimer = nullptr;  // 3 ms, runs while the pointer is over
 
@@ -457,7 +472,6 @@ protected:
     uint32_t gradColor2_ = 0;
     int32_t gradientDir_ = 0;
 
-private:
     // Mouse-down handling shared by the notice and the double click.
     void HandleMouseDown(int16_t button, int16_t shift, float x, float y);
     // Click handling shared by the notice and the access key.

@@ -1,6 +1,7 @@
 // The push button as other software sees it, in process and without real
 // input: its window text, its answers to the dialog manager, BM_CLICK, and
 // its accessible object.
+#include "AccessibleTestSupport.h"
 #include "ButtonTestSupport.h"
 
 #include <oleacc.h>
@@ -134,38 +135,17 @@ TEST(ButtonAccess, AccessibleObjectDescribesTheButton) {
         const PropertyBag stored = Bag(L"TX=\"Save && E&xit\"");
         ButtonOnWindow b(112, 31, &stored);
         ASSERT_TRUE(b.created);
-        IAccessible* a = nullptr;
-        ASSERT_EQ(AccessibleObjectFromWindow(b.button.hWnd(), static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                             reinterpret_cast<void**>(&a)),
-                  S_OK);
-        ASSERT_NE(a, nullptr);
-        VARIANT self;
-        VariantInit(&self);
-        self.vt = VT_I4;
-        self.lVal = CHILDID_SELF;
-        auto text = [&](HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
-            BSTR s = nullptr;
-            const HRESULT hr = (a->*get)(self, &s);
-            std::wstring out = hr == S_OK && s ? std::wstring(s, SysStringLen(s)) : L"(none)";
-            SysFreeString(s);
-            return out;
-        };
-        auto state = [&] {
-            VARIANT v;
-            VariantInit(&v);
-            return a->get_accState(self, &v) == S_OK ? v.lVal : -1;
-        };
-        VARIANT role;
-        VariantInit(&role);
-        ASSERT_EQ(a->get_accRole(self, &role), S_OK);
-        EXPECT_EQ(role.lVal, ROLE_SYSTEM_PUSHBUTTON);
-        EXPECT_EQ(text(&IAccessible::get_accName), L"Save & Exit");
-        EXPECT_EQ(text(&IAccessible::get_accKeyboardShortcut), L"Alt+x");
-        EXPECT_EQ(text(&IAccessible::get_accValue), L"(none)");
-        EXPECT_EQ(text(&IAccessible::get_accDefaultAction), L"Press");
+        const AccessibleReader a(b.button.hWnd());
+        ASSERT_EQ(a.Result(), S_OK);
+        ASSERT_NE(a.Object(), nullptr);
+        EXPECT_EQ(a.Role(), ROLE_SYSTEM_PUSHBUTTON);
+        EXPECT_EQ(a.Name(), L"Save & Exit");
+        EXPECT_EQ(a.Shortcut(), L"Alt+x");
+        EXPECT_EQ(a.Value(), L"(none)");
+        EXPECT_EQ(a.DefaultAction(), L"Press");
 
         // The container's window is hidden: the button is invisible, not focused.
-        EXPECT_EQ(state() & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_FOCUSABLE),
+        EXPECT_EQ(a.State() & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_FOCUSABLE),
                   STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_FOCUSABLE);
         struct Step {
             const char* what;
@@ -187,20 +167,19 @@ TEST(ButtonAccess, AccessibleObjectDescribesTheButton) {
         };
         for (const Step& s : steps) {
             s.change();
-            const long now = state();
+            const long now = a.State();
             EXPECT_EQ(now & s.on, s.on) << s.what;
             EXPECT_EQ(now & s.off, 0) << s.what;
         }
         // The object asks the button each time: a new caption is read at once.
         b.button.SetCaption(L"&Retry");
-        EXPECT_EQ(text(&IAccessible::get_accName), L"Retry");
+        EXPECT_EQ(a.Name(), L"Retry");
 
         // Outliving the window, the object says so instead of failing worse.
         b.button.Host().Destroy();
         BSTR gone = nullptr;
-        EXPECT_EQ(a->get_accName(self, &gone), RPC_E_DISCONNECTED);
+        EXPECT_EQ(a.Object()->get_accName(AccessibleReader::Self(), &gone), RPC_E_DISCONNECTED);
         SysFreeString(gone);
-        a->Release();
     }
     OleUninitialize();
 }

@@ -59,7 +59,7 @@ TEST(ButtonMouse, LeftClickRaisesDownUpClick) {
     EXPECT_EQ(std::get<int16_t>(down.args[0]), kLeftButton);
     EXPECT_EQ(std::get<float>(down.args[2]), 5.0f);
     EXPECT_EQ(std::get<float>(down.args[3]), 5.0f);
-    EXPECT_EQ(b.button.lastButton, kLeftButton);
+    EXPECT_EQ(b.button.Internals().lastButton(), kLeftButton);
 }
 
 // Only the left button clicks; the middle one paints down and up, the right
@@ -87,7 +87,7 @@ TEST(ButtonMouse, OnlyTheLeftButtonClicks) {
         EXPECT_EQ(b.log.Count(ev::Click), c.clicks ? 1 : 0);
         EXPECT_EQ(std::get<int16_t>(b.log.events.front().args[0]), c.button);
         EXPECT_EQ(b.log.events[1].paintedState, c.whilePressed) << "painted state when MouseUp came";
-        EXPECT_EQ(b.button.lastState, kStateUp);
+        EXPECT_EQ(b.button.Internals().lastState(), kStateUp);
     }
 }
 
@@ -99,7 +99,7 @@ TEST(ButtonMouse, HandlerMayChangeTheButton) {
         if (id == ev::MouseDown) args[0] = int16_t{kRightButton};
     };
     LeftClick(b.button.hWnd());
-    EXPECT_EQ(b.button.lastButton, kRightButton);
+    EXPECT_EQ(b.button.Internals().lastButton(), kRightButton);
     EXPECT_EQ(b.log.Count(ev::Click), 0);
 }
 
@@ -115,7 +115,7 @@ TEST(ButtonMouse, DoubleClickRaisesOneClick) {
               (std::vector<int32_t>{ev::MouseDown, ev::MouseUp, ev::Click, ev::MouseDown, ev::MouseUp}));
     // The second press shows down again until its release.
     EXPECT_EQ(b.log.StatesWithoutMoves(), (std::vector<uint8_t>{kStateUp, kStateDown, kStateUp, kStateUp, kStateDown}));
-    EXPECT_EQ(b.button.lastState, kStateUp);
+    EXPECT_EQ(b.button.Internals().lastState(), kStateUp);
     // The second press is reported as a left press at 0, 0.
     const SeenEvent& second = b.log.events[3];
     EXPECT_EQ(std::get<int16_t>(second.args[0]), kLeftButton);
@@ -167,11 +167,11 @@ TEST(ButtonKeys, AccessKeyClicks) {
     ButtonOnWindow b(112, 31, nullptr, true);
     ASSERT_TRUE(b.created);
     b.button.SetCaption(L"&Cancel");
-    b.button.lastButton = kRightButton;  // the last press does not matter
+    ButtonStaging::SetLastButton(b.button, kRightButton);  // the last press does not matter
     MSG msg{b.button.hWnd(), WM_SYSCHAR, 'c', 0, 0, {}};
     EXPECT_TRUE(ControlHost::PreTranslateMessage(msg));
     EXPECT_EQ(b.log.Ids(), std::vector<int32_t>{ev::Click});
-    EXPECT_EQ(b.button.lastButton, kLeftButton);
+    EXPECT_EQ(b.button.Internals().lastButton(), kLeftButton);
 }
 
 TEST(ButtonKeys, SpaceClicks) {
@@ -185,7 +185,7 @@ TEST(ButtonKeys, SpaceClicks) {
     EXPECT_EQ(b.log.StatesWithoutMoves(), (std::vector<uint8_t>{kStateUp, kStateDown, kStateDown, kStateUp}));
     EXPECT_EQ(std::get<int16_t>(b.log.events[0].args[0]), VK_SPACE);
     EXPECT_EQ(std::get<int16_t>(b.log.events[1].args[0]), L' ');
-    EXPECT_EQ(b.button.lastKeyCode, VK_SPACE);
+    EXPECT_EQ(b.button.Internals().lastKeyCode(), VK_SPACE);
 }
 
 // A handler that zeroes KeyCode, or another key pressed after space, keeps
@@ -222,9 +222,9 @@ TEST(ButtonFocus, FocusNoticesSetHasFocus) {
     ButtonOnWindow b(112, 31, nullptr, true);
     ASSERT_TRUE(b.created);
     Send(b.button.hWnd(), WM_SETFOCUS);
-    EXPECT_TRUE(b.button.hasFocus);
+    EXPECT_TRUE(b.button.Internals().hasFocus());
     Send(b.button.hWnd(), WM_KILLFOCUS);
-    EXPECT_FALSE(b.button.hasFocus);
+    EXPECT_FALSE(b.button.Internals().hasFocus());
 }
 
 }  // namespace

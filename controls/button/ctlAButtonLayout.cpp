@@ -3,7 +3,7 @@
 // mask colour see-through.
 #include "ctlAButton.h"
 
-#include "GdiHandles.h"
+#include "Handles.h"
 #include "Units.h"
 
 #include <vector>
@@ -32,7 +32,7 @@ void ctlAButton::GetPictureSize() {
     pictureHeight = image ? image->Height() : 0;
 }
 
-void ctlAButton::CalcLayout() {
+ctlAButton::CaptionPlace ctlAButton::LayOutCaption() const {
     const int32_t W = clientWidth, H = clientHeight;
     // The gap between picture and caption is 4 pixels at 96 DPI.
     const int32_t gap = ScaleFixedPixels(4);
@@ -45,10 +45,13 @@ void ctlAButton::CalcLayout() {
         case PictureBehind: r = {1, 1, W - 2, H - 2}; break;
         default: r = pressedCaptionRect; break;
     }
+    // Measured in the font the DC holds now: the host's, or the bold face
+    // look 14 draws a default button's caption in.
     DrawTextW(Host().Hdc(), caption_.c_str(), static_cast<int>(caption_.size()), &r, DT_CALCRECT | DT_WORDBREAK);
-    captionRect = r;
-    captionWidth = r.right - r.left;
-    captionHeight = r.bottom - r.top;
+    CaptionPlace place;
+    place.rect = r;
+    place.width = r.right - r.left;
+    place.height = r.bottom - r.top;
     int32_t dx = 0, dy = 0;
     switch (picturePosition_) {
         case PictureLeft:
@@ -67,9 +70,18 @@ void ctlAButton::CalcLayout() {
             break;
         default: break;
     }
-    OffsetRect(&captionRect, dx, dy);
-    pressedCaptionRect = captionRect;
-    OffsetRect(&pressedCaptionRect, 1, 1);
+    OffsetRect(&place.rect, dx, dy);
+    place.pressedRect = place.rect;
+    OffsetRect(&place.pressedRect, 1, 1);
+    return place;
+}
+
+void ctlAButton::CalcLayout() {
+    const CaptionPlace place = LayOutCaption();
+    captionRect = place.rect;
+    pressedCaptionRect = place.pressedRect;
+    captionWidth = place.width;
+    captionHeight = place.height;
     CalcPicturePos();
 }
 
@@ -138,24 +150,24 @@ void ctlAButton::DrawMaskedPicture(HDC dc, int32_t x, int32_t y, int32_t w, int3
     if (w == 0 || h == 0 || !picture) return;
     // The picture at w x h: a bitmap as it is, an icon drawn over the mask
     // colour so that its see-through parts take the key.
-    MemoryDC pictureDC(dc);
-    Bitmap iconCanvas;
+    win::MemoryDC pictureDC(dc);
+    win::Bitmap iconCanvas;
     HGDIOBJ previousPicture = nullptr;
     if (picture->Type() == ButtonPicture::kTypeBitmap) {
         previousPicture = SelectObject(pictureDC.Get(), picture->Bitmap());
     } else {
         iconCanvas.Reset(CreateCompatibleBitmap(dc, w, h));
         previousPicture = SelectObject(pictureDC.Get(), iconCanvas.Get());
-        Brush background(CreateSolidBrush(maskKeyColor));
+        win::Brush background(CreateSolidBrush(maskKeyColor));
         DrawIconEx(pictureDC.Get(), 0, 0, picture->Icon(), 0, 0, 0, background.Get(), DI_NORMAL);
     }
 
     // Copies of the destination and of the picture, read back as 24-bit rows.
-    MemoryDC destinationCopyDC(dc), pictureCopyDC(dc);
-    Bitmap destinationCopy(CreateCompatibleBitmap(dc, w, h)), pictureCopy(CreateCompatibleBitmap(dc, w, h));
+    win::MemoryDC destinationCopyDC(dc), pictureCopyDC(dc);
+    win::Bitmap destinationCopy(CreateCompatibleBitmap(dc, w, h)), pictureCopy(CreateCompatibleBitmap(dc, w, h));
     {
-        SelectGuard selectDestination(destinationCopyDC.Get(), destinationCopy.Get());
-        SelectGuard selectPicture(pictureCopyDC.Get(), pictureCopy.Get());
+        win::Selection selectDestination(destinationCopyDC.Get(), destinationCopy.Get());
+        win::Selection selectPicture(pictureCopyDC.Get(), pictureCopy.Get());
         BitBlt(destinationCopyDC.Get(), 0, 0, w, h, dc, x, y, SRCCOPY);
         BitBlt(pictureCopyDC.Get(), 0, 0, w, h, pictureDC.Get(), 0, 0, SRCCOPY);
     }

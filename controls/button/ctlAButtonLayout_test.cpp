@@ -17,8 +17,9 @@ namespace {
 
 // Fills the button's image with one opaque colour, then lays it out again.
 void GivePicture(PaintButton& b, int width, int height, COLORREF colour) {
-    ASSERT_TRUE(b.image->InitializeDIB(width, height));
-    uint8_t* bits = b.image->BitsPointer();
+    imaging::cls32bppDIB& image = ButtonStaging::Image(b);
+    ASSERT_TRUE(image.InitializeDIB(width, height));
+    uint8_t* bits = image.BitsPointer();
     for (int i = 0; i < width * height; ++i) {
         bits[i * 4 + 0] = GetBValue(colour);
         bits[i * 4 + 1] = GetGValue(colour);
@@ -27,7 +28,7 @@ void GivePicture(PaintButton& b, int width, int height, COLORREF colour) {
     }
     b.GetPictureSize();
     b.CalcLayout();
-    b.Redraw(b.lastState, true);
+    b.Redraw(b.Internals().lastState(), true);
 }
 
 // `over` drawn at `percent` on `under`, as a constant-alpha blend does it.
@@ -61,8 +62,8 @@ TEST(ButtonLayout, EmptyOrBlankCaptionCentresThePictureWhateverItsPosition) {
                 b.SetPicturePosition(position);
                 GivePicture(b, 21, 11, kRed);
             });
-            EXPECT_EQ(p.button.pictureX, 39) << "position " << position;
-            EXPECT_EQ(p.button.pictureY, 14) << "position " << position;
+            EXPECT_EQ(p.button.Internals().pictureX(), 39) << "position " << position;
+            EXPECT_EQ(p.button.Internals().pictureY(), 14) << "position " << position;
         }
     }
 }
@@ -91,10 +92,10 @@ TEST(ButtonLayout, CaptionAndPictureSitTogetherNearTheMiddle) {
             b.SetPicturePosition(c.position);
             if (c.pictureWidth > 0) GivePicture(b, c.pictureWidth, c.pictureHeight, kRed);
         });
-        const PaintButton& b = p.button;
-        SCOPED_TRACE(std::string(c.what) + ": caption at " + Describe(b.captionRect));
+        const ButtonInternals in = p.button.Internals();
+        SCOPED_TRACE(std::string(c.what) + ": caption at " + Describe(in.captionRect()));
         const int W = c.width, H = c.height, pw = c.pictureWidth, ph = c.pictureHeight;
-        const int cw = b.captionWidth, ch = b.captionHeight;
+        const int cw = in.captionWidth(), ch = in.captionHeight();
         ASSERT_GT(cw, 0);
         ASSERT_GT(ch, 0);
         int left = 1, top = 1, dx = 0, dy = 0;
@@ -122,22 +123,22 @@ TEST(ButtonLayout, CaptionAndPictureSitTogetherNearTheMiddle) {
                 dy = (H - (top + ch)) / 2;
                 break;
         }
-        EXPECT_EQ(b.captionRect.left, left + dx);
-        EXPECT_EQ(b.captionRect.top, top + dy);
-        EXPECT_EQ(b.captionRect.right, left + dx + cw);
-        EXPECT_EQ(b.captionRect.bottom, top + dy + ch);
-        EXPECT_EQ(b.pressedCaptionRect.left, b.captionRect.left + 1);
-        EXPECT_EQ(b.pressedCaptionRect.bottom, b.captionRect.bottom + 1);
+        EXPECT_EQ(in.captionRect().left, left + dx);
+        EXPECT_EQ(in.captionRect().top, top + dy);
+        EXPECT_EQ(in.captionRect().right, left + dx + cw);
+        EXPECT_EQ(in.captionRect().bottom, top + dy + ch);
+        EXPECT_EQ(in.pressedCaptionRect().left, in.captionRect().left + 1);
+        EXPECT_EQ(in.pressedCaptionRect().bottom, in.captionRect().bottom + 1);
         int x = (W - pw) / 2, y = (H - ph) / 2;
         switch (c.position) {
-            case PictureLeft: x = b.captionRect.left - pw - 4; break;
-            case PictureRight: x = b.captionRect.right + 4; break;
-            case PictureTop: y = b.captionRect.top - ph - 2; break;
-            case PictureBottom: y = b.captionRect.bottom + 2; break;
+            case PictureLeft: x = in.captionRect().left - pw - 4; break;
+            case PictureRight: x = in.captionRect().right + 4; break;
+            case PictureTop: y = in.captionRect().top - ph - 2; break;
+            case PictureBottom: y = in.captionRect().bottom + 2; break;
             default: break;
         }
-        EXPECT_EQ(b.pictureX, x);
-        EXPECT_EQ(b.pictureY, y);
+        EXPECT_EQ(in.pictureX(), x);
+        EXPECT_EQ(in.pictureY(), y);
     }
 }
 
@@ -164,10 +165,16 @@ TEST(ButtonLayout, GapsAndFocusInsetsScaleWithTheLayoutDpi) {
             });
             const PaintButton& b = p.button;
             switch (position) {
-                case PictureLeft: EXPECT_EQ(b.captionRect.left - (b.pictureX + 20), c.beside); break;
-                case PictureRight: EXPECT_EQ(b.pictureX - b.captionRect.right, c.beside); break;
-                case PictureTop: EXPECT_EQ(b.captionRect.top - (b.pictureY + 10), c.above); break;
-                default: EXPECT_EQ(b.pictureY - b.captionRect.bottom, c.above); break;
+                case PictureLeft:
+                    EXPECT_EQ(b.Internals().captionRect().left - (b.Internals().pictureX() + 20), c.beside);
+                    break;
+                case PictureRight:
+                    EXPECT_EQ(b.Internals().pictureX() - b.Internals().captionRect().right, c.beside);
+                    break;
+                case PictureTop:
+                    EXPECT_EQ(b.Internals().captionRect().top - (b.Internals().pictureY() + 10), c.above);
+                    break;
+                default: EXPECT_EQ(b.Internals().pictureY() - b.Internals().captionRect().bottom, c.above); break;
             }
         }
         struct Look {
@@ -178,8 +185,8 @@ TEST(ButtonLayout, GapsAndFocusInsetsScaleWithTheLayoutDpi) {
             PaintedButton p(100, 40, [&](PaintButton& b) { b.SetButtonType(look.type); });
             SCOPED_TRACE(look.type);
             const int offset = look.type == 14 ? 1 : 0;  // the gradient frame's rectangle sits one pixel in
-            EXPECT_EQ(p.button.focusRect.left, look.inset + offset);
-            EXPECT_EQ(p.button.focusRect.bottom, 40 - look.inset + offset);
+            EXPECT_EQ(p.button.Internals().focusRect().left, look.inset + offset);
+            EXPECT_EQ(p.button.Internals().focusRect().bottom, 40 - look.inset + offset);
         }
     }
     SetLayoutDpi(0);
@@ -191,20 +198,20 @@ TEST(ButtonLayout, UnknownPositionKeepsThePressedRectangleAsStartAndThePicturePl
         GivePicture(b, 20, 10, kRed);
     });
     PaintButton& b = p.button;
-    const RECT pressed = b.pressedCaptionRect;
-    const int x = b.pictureX, y = b.pictureY;
+    const RECT pressed = b.Internals().pressedCaptionRect();
+    const int x = b.Internals().pictureX(), y = b.Internals().pictureY();
     b.SetPicturePosition(7);
-    EXPECT_EQ(b.captionRect.left, pressed.left);
-    EXPECT_EQ(b.captionRect.top, pressed.top);
-    EXPECT_EQ(b.pictureX, x);
-    EXPECT_EQ(b.pictureY, y);
+    EXPECT_EQ(b.Internals().captionRect().left, pressed.left);
+    EXPECT_EQ(b.Internals().captionRect().top, pressed.top);
+    EXPECT_EQ(b.Internals().pictureX(), x);
+    EXPECT_EQ(b.Internals().pictureY(), y);
 }
 
 TEST(ButtonLayout, LongCaptionWrapsAtWordBreaks) {
     PaintedButton one(200, 60, [](PaintButton& b) { b.SetCaption(L"Save all"); });
     PaintedButton two(40, 60, [](PaintButton& b) { b.SetCaption(L"Save all"); });
-    EXPECT_GE(two.button.captionHeight, 2 * one.button.captionHeight);
-    EXPECT_LE(two.button.captionWidth, 37);
+    EXPECT_GE(two.button.Internals().captionHeight(), 2 * one.button.Internals().captionHeight());
+    EXPECT_LE(two.button.Internals().captionWidth(), 37);
 }
 
 // ---------------------------------------------------------------- the picture
@@ -225,14 +232,14 @@ TEST(ButtonPicture, OpacityAndOffsetFollowTheState) {
             switch (c.state) {
                 case State::Up: break;
                 case State::Over:
-                    b.isOver = true;
+                    ButtonStaging::SetPointerOver(b, true);
                     b.Redraw(kStateUp, true);
                     break;
                 case State::Down: b.Redraw(kStateDown, true); break;
                 case State::Disabled: b.SetEnabled(false); break;
             }
         });
-        const int x = p.button.pictureX + c.offset, y = p.button.pictureY + c.offset;
+        const int x = p.button.Internals().pictureX() + c.offset, y = p.button.Internals().pictureY() + c.offset;
         SCOPED_TRACE("opacity " + std::to_string(c.percent));
         EXPECT_TRUE(Near(p.At(x, y), Blend(kRed, kFace, c.percent)));
         EXPECT_TRUE(Near(p.At(x + 9, y + 9), Blend(kRed, kFace, c.percent)));
@@ -246,10 +253,10 @@ TEST(ButtonPicture, FlatSelectUnderThePointerRaisesThePictureOverAFaintCopy) {
         b.SetColorScheme(ClassicPalette);
         b.SetButtonType(FlatSelect);
         GivePicture(b, 10, 10, kRed);
-        b.isOver = true;
+        ButtonStaging::SetPointerOver(b, true);
         b.Redraw(kStateUp, true);
     });
-    const int x = p.button.pictureX, y = p.button.pictureY;
+    const int x = p.button.Internals().pictureX(), y = p.button.Internals().pictureY();
     const COLORREF fill = RGB(173, 173, 209);
     EXPECT_TRUE(Near(p.At(x - 1, y - 1), kRed)) << "the picture, up and left";
     EXPECT_TRUE(Near(p.At(x + 8, y + 8), kRed));
@@ -269,7 +276,7 @@ TEST(ButtonPicture, PictureBehindHasTheCaptionDrawnAgainOnTop) {
             b.SetCaption(L"HI");
             b.SetPicturePosition(PictureBehind);
             GivePicture(b, 80, 30, RGB(0, 255, 0));  // covers the whole button
-            b.isOver = over;
+            ButtonStaging::SetPointerOver(b, over);
             b.Redraw(kStateUp, true);
         });
         EXPECT_GT(p.CountOf(over ? textOver : text), 0) << "caption over the picture, over = " << over;
@@ -283,9 +290,9 @@ PictureRef HalfMaskedBitmap() {
     HDC screen = GetDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 10, 10);
     {
-        MemoryDC dc(screen);
-        SelectGuard select(dc.Get(), bitmap);
-        Brush mask(CreateSolidBrush(RGB(192, 192, 192))), blue(CreateSolidBrush(RGB(0, 0, 255)));
+        win::MemoryDC dc(screen);
+        win::Selection select(dc.Get(), bitmap);
+        win::Brush mask(CreateSolidBrush(RGB(192, 192, 192))), blue(CreateSolidBrush(RGB(0, 0, 255)));
         const RECT left{0, 0, 5, 10}, right{5, 0, 10, 10};
         FillRect(dc.Get(), &left, mask.Get());
         FillRect(dc.Get(), &right, blue.Get());
@@ -330,7 +337,7 @@ TEST(ButtonPicture, PictureOverReplacesThePictureWhenPressedOrDisabledWithItsMas
             switch (c.state) {
                 case State::Up: break;
                 case State::Over:
-                    b.isOver = true;
+                    ButtonStaging::SetPointerOver(b, true);
                     b.Redraw(kStateUp, true);
                     break;
                 case State::Down: b.Redraw(kStateDown, true); break;
@@ -338,7 +345,7 @@ TEST(ButtonPicture, PictureOverReplacesThePictureWhenPressedOrDisabledWithItsMas
             }
         });
         SCOPED_TRACE(c.what);
-        const int x = p.button.pictureX + c.offset, y = p.button.pictureY + c.offset;
+        const int x = p.button.Internals().pictureX() + c.offset, y = p.button.Internals().pictureY() + c.offset;
         if (!c.shown) {
             EXPECT_EQ(p.CountOf(blue), 0);
             continue;
@@ -364,11 +371,11 @@ TEST(ButtonPicture, PictureOverIconShowsTheFaceThroughItsTransparentParts) {
     // A 10 x 10 icon: the left half transparent, the right half blue.
     std::vector<uint8_t> maskBits(2 * 10, 0);                     // one bit a pixel, rows padded to 16 bits
     for (int row = 0; row < 10; ++row) maskBits[row * 2] = 0xF8;  // first five pixels: see-through
-    Bitmap mask(CreateBitmap(10, 10, 1, 1, maskBits.data()));
+    win::Bitmap mask(CreateBitmap(10, 10, 1, 1, maskBits.data()));
     std::vector<uint32_t> colourBits(100, 0);
     for (int row = 0; row < 10; ++row)
         for (int col = 5; col < 10; ++col) colourBits[row * 10 + col] = 0x000000FF;  // blue in B, G, R, A order
-    Bitmap colour(CreateBitmap(10, 10, 1, 32, colourBits.data()));
+    win::Bitmap colour(CreateBitmap(10, 10, 1, 32, colourBits.data()));
     ICONINFO info{TRUE, 0, 0, mask.Get(), colour.Get()};
     const PictureRef icon = ButtonPicture::FromHandle(ButtonPicture::kTypeIcon, CreateIconIndirect(&info));
     ASSERT_TRUE(icon);
@@ -382,7 +389,7 @@ TEST(ButtonPicture, PictureOverIconShowsTheFaceThroughItsTransparentParts) {
         GivePicture(b, 10, 10, kRed);
         b.Redraw(kStateDown, true);
     });
-    const int x = p.button.pictureX + 1, y = p.button.pictureY + 1;
+    const int x = p.button.Internals().pictureX() + 1, y = p.button.Internals().pictureY() + 1;
     EXPECT_EQ(p.At(x + 2, y + 5), face);
     EXPECT_EQ(p.At(x + 7, y + 5), blue);
     EXPECT_EQ(p.CountOf(blue), 50);

@@ -2,6 +2,8 @@
 // the edges, frames and fills drawn over the face, and where the caption and
 // the focus mark go among them.
 #include "ButtonPainter.h"
+#include "DrawingSurface.h"
+#include "Handles.h"
 
 #include <cmath>
 
@@ -48,7 +50,7 @@ void ButtonPainter::PaintLook(ctlAButton& button, LookState state) {
 }
 
 void ButtonPainter::PaintFramedBevel(LookState s) {
-    b.DrawCaption(s == kLookUp ? UpCaption() : s == kLookDown ? 2 : 3);
+    b.DrawCaption(CaptionFor(s, CaptionState::DisabledEmbossed));
     if (s == kLookDown)
         b.DrawBevel(b.shadowColor, b.highlightColor, b.shadowColor, b.highlightColor, 1, false);
     else
@@ -69,7 +71,7 @@ void ButtonPainter::PaintClassic(LookState s) {
             b.DrawBevel(b.highlightColor, b.darkShadowColor, b.lightColor, b.shadowColor, 0, false);
         }
     } else if (s == kLookDown) {
-        b.DrawCaption(2);
+        b.DrawCaption(CaptionState::Pressed);
         if (defaultFrame) {
             frame(0, 0, W, H, b.darkShadowColor);
             frame(1, 1, W - 2, H - 2, b.shadowColor);
@@ -78,7 +80,7 @@ void ButtonPainter::PaintClassic(LookState s) {
             b.DrawBevel(b.darkShadowColor, b.highlightColor, b.shadowColor, b.lightColor, 0, false);
         }
     } else {
-        b.DrawCaption(3);
+        b.DrawCaption(CaptionState::DisabledEmbossed);
         b.DrawBevel(b.highlightColor, b.darkShadowColor, b.lightColor, b.shadowColor, 0, false);
     }
 }
@@ -93,18 +95,18 @@ void ButtonPainter::DrawRim(const Rim& r) {
 }
 
 void ButtonPainter::PaintRoundedGradient(LookState s) {
-    constexpr COLORREF kFrame = 7552000;   // (0, 60, 115)
-    constexpr COLORREF kCorner = 8080656;  // (16, 77, 123)
     const COLORREF lf = b.lightFaceColor;
     if (s == kLookUp) {
         for (int32_t i = 1; i <= H; ++i) line(0, i, W, i, shift(lf, RowStep(25.0f, i), true));
         b.DrawCaption(UpCaption());
-        frame(0, 0, W, H, kFrame);
-        corners(kCorner);
+        frame(0, 0, W, H, button_colours::kRoundedFrame);
+        corners(button_colours::kRoundedCorner);
         if (b.isOver) {
-            DrawRim(Rim{3257087, 38631, 13562879, 9231359, 7064575});  // orange
+            namespace c = button_colours;
+            DrawRim(Rim{c::kHotRimFrame, c::kHotRimBottom, c::kHotRimTop, c::kHotRimSecond, c::kHotRimSides});
         } else if ((b.hasFocus || ShownAsDefault()) && b.showFocusRect_) {
-            DrawRim(Rim{15183500, 15696491, 16771022, 16242621, 15782325});  // blue
+            namespace c = button_colours;
+            DrawRim(Rim{c::kFocusRimFrame, c::kFocusRimBottom, c::kFocusRimTop, c::kFocusRimSecond, c::kFocusRimSides});
         } else {
             line(2, H - 2, W - 2, H - 2, shift(lf, -48, true));
             line(1, H - 3, W - 2, H - 3, shift(lf, -32, true));
@@ -118,9 +120,9 @@ void ButtonPainter::PaintRoundedGradient(LookState s) {
     } else if (s == kLookDown) {
         const COLORREF F = shift(lf, -32, true);
         for (int32_t i = 1; i <= H; ++i) line(0, H - i, W, H - i, shift(F, RowStep(25.0f, i), true));
-        b.DrawCaption(2);
-        frame(0, 0, W, H, kFrame);
-        corners(kCorner);
+        b.DrawCaption(CaptionState::Pressed);
+        frame(0, 0, W, H, button_colours::kRoundedFrame);
+        corners(button_colours::kRoundedCorner);
         line(2, H - 2, W - 2, H - 2, shift(F, 16, true));
         line(1, H - 3, W - 2, H - 3, shift(F, 10, true));
         line(W - 2, 2, W - 2, H - 2, shift(F, 5, true));
@@ -131,7 +133,7 @@ void ButtonPainter::PaintRoundedGradient(LookState s) {
         line(2, 2, 2, H - 2, shift(F, -22, true));
     } else {
         fill(0, 0, W, H, shift(lf, -24, true));
-        b.DrawCaption(5);
+        b.DrawCaption(CaptionState::DisabledTinted);
         frame(0, 0, W, H, shift(lf, -84, true));
         corners(shift(lf, -72, true));
     }
@@ -140,11 +142,10 @@ void ButtonPainter::PaintRoundedGradient(LookState s) {
 void ButtonPainter::PaintRoundedRaised(LookState s) {
     if (s == kLookDown) {
         const COLORREF sh = b.shadowColor;
-        fill(1, 1, W - 2, H - 2, shift(sh, -16));
+        const COLORREF pressedFill = shift(sh, -16);
+        fill(1, 1, W - 2, H - 2, pressedFill);
         // The pressed caption's effect takes the pressed fill as its base.
-        b.lightFaceColor = shift(sh, -16);
-        b.DrawCaption(2);
-        b.lightFaceColor = shift(b.faceColor, 48);
+        b.DrawCaption(CaptionState::Pressed, b.captionRect, b.pressedCaptionRect, pressedFill);
         frame(0, 0, W, H, b.darkShadowColor);
         frame(1, 1, W - 2, H - 2, shift(sh, -64));
         frame(2, 2, W - 4, H - 4, shift(sh, -32));
@@ -163,7 +164,7 @@ void ButtonPainter::PaintRoundedRaised(LookState s) {
         return;
     }
     fill(1, 1, W - 2, H - 2, b.lightColor);
-    b.DrawCaption(s == kLookUp ? UpCaption() : 3);
+    b.DrawCaption(CaptionFor(s, CaptionState::DisabledEmbossed));
     frame(0, 0, W, H, b.darkShadowColor);
     corners(b.darkShadowColor);
     line(1, 2, 2, 0, b.faceColor);
@@ -182,7 +183,8 @@ void ButtonPainter::PaintRoundedRaised(LookState s) {
 // Look 5 marks the focus with a frame round the caption.
 void ButtonPainter::CaptionFocusFrame() {
     if (!b.hasFocus || !b.showFocusRect_) return;
-    frame(b.captionRect.left - 2, b.captionRect.top - 1, b.captionWidth + 4, b.captionHeight + 2, 13408665);
+    frame(b.captionRect.left - 2, b.captionRect.top - 1, b.captionWidth + 4, b.captionHeight + 2,
+          button_colours::kCaptionFocusFrame);
 }
 
 void ButtonPainter::PaintThinFrame(LookState s) {
@@ -205,14 +207,14 @@ void ButtonPainter::PaintThinFrame(LookState s) {
         DrawCaptionAt(b, b.captionRect);
         CaptionFocusFrame();
     } else {
-        b.DrawCaption(4);
+        b.DrawCaption(CaptionState::DisabledFlat);
         frame(0, 0, W, H, b.shadowColor);
     }
 }
 
 void ButtonPainter::PaintSoftRaised(LookState s) {
     const COLORREF L8 = shift(b.lightColor, 8), sh = b.shadowColor;
-    b.DrawCaption(s == kLookUp ? UpCaption() : s == kLookDown ? 2 : 4);
+    b.DrawCaption(CaptionFor(s, CaptionState::DisabledFlat));
     if (s == kLookDown)
         b.DrawBevel(sh, L8, sh, L8, 0, false);
     else
@@ -221,7 +223,7 @@ void ButtonPainter::PaintSoftRaised(LookState s) {
 }
 
 void ButtonPainter::PaintThinRaised(LookState s) {
-    b.DrawCaption(s == kLookUp ? UpCaption() : s == kLookDown ? 2 : 3);
+    b.DrawCaption(CaptionFor(s, CaptionState::DisabledEmbossed));
     if (s == kLookDown)
         b.DrawBevel(b.shadowColor, b.highlightColor, 0, 0, 0, true);
     else
@@ -235,11 +237,11 @@ void ButtonPainter::PaintHotTrack(LookState s) {
         if (b.isOver) b.DrawBevel(b.highlightColor, b.shadowColor, 0, 0, 0, true);
         b.DrawFocus();
     } else if (s == kLookDown) {
-        b.DrawCaption(2);
+        b.DrawCaption(CaptionState::Pressed);
         b.DrawBevel(b.shadowColor, b.highlightColor, 0, 0, 0, true);
         b.DrawFocus();
     } else {
-        b.DrawCaption(3);
+        b.DrawCaption(CaptionState::DisabledEmbossed);
     }
 }
 
@@ -262,17 +264,17 @@ void ButtonPainter::PaintFlatSelect(LookState s) {
                                                               : ctlAButton::MixWithWhite(b.selectionColor, 128);
             fill(0, 0, W, H, c);
         }
-        b.DrawCaption(2);
+        b.DrawCaption(CaptionState::Pressed);
         frame(0, 0, W, H, b.selectionColor);
         b.DrawFocus();
     } else {
-        b.DrawCaption(4);
+        b.DrawCaption(CaptionState::DisabledFlat);
     }
 }
 
 void ButtonPainter::PaintTransparent(LookState s) {
-    if (b.backgroundDC) BitBlt(b.Dc(), 0, 0, W, H, b.backgroundDC, 0, 0, SRCCOPY);
-    b.DrawCaption(s == kLookUp ? UpCaption() : s == kLookDown ? 2 : 3);
+    if (const HDC background = b.BackgroundDc()) BitBlt(b.Dc(), 0, 0, W, H, background, 0, 0, SRCCOPY);
+    b.DrawCaption(CaptionFor(s, CaptionState::DisabledEmbossed));
     if (s != kLookDisabled) b.DrawFocus();
 }
 
@@ -282,11 +284,11 @@ void ButtonPainter::PaintHotClassic(LookState s) {
         if (b.isOver) b.DrawBevel(b.highlightColor, b.darkShadowColor, b.lightColor, b.shadowColor, 0, false);
         b.DrawFocus();
     } else if (s == kLookDown) {
-        b.DrawCaption(2);
+        b.DrawCaption(CaptionState::Pressed);
         b.DrawBevel(b.darkShadowColor, b.highlightColor, b.shadowColor, b.lightColor, 0, false);
         b.DrawFocus();
     } else {
-        b.DrawCaption(3);
+        b.DrawCaption(CaptionState::DisabledEmbossed);
     }
 }
 
@@ -297,10 +299,10 @@ void ButtonPainter::PaintOval(LookState s) {
         b.DrawFocusEllipse();
     } else if (s == kLookDown) {
         b.DrawEllipse(0, 0, W, H, b.darkShadowColor, shift(b.faceColor, -32));
-        b.DrawCaption(2);
+        b.DrawCaption(CaptionState::Pressed);
         b.DrawFocusEllipse();
     } else {
-        b.DrawCaption(3);  // the face inside the elliptic window is all that shows
+        b.DrawCaption(CaptionState::DisabledEmbossed);  // the face inside the elliptic window is all that shows
     }
 }
 
@@ -321,19 +323,18 @@ void ButtonPainter::PaintGradientFramed(LookState s) {
             fill(0, 0, W, H, b.lightColor);
         else
             GradientRows();
-        // Shown as default, the caption is bold: the font switch lays the
-        // caption out for the bold face, with painting held off meanwhile.
-        const bool bold = ShownAsDefault();
-        bool keptBold = false;
-        if (bold) {
-            b.refreshAllowed = false;
-            keptBold = b.FontBold();
-            b.SetFontBold(true);
-        }
-        b.DrawCaption(UpCaption());
-        if (bold) {
-            b.SetFontBold(keptBold);
-            b.refreshAllowed = true;
+        // Shown as default, the caption is bold: laid out and drawn in the
+        // bold face of the button's font, which the button keeps as it is.
+        if (ShownAsDefault()) {
+            FontSpec boldSpec = b.Font();
+            boldSpec.bold = true;
+            boldSpec.weight = 0;  // the flag decides, as FontBold does
+            const win::Font bold = CreateFontFor(boldSpec);
+            win::Selection selectBold(b.Dc(), bold.Get());
+            const ctlAButton::CaptionPlace place = b.LayOutCaption();
+            b.DrawCaption(UpCaption(), place.rect, place.pressedRect, b.CaptionEffectBase());
+        } else {
+            b.DrawCaption(UpCaption());
         }
         GradientFrames();
         b.DrawFocus();
@@ -342,12 +343,12 @@ void ButtonPainter::PaintGradientFramed(LookState s) {
         frame(0, 0, W, H, shift(b.shadowColor, -48));
         line(2, H - 2, W - 2, H - 2, b.highlightColor);
         line(W - 2, 2, W - 2, H - 1, b.highlightColor);
-        b.DrawCaption(7);
+        b.DrawCaption(CaptionState::PressedLight);
         b.DrawFocus();
     } else {
         GradientRows();
         GradientFrames();
-        b.DrawCaption(6);
+        b.DrawCaption(CaptionState::DisabledLight);
     }
 }
 

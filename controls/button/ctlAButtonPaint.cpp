@@ -5,9 +5,8 @@
 #include "ctlAButton.h"
 
 #include "ButtonPainter.h"
-#include "GdiHandles.h"
-
-#include <olectl.h>
+#include "Graphics.h"
+#include "Handles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,19 +49,15 @@ COLORREF ctlAButton::MixWithWhite(COLORREF colour, int32_t amount) {
     return Pack(mix(RedOf(colour)), mix(GreenOf(colour)), mix(BlueOf(colour)));
 }
 
-COLORREF ctlAButton::TranslateColor(uint32_t colour) {
-    COLORREF rgb = 0;
-    if (FAILED(OleTranslateColor(static_cast<OLE_COLOR>(colour), nullptr, &rgb))) return 0;
-    return rgb;
-}
+void ctlAButton::RecalcColors() { RecalcColorsFrom(backColor_); }
 
-void ctlAButton::RecalcColors() {
+void ctlAButton::RecalcColorsFrom(uint32_t back) {
     // Rows in order: the derived ones use the face just set.
     switch (colorScheme_) {
         case CustomColors:
-            faceColor = TranslateColor(backColor_);
-            textColor = TranslateColor(foreColor_);
-            textOverColor = TranslateColor(foreOver_);
+            faceColor = win::TranslateColour(back);
+            textColor = win::TranslateColour(foreColor_);
+            textOverColor = win::TranslateColour(foreOver_);
             shadowColor = ShiftColor(faceColor, -64);
             lightColor = ShiftColor(faceColor, 31);
             highlightColor = ShiftColor(faceColor, 47);
@@ -71,19 +66,19 @@ void ctlAButton::RecalcColors() {
             selectionLightColor = faceColor;
             break;
         case ClassicPalette:
-            faceColor = 12632256;  // (192, 192, 192)
-            textColor = 0;
-            textOverColor = 0;
-            shadowColor = 8421504;      // (128, 128, 128)
-            lightColor = 14671839;      // (223, 223, 223)
-            highlightColor = 16777215;  // (255, 255, 255)
-            darkShadowColor = 0;
-            selectionColor = 8388608;        // (0, 0, 128)
-            selectionLightColor = 13741485;  // (173, 173, 209)
+            faceColor = button_colours::kClassicFace;
+            textColor = button_colours::kClassicText;
+            textOverColor = button_colours::kClassicText;
+            shadowColor = button_colours::kClassicShadow;
+            lightColor = button_colours::kClassicLight;
+            highlightColor = button_colours::kClassicHighlight;
+            darkShadowColor = button_colours::kClassicDarkShadow;
+            selectionColor = button_colours::kClassicSelection;
+            selectionLightColor = button_colours::kClassicSelectionLight;
             break;
         case ContainerColors: {
             // The colours the parent window paints with.
-            WindowDC parentDC(GetParent(hWnd()));
+            win::WindowDC parentDC(GetParent(hWnd()));
             if (parentDC) {
                 const COLORREF back = GetBkColor(parentDC.Get());
                 if (back != CLR_INVALID) faceColor = back;
@@ -111,7 +106,7 @@ void ctlAButton::RecalcColors() {
             selectionLightColor = MixWithWhite(selectionColor, 176);
             break;
     }
-    maskKeyColor = TranslateColor(maskColor_);
+    maskKeyColor = win::TranslateColour(maskColor_);
     lightFaceColor = ShiftColor(faceColor, 48, buttonType_ == RoundedGradient);
 }
 
@@ -119,7 +114,7 @@ void ctlAButton::RecalcColors() {
 
 void ctlAButton::DrawBox(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF colour, bool frameOnly) {
     const RECT r{x, y, x + w, y + h};
-    Brush brush(CreateSolidBrush(colour));
+    win::Brush brush(CreateSolidBrush(colour));
     if (!brush) return;
     if (frameOnly)
         FrameRect(Dc(), &r, brush.Get());
@@ -129,19 +124,19 @@ void ctlAButton::DrawBox(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF co
 
 void ctlAButton::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour) {
     const HDC dc = Dc();
-    Pen pen(CreatePen(PS_SOLID, 1, colour));
+    win::Pen pen(CreatePen(PS_SOLID, 1, colour));
     if (!pen) return;
-    SelectGuard select(dc, pen.Get());
+    win::Selection select(dc, pen.Get());
     MoveToEx(dc, x1, y1, nullptr);
     LineTo(dc, x2, y2);
 }
 
 void ctlAButton::DrawEllipse(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF penColour, COLORREF brushColour) {
     const HDC dc = Dc();
-    Brush brush(CreateSolidBrush(brushColour));
-    Pen pen(CreatePen(PS_SOLID, 2, penColour));
-    SelectGuard selectBrush(dc, brush.Get());
-    SelectGuard selectPen(dc, pen.Get());
+    win::Brush brush(CreateSolidBrush(brushColour));
+    win::Pen pen(CreatePen(PS_SOLID, 2, penColour));
+    win::Selection selectBrush(dc, brush.Get());
+    win::Selection selectPen(dc, pen.Get());
     Ellipse(dc, x, y, x + w, y + h);
 }
 
@@ -149,15 +144,13 @@ void ctlAButton::DrawBevel(COLORREF c1, COLORREF c2, COLORREF c3, COLORREF c4, i
     const HDC dc = Dc();
     const int32_t a = inset, xr = clientWidth - 1 - a, yb = clientHeight - 1 - a;
     // One pen per colour; the DC's own pen goes back before they are deleted.
-    Pen p1(CreatePen(PS_SOLID, 1, c1)), p2(CreatePen(PS_SOLID, 1, c2)), p3, p4;
+    win::Pen p1(CreatePen(PS_SOLID, 1, c1)), p2(CreatePen(PS_SOLID, 1, c2)), p3, p4;
     if (!oneLine) {
         p3.Reset(CreatePen(PS_SOLID, 1, c3));
         p4.Reset(CreatePen(PS_SOLID, 1, c4));
     }
-    const HGDIOBJ previous = GetCurrentObject(dc, OBJ_PEN);
-    auto use = [dc](const Pen& pen) {
-        if (pen) SelectObject(dc, pen.Get());
-    };
+    win::Selection pens(dc);
+    auto use = [&pens](const win::Pen& pen) { pens.Select(pen.Get()); };
     use(p1);  // outer top-left
     MoveToEx(dc, a, yb, nullptr);
     LineTo(dc, a, a);
@@ -174,7 +167,6 @@ void ctlAButton::DrawBevel(COLORREF c1, COLORREF c2, COLORREF c3, COLORREF c4, i
         LineTo(dc, xr - 1, yb - 1);
         LineTo(dc, a, yb - 1);
     }
-    if (previous) SelectObject(dc, previous);
 }
 
 void ctlAButton::DrawFocus() {
@@ -189,10 +181,10 @@ void ctlAButton::DrawFocusEllipse() {
     if (!showFocusRect_ || !hasFocus) return;
     const HDC dc = Dc();
     LOGBRUSH colour{BS_SOLID, textColor, 0};
-    Pen pen(ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &colour, 0, nullptr));
+    win::Pen pen(ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &colour, 0, nullptr));
     if (!pen) return;
-    SelectGuard selectPen(dc, pen.Get());
-    SelectGuard selectBrush(dc, GetStockObject(NULL_BRUSH));
+    win::Selection selectPen(dc, pen.Get());
+    win::Selection selectBrush(dc, GetStockObject(NULL_BRUSH));
     Ellipse(dc, 3, 3, clientWidth - 3, clientHeight - 3);
 }
 
@@ -204,56 +196,56 @@ void ButtonPainter::DrawCaptionAt(ctlAButton& button, const RECT& r) {
               DT_WORDBREAK | DT_VCENTER | DT_CENTER);
 }
 
-void ctlAButton::DrawCaption(uint32_t captionState) {
+void ctlAButton::DrawCaption(CaptionState captionState) {
+    DrawCaption(captionState, captionRect, pressedCaptionRect, CaptionEffectBase());
+}
+
+void ctlAButton::DrawCaption(CaptionState captionState, const RECT& r0, const RECT& r1, COLORREF effectBase) {
     lastCaptionState = captionState;
-    const RECT& r0 = captionRect;
-    const RECT& r1 = pressedCaptionRect;  // one pixel right and down
     auto draw = [this](COLORREF colour, const RECT& r) {
         ButtonPainter::SetCaptionColour(*this, colour);
         ButtonPainter::DrawCaptionAt(*this, r);
     };
     switch (captionState) {
-        case 0:  // normal
-            DrawCaptionEffect(r0);
+        case CaptionState::Normal:
+            DrawCaptionEffect(r0, effectBase);
             draw(textColor, r0);
             break;
-        case 1:  // over
-            DrawCaptionEffect(r0);
+        case CaptionState::Over:
+            DrawCaptionEffect(r0, effectBase);
             draw(textOverColor, r0);
             break;
-        case 2:  // down
-            DrawCaptionEffect(r1);
+        case CaptionState::Pressed:
+            DrawCaptionEffect(r1, effectBase);
             draw(buttonType_ == RoundedRaised ? lightColor : textOverColor, r1);
             break;
-        case 3:  // disabled, embossed
+        case CaptionState::DisabledEmbossed:
             draw(highlightColor, r1);
             draw(shadowColor, r0);
             break;
-        case 4:  // disabled, flat
-            draw(shadowColor, r0);
-            break;
-        case 5:  // disabled, tinted (look 3)
-            draw(ShiftColor(lightFaceColor, -104, true), r0);
-            break;
-        case 6:  // disabled, light (look 14)
+        case CaptionState::DisabledFlat: draw(shadowColor, r0); break;
+        case CaptionState::DisabledTinted: draw(ShiftColor(lightFaceColor, -104, true), r0); break;
+        case CaptionState::DisabledLight:
             draw(highlightColor, r1);
             draw(faceColor, r0);
             break;
-        case 7:  // down, light (look 14)
+        case CaptionState::PressedLight:
             draw(ShiftColor(shadowColor, -50), r1);
             draw(highlightColor, r0);
             break;
-        default: break;
     }
 }
 
-void ctlAButton::DrawCaptionEffect(const RECT& r) {
-    if (specialEffect_ <= 0) return;
-    COLORREF base = faceColor;
+COLORREF ctlAButton::CaptionEffectBase() const {
     if (buttonType_ == RoundedGradient || buttonType_ == RoundedRaised || buttonType_ == GradientFramed)
-        base = lightFaceColor;
-    else if (lastState == kStateUp && colorScheme_ != CustomColors && buttonType_ == FlatSelect && isOver)
-        base = selectionLightColor;  // the fill of look 9 under the pointer
+        return lightFaceColor;
+    if (lastState == kStateUp && colorScheme_ != CustomColors && buttonType_ == FlatSelect && isOver)
+        return selectionLightColor;  // the fill of look 9 under the pointer
+    return faceColor;
+}
+
+void ctlAButton::DrawCaptionEffect(const RECT& r, COLORREF base) {
+    if (specialEffect_ <= 0) return;
     const bool sunken = specialEffect_ == EffectSunken;
     RECT q = r;
     OffsetRect(&q, 1, 1);
@@ -278,11 +270,7 @@ void ctlAButton::Redraw(uint8_t state, bool forced) {
 
     // Under the pointer the custom scheme derives every role from BackOver.
     const bool overColours = colorScheme_ == CustomColors && isOver;
-    const uint32_t keptBackColor = backColor_;
-    if (overColours) {
-        backColor_ = backOver_;
-        RecalcColors();
-    }
+    if (overColours) RecalcColorsFrom(backOver_);
     DrawBox(0, 0, clientWidth, clientHeight, faceColor, false);
     if (!enabled_) {
         ButtonPainter::PaintLook(*this, ButtonPainter::kLookDisabled);
@@ -294,10 +282,7 @@ void ctlAButton::Redraw(uint8_t state, bool forced) {
         ButtonPainter::PaintLook(*this, ButtonPainter::kLookUp);
         DrawPicture(kPictureUp);
     }
-    if (overColours) {
-        backColor_ = keptBackColor;
-        RecalcColors();
-    }
+    if (overColours) RecalcColors();
     Host().Invalidate();
     AnnounceState();
 }

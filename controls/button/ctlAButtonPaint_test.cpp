@@ -73,12 +73,25 @@ TEST(ButtonColours, MixWithWhiteMovesEachChannelTowardsWhite) {
         EXPECT_TRUE(SameColour(PaintButton::MixWithWhite(c.colour, c.amount), c.expected)) << Describe(c.colour);
 }
 
-TEST(ButtonColours, TranslateColorReadsSystemColoursAndGivesBlackForBadValues) {
-    EXPECT_EQ(PaintButton::TranslateColor(RGB(1, 2, 3)), RGB(1, 2, 3));
-    EXPECT_EQ(PaintButton::TranslateColor(0x80000000u | COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(PaintButton::TranslateColor(0x80000000u | COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHT));
-    EXPECT_EQ(PaintButton::TranslateColor(0x800000FFu), 0u) << "no such system colour";
-    EXPECT_EQ(PaintButton::TranslateColor(0x7F000000u), 0u) << "not a colour value";
+// Colour values reach the colour roles translated: system colours read from
+// the system, values that name no colour black.
+TEST(ButtonColours, ColourValuesAreTranslatedSystemColoursReadAndBadValuesBlack) {
+    struct Case {
+        const char* what;
+        uint32_t value;
+        COLORREF expected;
+    };
+    const Case cases[] = {
+        {"plain", RGB(1, 2, 3), RGB(1, 2, 3)},
+        {"face", 0x80000000u | COLOR_BTNFACE, GetSysColor(COLOR_BTNFACE)},
+        {"highlight", 0x80000000u | COLOR_HIGHLIGHT, GetSysColor(COLOR_HIGHLIGHT)},
+        {"no such system colour", 0x800000FFu, 0},
+        {"not a colour value", 0x7F000000u, 0},
+    };
+    for (const Case& c : cases) {
+        PaintedButton p(20, 10, [&](PaintButton& b) { b.SetMaskColor(c.value); });
+        EXPECT_EQ(p.button.Internals().maskKeyColor(), c.expected) << c.what;
+    }
 }
 
 // ---------------------------------------------------------------- colour roles
@@ -132,15 +145,15 @@ TEST(ButtonColours, RolesFollowTheScheme) {
         });
         const PaintButton& b = p.button;
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(SameColour(b.faceColor, c.expected.face)) << "face";
-        EXPECT_TRUE(SameColour(b.textColor, c.expected.text)) << "text";
-        EXPECT_TRUE(SameColour(b.textOverColor, c.expected.textOver)) << "textOver";
-        EXPECT_TRUE(SameColour(b.shadowColor, c.expected.shadow)) << "shadow";
-        EXPECT_TRUE(SameColour(b.lightColor, c.expected.light)) << "light";
-        EXPECT_TRUE(SameColour(b.highlightColor, c.expected.highlight)) << "highlight";
-        EXPECT_TRUE(SameColour(b.darkShadowColor, c.expected.darkShadow)) << "darkShadow";
-        EXPECT_TRUE(SameColour(b.selectionColor, c.expected.selection)) << "selection";
-        EXPECT_TRUE(SameColour(b.selectionLightColor, c.expected.selectionLight)) << "selectionLight";
+        EXPECT_TRUE(SameColour(b.Internals().faceColor(), c.expected.face)) << "face";
+        EXPECT_TRUE(SameColour(b.Internals().textColor(), c.expected.text)) << "text";
+        EXPECT_TRUE(SameColour(b.Internals().textOverColor(), c.expected.textOver)) << "textOver";
+        EXPECT_TRUE(SameColour(b.Internals().shadowColor(), c.expected.shadow)) << "shadow";
+        EXPECT_TRUE(SameColour(b.Internals().lightColor(), c.expected.light)) << "light";
+        EXPECT_TRUE(SameColour(b.Internals().highlightColor(), c.expected.highlight)) << "highlight";
+        EXPECT_TRUE(SameColour(b.Internals().darkShadowColor(), c.expected.darkShadow)) << "darkShadow";
+        EXPECT_TRUE(SameColour(b.Internals().selectionColor(), c.expected.selection)) << "selection";
+        EXPECT_TRUE(SameColour(b.Internals().selectionLightColor(), c.expected.selectionLight)) << "selectionLight";
     }
 }
 
@@ -156,8 +169,8 @@ TEST(ButtonColours, LightFaceScalesBlueOnlyForTheRoundedGradientAndMaskKeyIsTran
             b.SetMaskColor(0x80000000u | COLOR_WINDOW);
             b.SetColorScheme(CustomColors);
         });
-        EXPECT_TRUE(SameColour(p.button.lightFaceColor, c.expected)) << "look " << c.look;
-        EXPECT_EQ(p.button.maskKeyColor, GetSysColor(COLOR_WINDOW));
+        EXPECT_TRUE(SameColour(p.button.Internals().lightFaceColor(), c.expected)) << "look " << c.look;
+        EXPECT_EQ(p.button.Internals().maskKeyColor(), GetSysColor(COLOR_WINDOW));
     }
 }
 
@@ -171,16 +184,16 @@ void PaintIn(PaintButton& b, Paint how) {
     switch (how) {
         case Paint::Up: break;
         case Paint::Over:
-            b.isOver = true;
+            ButtonStaging::SetPointerOver(b, true);
             b.Redraw(kStateUp, true);
             break;
         case Paint::Focused:
-            b.hasFocus = true;
+            ButtonStaging::SetFocused(b, true);
             b.Redraw(kStateUp, true);
             break;
         case Paint::Down: b.Redraw(kStateDown, true); break;
         case Paint::DownOver:
-            b.isOver = true;
+            ButtonStaging::SetPointerOver(b, true);
             b.Redraw(kStateDown, true);
             break;
         case Paint::Disabled: b.SetEnabled(false); break;
@@ -504,10 +517,10 @@ TEST(ButtonLooks, FocusMarkShowsWhereTheLookAndSettingsAskForIt) {
             if (c.asDefault) PaintIn(b, Paint::DefaultUp);
         });
         PaintButton& b = p.button;
-        const RECT focus = b.focusRect;
+        const RECT focus = b.Internals().focusRect();
         std::vector<COLORREF> before;
         for (int x = focus.left; x < focus.right; ++x) before.push_back(p.At(x, focus.top));
-        b.hasFocus = true;
+        ButtonStaging::SetFocused(b, true);
         b.Redraw(kStateUp, true);
         int changed = 0;
         for (int x = focus.left; x < focus.right; ++x) changed += p.At(x, focus.top) != before[x - focus.left];
@@ -521,13 +534,13 @@ TEST(ButtonLooks, ThinFrameMarksTheFocusWithAFrameRoundTheCaption) {
             b.SetColorScheme(ClassicPalette);
             b.SetButtonType(ThinFrame);
             b.SetCaption(L"OK");
-            b.hasFocus = true;
+            ButtonStaging::SetFocused(b, true);
             PaintIn(b, how);
         });
-        const RECT& r = p.button.captionRect;
+        const RECT& r = p.button.Internals().captionRect();
         const COLORREF frame = RGB(153, 153, 204);
         EXPECT_TRUE(SameColour(p.At(r.left - 2, r.top), frame));
-        EXPECT_TRUE(SameColour(p.At(r.left + p.button.captionWidth + 1, r.top), frame));
+        EXPECT_TRUE(SameColour(p.At(r.left + p.button.Internals().captionWidth() + 1, r.top), frame));
         EXPECT_TRUE(SameColour(p.At(r.left, r.top - 1), frame));
     }
 }
@@ -559,14 +572,19 @@ struct Copy {
 
 TEST(ButtonCaption, EachCaptionStateDrawsItsColoursAtItsOffsets) {
     struct Case {
-        uint32_t state;
+        CaptionState state;
         std::vector<Copy> copies;
     };
+    using enum CaptionState;
     const Case cases[] = {
-        {0, {{kText, 0, 0, true}}},      {1, {{kTextOver, 0, 0, true}}},
-        {2, {{kTextOver, 1, 1, true}}},  {3, {{Grey(147), 1, 1, false}, {Grey(36), 0, 0, true}}},
-        {4, {{Grey(36), 0, 0, true}}},   {5, {{RGB(44, 44, 68), 0, 0, true}}},
-        {6, {{Grey(147), 1, 1, false}}}, {7, {{Grey(0), 1, 1, false}, {Grey(147), 0, 0, true}}},
+        {Normal, {{kText, 0, 0, true}}},
+        {Over, {{kTextOver, 0, 0, true}}},
+        {Pressed, {{kTextOver, 1, 1, true}}},
+        {DisabledEmbossed, {{Grey(147), 1, 1, false}, {Grey(36), 0, 0, true}}},
+        {DisabledFlat, {{Grey(36), 0, 0, true}}},
+        {DisabledTinted, {{RGB(44, 44, 68), 0, 0, true}}},
+        {DisabledLight, {{Grey(147), 1, 1, false}}},
+        {PressedLight, {{Grey(0), 1, 1, false}, {Grey(147), 0, 0, true}}},
     };
     PaintedButton reference(80, 30, CaptionColours);
     const RECT base = reference.BoundsOf(kText);
@@ -575,11 +593,11 @@ TEST(ButtonCaption, EachCaptionStateDrawsItsColoursAtItsOffsets) {
         PaintedButton p(80, 30, CaptionColours);
         p.button.Redraw(kStateUp, true);
         p.button.DrawCaption(c.state);  // over the normal caption: look only at the new colours
-        EXPECT_EQ(p.button.lastCaptionState, c.state);
+        EXPECT_EQ(p.button.Internals().lastCaptionState(), c.state);
         for (const Copy& copy : c.copies) {
             const RECT got = p.BoundsOf(copy.colour);
-            SCOPED_TRACE("state " + std::to_string(c.state) + " colour " + Describe(copy.colour) + " at " +
-                         Describe(got));
+            SCOPED_TRACE("state " + std::to_string(static_cast<int>(c.state)) + " colour " + Describe(copy.colour) +
+                         " at " + Describe(got));
             EXPECT_EQ(got.right, base.right + copy.dx);
             EXPECT_EQ(got.bottom, base.bottom + copy.dy);
             if (copy.whole) {
@@ -641,7 +659,7 @@ TEST(ButtonCaption, RoundedRaisedPressedDrawsLightTextOverAnEffectOfThePressedFi
     });
     EXPECT_GT(p.CountOf(kLight), 0) << "caption in the light colour";
     EXPECT_GT(p.CountOf(Grey(72)), 0) << "shadow copy: (shadow - 16) - 40";
-    EXPECT_TRUE(SameColour(p.button.lightFaceColor, Grey(240))) << "lightFace put back after the caption";
+    EXPECT_TRUE(SameColour(p.button.Internals().lightFaceColor(), Grey(240))) << "lightFace put back after the caption";
 }
 
 TEST(ButtonCaption, NoLookTenCaptionAndThinFramePressedCaptionStaysInPlace) {
@@ -666,7 +684,8 @@ TEST(ButtonCaption, NoLookTenCaptionAndThinFramePressedCaptionStaysInPlace) {
     EXPECT_EQ(downText.left, upText.left);
     EXPECT_EQ(downText.top, upText.top);
     EXPECT_EQ(down.CountOf(Grey(60)), 0) << "no effect when pressed";
-    EXPECT_EQ(down.button.lastCaptionState, 0u) << "the caption state is left as it was";
+    EXPECT_EQ(down.button.Internals().lastCaptionState(), CaptionState::Normal)
+        << "the caption state is left as it was";
 }
 
 TEST(ButtonCaption, GradientFramedShownAsDefaultDrawsABoldCaptionAndPutsTheWeightBack) {
@@ -681,8 +700,9 @@ TEST(ButtonCaption, GradientFramedShownAsDefaultDrawsABoldCaptionAndPutsTheWeigh
     });
     EXPECT_GT(asDefault.CountOf(kText), plain.CountOf(kText)) << "bold strokes are wider";
     EXPECT_FALSE(asDefault.button.FontBold());
-    EXPECT_TRUE(asDefault.button.refreshAllowed);
-    EXPECT_EQ(asDefault.button.captionWidth, plain.button.captionWidth) << "layout for the normal weight again";
+    EXPECT_TRUE(asDefault.button.Internals().refreshAllowed());
+    EXPECT_EQ(asDefault.button.Internals().captionWidth(), plain.button.Internals().captionWidth())
+        << "layout for the normal weight again";
 }
 
 // ---------------------------------------------------------------- the paint procedure
@@ -693,14 +713,14 @@ TEST(ButtonRedraw, CustomSchemeUnderThePointerPaintsFromBackOverAndKeepsBackColo
         b.SetBackColor(Grey(100));
         b.SetBackOver(RGB(200, 160, 120));
         b.SetColorScheme(CustomColors);
-        b.isOver = true;
+        ButtonStaging::SetPointerOver(b, true);
         b.Redraw(kStateUp, true);
     });
     EXPECT_TRUE(SameColour(p.At(30, 12), RGB(200, 160, 120))) << "face";
     EXPECT_TRUE(SameColour(p.At(0, 12), RGB(8, 0, 0))) << "dark frame from BackOver - 192";
     EXPECT_TRUE(SameColour(p.At(1, 12), RGB(247, 207, 167))) << "highlight from BackOver + 47";
     EXPECT_EQ(p.button.BackColor(), Grey(100));
-    EXPECT_TRUE(SameColour(p.button.faceColor, Grey(100))) << "roles derived from BackColor again";
+    EXPECT_TRUE(SameColour(p.button.Internals().faceColor(), Grey(100))) << "roles derived from BackColor again";
 }
 
 TEST(ButtonRedraw, TwoStateButtonWithValuePaintsDownOnEveryPaint) {
@@ -712,10 +732,94 @@ TEST(ButtonRedraw, TwoStateButtonWithValuePaintsDownOnEveryPaint) {
     EXPECT_TRUE(SameColour(p.At(1, 12), kHigh)) << "value alone paints nothing down";
     p.button.SetCheckBoxBehaviour(true);
     EXPECT_TRUE(SameColour(p.At(1, 12), kShadow)) << "down";
-    p.button.hasFocus = true;
+    ButtonStaging::SetFocused(p.button, true);
     p.button.Redraw(kStateUp, true);  // as a focus change does
     EXPECT_TRUE(SameColour(p.At(1, 12), kShadow)) << "still down";
-    EXPECT_EQ(p.button.lastState, kStateDown);
+    EXPECT_EQ(p.button.Internals().lastState(), kStateDown);
+}
+
+namespace {
+
+// What a paint must leave as it found it: every stored property (the font
+// with its exact weight among them), the colour roles and the caption's place.
+struct Unpainted {
+    std::vector<PropertyBag::Entry> stored;
+    std::vector<COLORREF> roles;
+    RECT caption;
+    friend bool operator==(const Unpainted& a, const Unpainted& b) {
+        return a.stored == b.stored && a.roles == b.roles && EqualRect(&a.caption, &b.caption);
+    }
+};
+
+Unpainted UnpaintedState(PaintButton& b) {
+    PropertyBag bag;
+    b.Host().SaveProperties(bag);
+    const ButtonInternals in = b.Internals();
+    return {
+        bag.Entries(),
+        {in.faceColor(), in.textColor(), in.textOverColor(), in.shadowColor(), in.lightColor(), in.highlightColor(),
+         in.darkShadowColor(), in.selectionColor(), in.selectionLightColor(), in.maskKeyColor(), in.lightFaceColor()},
+        in.captionRect()};
+}
+
+std::vector<uint32_t> Pixels(const PaintedButton& p) {
+    const uint32_t* bits = p.button.Host().Surface().Bits();
+    return std::vector<uint32_t>(bits, bits + static_cast<size_t>(p.Width()) * p.Height());
+}
+
+}  // namespace
+
+// A paint draws from the state and changes none of it: the same paint twice,
+// or after a paint of the other state, gives the same pixels. The font has an
+// explicit weight below bold, which a bold switch by way of the font
+// properties would lose; the custom scheme has an over colour of its own.
+TEST(ButtonRedraw, PaintingLeavesTheStateAsItWasAndRepeatsItsPixels) {
+    enum class Setting { Plain, Over, Focused, Default, Disabled };
+    const Setting settings[] = {Setting::Plain, Setting::Over, Setting::Focused, Setting::Default, Setting::Disabled};
+    for (int32_t look = FramedBevel; look <= GradientFramed; ++look) {
+        for (Setting setting : settings) {
+            SCOPED_TRACE("look " + std::to_string(look) + " setting " + std::to_string(static_cast<int>(setting)));
+            PaintedButton p(90, 32, [&](PaintButton& b) {
+                FontSpec font = b.Font();
+                font.weight = 500;
+                b.SetFont(font);
+                b.SetBackColor(RGB(90, 120, 150));
+                b.SetBackOver(RGB(200, 170, 110));
+                b.SetColorScheme(CustomColors);
+                b.SetButtonType(look);
+                b.SetSpecialEffect(EffectRaised);
+                b.SetCaption(L"Go &on");
+                switch (setting) {
+                    case Setting::Plain: break;
+                    case Setting::Over: ButtonStaging::SetPointerOver(b, true); break;
+                    case Setting::Focused: ButtonStaging::SetFocused(b, true); break;
+                    case Setting::Default: {
+                        AmbientProperties ambient = b.Host().Ambient();
+                        ambient.displayAsDefault = true;
+                        b.Host().SetAmbient(ambient);
+                        break;
+                    }
+                    case Setting::Disabled: b.SetEnabled(false); break;
+                }
+            });
+            PaintButton& b = p.button;
+            b.Redraw(kStateUp, true);
+            const Unpainted before = UnpaintedState(b);
+            const std::vector<uint32_t> up = Pixels(p);
+            b.Redraw(kStateUp, true);
+            EXPECT_EQ(Pixels(p), up) << "up painted twice";
+            b.Redraw(kStateDown, true);
+            const std::vector<uint32_t> down = Pixels(p);
+            b.Redraw(kStateDown, true);
+            EXPECT_EQ(Pixels(p), down) << "down painted twice";
+            b.Redraw(kStateUp, true);
+            EXPECT_EQ(Pixels(p), up) << "up after down";
+            b.Redraw(kStateDown, true);
+            EXPECT_EQ(Pixels(p), down) << "down after up";
+            EXPECT_TRUE(UnpaintedState(b) == before) << "the paints changed the button";
+            EXPECT_EQ(b.Font().weight, 500);
+        }
+    }
 }
 
 TEST(ButtonRedraw, SkipsAPaintThatWouldChangeNothingOrIsNotAllowed) {
@@ -737,20 +841,16 @@ TEST(ButtonRedraw, SkipsAPaintThatWouldChangeNothingOrIsNotAllowed) {
     b.Redraw(kStateDown, false);
     EXPECT_TRUE(SameColour(p.At(30, 12), kFace)) << "new state";
     smudge();
-    b.refreshAllowed = false;
+    b.DisableRefresh();
     b.Redraw(kStateUp, true);
     EXPECT_TRUE(SameColour(p.At(30, 12), smudged)) << "painting not allowed";
-    EXPECT_EQ(b.lastState, kStateDown) << "a skipped paint leaves the last state";
+    EXPECT_EQ(b.Internals().lastState(), kStateDown) << "a skipped paint leaves the last state";
 }
 
 TEST(ButtonLooks, TransparentShowsTheCapturedBackgroundInEveryState) {
     const COLORREF behind = RGB(20, 140, 60);
-    MemoryDC background(nullptr);
-    Bitmap pixels(CreateBitmap(60, 25, 1, 32, nullptr));
-    SelectGuard select(background.Get(), pixels.Get());
     const RECT all{0, 0, 60, 25};
-    Brush brush(CreateSolidBrush(behind));
-    FillRect(background.Get(), &all, brush.Get());
+    win::Brush brush(CreateSolidBrush(behind));
 
     for (Paint how : {Paint::Up, Paint::Down, Paint::Disabled}) {
         PaintedButton p(60, 25, [](PaintButton& b) {
@@ -758,11 +858,13 @@ TEST(ButtonLooks, TransparentShowsTheCapturedBackgroundInEveryState) {
             b.SetButtonType(Transparent);
         });
         EXPECT_TRUE(SameColour(p.At(30, 12), kFace)) << "nothing captured yet: the face";
-        p.button.backgroundDC = background.Get();  // as a capture on showing would have made it
+        // As a capture on showing would have filled it.
+        const HDC background = ButtonStaging::MakeBackground(p.button);
+        ASSERT_NE(background, nullptr);
+        FillRect(background, &all, brush.Get());
         PaintIn(p.button, how);
-        p.button.Redraw(p.button.lastState, true);
+        p.button.Redraw(p.button.Internals().lastState(), true);
         EXPECT_TRUE(SameColour(p.At(0, 0), behind)) << static_cast<int>(how);
         EXPECT_TRUE(SameColour(p.At(59, 24), behind)) << static_cast<int>(how);
-        p.button.backgroundDC = nullptr;  // the button does not own this one
     }
 }

@@ -69,8 +69,8 @@ TEST(ButtonPointer, OverAndOut) {
     ASSERT_TRUE(SetCursorPos(150, 115));
     ASSERT_TRUE(button.IsMouseOver());
     SendMessageW(button.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(50, 15));
-    EXPECT_TRUE(button.isOver);
-    EXPECT_TRUE(button.OverTimer->Enabled());
+    EXPECT_TRUE(button.Internals().isOver());
+    EXPECT_TRUE(button.Internals().OverTimer()->Enabled());
     EXPECT_EQ(log.Count(ev::MouseOver), 1);
     // A second move over it is no new entry.
     SendMessageW(button.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(51, 15));
@@ -79,8 +79,8 @@ TEST(ButtonPointer, OverAndOut) {
     ASSERT_TRUE(SetCursorPos(20, 250));
     EXPECT_FALSE(button.IsMouseOver());
     EXPECT_TRUE(PumpUntil([&] { return log.Count(ev::MouseOut) > 0; }));
-    EXPECT_FALSE(button.isOver);
-    EXPECT_FALSE(button.OverTimer->Enabled());
+    EXPECT_FALSE(button.Internals().isOver());
+    EXPECT_FALSE(button.Internals().OverTimer()->Enabled());
     EXPECT_EQ(log.Count(ev::MouseOut), 1);
     EXPECT_EQ(log.IdsWithoutMoves(), (std::vector<int32_t>{ev::MouseOver, ev::MouseOut}));
 }
@@ -118,7 +118,7 @@ TEST(ButtonPointer, PressedMovesLeaveIsOverFalse) {
     ASSERT_EQ(log.Count(ev::MouseOver), 1);
     SendMessageW(button.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 15));
     SendMessageW(button.hWnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(52, 15));
-    EXPECT_FALSE(button.isOver);
+    EXPECT_FALSE(button.Internals().isOver());
     SendMessageW(button.hWnd(), WM_LBUTTONUP, 0, MAKELPARAM(52, 15));
     SendMessageW(button.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(53, 15));
     EXPECT_EQ(log.Count(ev::MouseOver), 2);
@@ -146,12 +146,12 @@ TEST(ButtonFocusKeys, ArrowsMoveTheFocus) {
         SetFocus(middle.hWnd());
         host::PumpMessages();
         ASSERT_EQ(GetFocus(), middle.hWnd());
-        EXPECT_TRUE(middle.hasFocus);
+        EXPECT_TRUE(middle.Internals().hasFocus());
         SendMessageW(middle.hWnd(), WM_KEYDOWN, c.key, 0);
         host::PumpMessages();
         EXPECT_EQ(GetFocus(), c.expected->hWnd());
-        EXPECT_TRUE(c.expected->hasFocus);
-        EXPECT_FALSE(middle.hasFocus);
+        EXPECT_TRUE(c.expected->Internals().hasFocus());
+        EXPECT_FALSE(middle.Internals().hasFocus());
     }
 }
 

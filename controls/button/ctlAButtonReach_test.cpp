@@ -3,9 +3,11 @@
 // manager as the programs do. The pointer, the keyboard focus and the
 // foreground window are shared by the whole display, so the program runs its
 // cases alone.
+#include "AccessibleTestSupport.h"
 #include "ButtonTestSupport.h"
 
 #include "AppHost.h"
+#include "Com.h"
 #include "Driver.h"
 
 #include <oleacc.h>
@@ -117,66 +119,6 @@ void LeftButton(bool down) {
 
 // --- An accessibility client, in process ------------------------------------------------
 
-// Holds COM for the test's thread (the client side of the accessible objects).
-class ComForTest {
-public:
-    ComForTest() : ready_(SUCCEEDED(OleInitialize(nullptr))) {}
-    ~ComForTest() {
-        if (ready_) OleUninitialize();
-    }
-    ComForTest(const ComForTest&) = delete;
-    ComForTest& operator=(const ComForTest&) = delete;
-
-private:
-    bool ready_;
-};
-
-struct Accessible {
-    explicit Accessible(HWND hwnd) {
-        AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                   reinterpret_cast<void**>(&object));
-    }
-    ~Accessible() {
-        if (object) object->Release();
-    }
-    Accessible(const Accessible&) = delete;
-    Accessible& operator=(const Accessible&) = delete;
-
-    static VARIANT Self() {
-        VARIANT self;
-        VariantInit(&self);
-        self.vt = VT_I4;
-        self.lVal = CHILDID_SELF;
-        return self;
-    }
-    long Role() const {
-        VARIANT v;
-        VariantInit(&v);
-        return object && object->get_accRole(Self(), &v) == S_OK && v.vt == VT_I4 ? v.lVal : -1;
-    }
-    long State() const {
-        VARIANT v;
-        VariantInit(&v);
-        return object && object->get_accState(Self(), &v) == S_OK && v.vt == VT_I4 ? v.lVal : -1;
-    }
-    // A text property; "(none)" when the object answers without one.
-    template <typename Getter>
-    std::wstring Text(Getter getter) const {
-        BSTR text = nullptr;
-        if (!object || (object->*getter)(Self(), &text) != S_OK || !text) return L"(none)";
-        std::wstring result(text, SysStringLen(text));
-        SysFreeString(text);
-        return result;
-    }
-    std::wstring Name() const { return Text(&IAccessible::get_accName); }
-    std::wstring Value() const { return Text(&IAccessible::get_accValue); }
-    std::wstring DefaultAction() const { return Text(&IAccessible::get_accDefaultAction); }
-    std::wstring Shortcut() const { return Text(&IAccessible::get_accKeyboardShortcut); }
-    HRESULT DoDefaultAction() const { return object ? object->accDoDefaultAction(Self()) : E_POINTER; }
-
-    IAccessible* object = nullptr;
-};
-
 // The WinEvents the process raises, as a screen reader would receive them.
 class WinEventLog {
 public:
@@ -244,7 +186,7 @@ const LookCase kLooks[] = {
 // released there is no click, released on it is one; an accessibility
 // client reads the button and presses it.
 TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
-    ComForTest com;
+    const win::ScopedOleInit com;  // the client side of the accessible objects
     for (const LookCase& c : kLooks) {
         SCOPED_TRACE(c.what);
         DialogStage stage;
@@ -268,7 +210,7 @@ TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
         SendKey(VK_TAB);
         stage.Settle();
         ASSERT_EQ(GetFocus(), button.hWnd());
-        EXPECT_TRUE(button.hasFocus);
+        EXPECT_TRUE(button.Internals().hasFocus());
         EXPECT_TRUE(button.Host().Ambient().displayAsDefault) << "the focused button shows as default";
         EXPECT_FALSE(first.Host().Ambient().displayAsDefault);
         EXPECT_GT(ChangedPixels(before, driver::ScreenPixels(screen)), 0) << "no visible focus mark";
@@ -282,8 +224,8 @@ TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
 
         // The accessibility client.
         {
-            Accessible a(button.hWnd());
-            ASSERT_NE(a.object, nullptr);
+            const AccessibleReader a(button.hWnd());
+            ASSERT_NE(a.Object(), nullptr);
             EXPECT_EQ(a.Role(), ROLE_SYSTEM_PUSHBUTTON);
             EXPECT_EQ(a.Name(), L"Continue");
             const long state = a.State();
@@ -303,15 +245,15 @@ TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
         winEvents.Clear();
         LeftButton(true);
         stage.Settle();
-        EXPECT_EQ(button.lastState, kStateDown);
+        EXPECT_EQ(button.Internals().lastState(), kStateDown);
         EXPECT_GE(winEvents.Count(EVENT_OBJECT_STATECHANGE, button.hWnd()), 1) << "the press is announced";
-        EXPECT_NE(Accessible(button.hWnd()).State() & STATE_SYSTEM_PRESSED, 0) << "pressed, to the client too";
+        EXPECT_NE(AccessibleReader(button.hWnd()).State() & STATE_SYSTEM_PRESSED, 0) << "pressed, to the client too";
         MoveMouseTo(off);
         stage.Settle();
         POINT at{};
         GetCursorPos(&at);
         EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair(off.x, off.y));
-        EXPECT_EQ(button.lastState, kStateUp) << "off the shape the button shows up";
+        EXPECT_EQ(button.Internals().lastState(), kStateUp) << "off the shape the button shows up";
         LeftButton(false);
         stage.Settle();
         EXPECT_EQ(log.Count(ev::MouseDown), 1);
@@ -328,7 +270,7 @@ TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
         EXPECT_EQ(log.Count(ev::Click), 1);
 
         // The client's default action presses it, from the message loop.
-        EXPECT_EQ(Accessible(button.hWnd()).DoDefaultAction(), S_OK);
+        EXPECT_EQ(AccessibleReader(button.hWnd()).DoDefaultAction(), S_OK);
         stage.Settle();
         EXPECT_EQ(log.Count(ev::Click), 2);
         MoveMouseTo({300, 170});

@@ -2,7 +2,8 @@
 // of the parent's pixels that look 11 shows, and the gradient face of look 9.
 #include "ctlAButton.h"
 
-#include "GdiHandles.h"
+#include "Graphics.h"
+#include "Handles.h"
 #include "Units.h"
 
 #include <cmath>
@@ -17,9 +18,9 @@ int32_t Nearest(double value) { return static_cast<int32_t>(std::nearbyint(value
 
 // Removes the one-pixel squares at `points` from `region`.
 void CutPixels(HRGN region, std::initializer_list<POINT> points) {
-    Region scratch(CreateRectRgn(0, 0, 0, 0));
+    win::Region scratch(CreateRectRgn(0, 0, 0, 0));
     for (const POINT& p : points) {
-        Region pixel(CreateRectRgn(p.x, p.y, p.x + 1, p.y + 1));
+        win::Region pixel(CreateRectRgn(p.x, p.y, p.x + 1, p.y + 1));
         if (!pixel || !scratch) continue;
         if (CombineRgn(scratch.Get(), region, pixel.Get(), RGN_DIFF) != ERROR) {
             CombineRgn(region, scratch.Get(), nullptr, RGN_COPY);
@@ -55,18 +56,14 @@ void ctlAButton::ResizeButton() {
         InflateRect(&focusRect, -inset, -inset);
     }
     CalcLayout();
-    windowRegion = nullptr;  // the last one belongs to the window
-    CreateButtonRegion();
-    // The window owns the region from here on, and frees the one it replaces;
-    // a region no window took is deleted here.
-    if (windowRegion && !(hWnd() && SetWindowRgn(hWnd(), windowRegion, TRUE))) {
-        DeleteObject(windowRegion);
-        windowRegion = nullptr;
-    }
+    // The window owns the region it takes, and frees the one it replaces; a
+    // region no window took goes with the owner here.
+    win::Region region = MakeButtonRegion();
+    if (region && hWnd() && SetWindowRgn(hWnd(), region.Get(), TRUE)) region.Release();
     if (clientHeight != 0) Redraw(kStateUp, true);
 }
 
-void ctlAButton::CreateButtonRegion() {
+win::Region ctlAButton::MakeButtonRegion() const {
     const int32_t W = clientWidth;
     const int32_t H = clientHeight;
     HRGN region = nullptr;
@@ -101,25 +98,21 @@ void ctlAButton::CreateButtonRegion() {
             break;
         default: region = CreateRectRgn(0, 0, W, H); break;
     }
-    windowRegion = region;
+    return win::Region(region);
 }
+
+ctlAButton::CapturedBackground::CapturedBackground(HDC compatibleWith, int32_t width, int32_t height)
+    : dc(compatibleWith),
+      bitmap(dc ? CreateBitmap(width, height, 1, GetDeviceCaps(compatibleWith ? compatibleWith : dc.Get(), BITSPIXEL),
+                               nullptr)
+                : nullptr),
+      selection(dc.Get(), bitmap.Get()) {}
 
 void ctlAButton::PrepareBackground() {
     if (buttonType_ != Transparent) return;
-    if (!backgroundDC) {
-        HDC hostDC = Dc();
-        HDC dc = CreateCompatibleDC(hostDC);
-        if (dc) {
-            const int bits = GetDeviceCaps(hostDC ? hostDC : dc, BITSPIXEL);
-            HBITMAP bitmap = CreateBitmap(clientWidth, clientHeight, 1, bits, nullptr);
-            if (bitmap) {
-                backgroundDC = dc;
-                backgroundBitmap = bitmap;
-                previousBitmap = SelectObject(dc, bitmap);
-            } else {
-                DeleteDC(dc);
-            }
-        }
+    if (!background) {
+        background = std::make_unique<CapturedBackground>(Dc(), clientWidth, clientHeight);
+        if (!background->dc || !background->bitmap) background.reset();
     }
     CaptureBackground();
 }
@@ -127,7 +120,7 @@ void ctlAButton::PrepareBackground() {
 void ctlAButton::CaptureBackground() {
     HWND parent = hWnd() ? GetParent(hWnd()) : nullptr;
     if (!parent) return;
-    WindowDC parentDC(parent);
+    win::WindowDC parentDC(parent);
     capturing = true;
 
     // With the button out of the way the parent paints what lies behind it.
@@ -139,8 +132,8 @@ void ctlAButton::CaptureBackground() {
     GetWindowRect(parent, &r);
     GetClientRect(parent, &a);
     const LONG border = (r.right - r.left - a.right) / 2;
-    if (backgroundDC && parentDC) {
-        BitBlt(backgroundDC, 0, 0, clientWidth, clientHeight, parentDC.Get(), b.left - r.left - border,
+    if (background && parentDC) {
+        BitBlt(background->dc.Get(), 0, 0, clientWidth, clientHeight, parentDC.Get(), b.left - r.left - border,
                b.top - r.bottom + a.bottom + border, SRCCOPY);
     }
 
@@ -148,22 +141,14 @@ void ctlAButton::CaptureBackground() {
     capturing = false;
 }
 
-void ctlAButton::ReleaseBackground() {
-    if (!backgroundDC) return;
-    if (previousBitmap) SelectObject(backgroundDC, previousBitmap);
-    if (backgroundBitmap) DeleteObject(backgroundBitmap);
-    DeleteDC(backgroundDC);
-    backgroundDC = nullptr;
-    backgroundBitmap = nullptr;
-    previousBitmap = nullptr;
-}
+void ctlAButton::ReleaseBackground() { background.reset(); }
 
 void ctlAButton::DrawGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t c1, uint32_t c2,
                               int32_t direction, bool swap) {
     if (direction == GradientNone) return;
     if (swap) std::swap(c1, c2);
-    const COLORREF f = TranslateColor(c1);
-    const COLORREF g = TranslateColor(c2);
+    const COLORREF f = win::TranslateColour(c1);
+    const COLORREF g = win::TranslateColour(c2);
     switch (direction) {
         case GradientHorizontalMirror:
             FillGradient(dc, x, y, Nearest(w / 2.0), h, f, g, GradientHorizontal);

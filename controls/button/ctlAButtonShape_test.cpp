@@ -12,7 +12,7 @@ namespace {
 
 // Whether a client point of the button's window lies inside its window region.
 bool InRegion(HWND hwnd, int x, int y) {
-    Region region(CreateRectRgn(0, 0, 0, 0));
+    win::Region region(CreateRectRgn(0, 0, 0, 0));
     const int kind = GetWindowRgn(hwnd, region.Get());
     if (kind == ERROR) return true;  // no region: the whole window
     return PtInRegion(region.Get(), x, y) != FALSE;
@@ -72,8 +72,8 @@ TEST(ButtonShape, RegionPerLook) {
         const PropertyBag stored = Bag(Keys(c.type).c_str());
         ButtonOnWindow b(100, 30, &stored);
         ASSERT_TRUE(b.created);
-        EXPECT_EQ(b.button.clientWidth, 100);
-        EXPECT_EQ(b.button.clientHeight, 30);
+        EXPECT_EQ(b.button.Internals().clientWidth(), 100);
+        EXPECT_EQ(b.button.Internals().clientHeight(), 30);
         for (const Point& p : c.points) {
             EXPECT_EQ(InRegion(b.button.hWnd(), p.x, p.y), p.inside) << "(" << p.x << ", " << p.y << ")";
         }
@@ -106,7 +106,7 @@ TEST(ButtonShape, FocusRectangleInsetPerLook) {
         const PropertyBag stored = Bag(Keys(c.type).c_str());
         ButtonOnWindow b(100, 30, &stored);
         ASSERT_TRUE(b.created);
-        const RECT& r = b.button.focusRect;
+        const RECT& r = b.button.Internals().focusRect();
         EXPECT_TRUE(EqualRect(&r, &c.expected))
             << "look " << c.type << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
     }
@@ -115,17 +115,17 @@ TEST(ButtonShape, FocusRectangleInsetPerLook) {
 TEST(ButtonShape, ResizeFollowsTheWindowButNotDuringACapture) {
     ButtonOnWindow b(100, 30);
     ASSERT_TRUE(b.created);
-    b.button.capturing = true;
+    ButtonStaging::SetCapturing(b.button, true);
     SetWindowPos(b.button.hWnd(), nullptr, 0, 0, 60, 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_EQ(b.button.clientWidth, 100);
-    EXPECT_EQ(b.button.clientHeight, 30);
-    EXPECT_EQ(b.button.focusRect.right, 96);
-    b.button.capturing = false;
+    EXPECT_EQ(b.button.Internals().clientWidth(), 100);
+    EXPECT_EQ(b.button.Internals().clientHeight(), 30);
+    EXPECT_EQ(b.button.Internals().focusRect().right, 96);
+    ButtonStaging::SetCapturing(b.button, false);
     SetWindowPos(b.button.hWnd(), nullptr, 0, 0, 60, 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     b.button.ResizeButton();
-    EXPECT_EQ(b.button.clientWidth, 60);
-    EXPECT_EQ(b.button.clientHeight, 20);
-    EXPECT_EQ(b.button.focusRect.right, 56);
+    EXPECT_EQ(b.button.Internals().clientWidth(), 60);
+    EXPECT_EQ(b.button.Internals().clientHeight(), 20);
+    EXPECT_EQ(b.button.Internals().focusRect().right, 56);
 }
 
 // --- Look 11: the parent's pixels behind the button -----------------------------------
@@ -150,7 +150,7 @@ public:
     HWND hwnd;
 
 private:
-    Brush brush_{CreateSolidBrush(kParentColour)};
+    win::Brush brush_{CreateSolidBrush(kParentColour)};
 };
 
 TEST(ButtonShape, TransparentLookCopiesTheParentsPixels) {
@@ -166,15 +166,15 @@ TEST(ButtonShape, TransparentLookCopiesTheParentsPixels) {
     // The first repaint while visible is the show notice.
     UpdateWindow(button.hWnd());
     host::PumpMessages();
-    ASSERT_NE(button.backgroundDC, nullptr);
+    ASSERT_NE(button.Internals().backgroundDC(), nullptr);
     for (POINT p : {POINT{0, 0}, POINT{50, 15}, POINT{99, 29}}) {
-        EXPECT_EQ(GetPixel(button.backgroundDC, p.x, p.y), kParentColour) << p.x << "," << p.y;
+        EXPECT_EQ(GetPixel(button.Internals().backgroundDC(), p.x, p.y), kParentColour) << p.x << "," << p.y;
     }
     // The capture put the button's height back.
     RECT r{};
     GetClientRect(button.hWnd(), &r);
     EXPECT_EQ(r.bottom, 30);
-    EXPECT_FALSE(button.capturing);
+    EXPECT_FALSE(button.Internals().capturing());
 }
 
 // A parent painted in three areas: a blue band over the top 50 rows, red
@@ -191,7 +191,7 @@ LRESULT CALLBACK PatternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         const RECT areas[] = {
             {0, 0, client.right, 50}, {0, 50, 100, client.bottom}, {100, 50, client.right, client.bottom}};
         for (const RECT& area : areas) {
-            Brush brush(CreateSolidBrush(PatternAt(area.left, area.top)));
+            win::Brush brush(CreateSolidBrush(PatternAt(area.left, area.top)));
             FillRect(dc, &area, brush.Get());
         }
         return 1;
@@ -221,9 +221,10 @@ TEST(ButtonShape, CaptureTakesThePixelsBehindTheButton) {
             ASSERT_TRUE(button.Host().Create(args));
             UpdateWindow(button.hWnd());
             host::PumpMessages();
-            ASSERT_NE(button.backgroundDC, nullptr);
+            ASSERT_NE(button.Internals().backgroundDC(), nullptr);
             for (POINT p : {POINT{19, 9}, POINT{20, 9}, POINT{19, 10}, POINT{20, 10}, POINT{0, 0}, POINT{39, 19}}) {
-                EXPECT_EQ(GetPixel(button.backgroundDC, p.x, p.y), PatternAt(80 + p.x, 40 + p.y)) << p.x << "," << p.y;
+                EXPECT_EQ(GetPixel(button.Internals().backgroundDC(), p.x, p.y), PatternAt(80 + p.x, 40 + p.y))
+                    << p.x << "," << p.y;
             }
         }
         DestroyWindow(parent);
@@ -240,7 +241,7 @@ TEST(ButtonShape, NoBackgroundForOtherLooks) {
     ASSERT_TRUE(button.Host().Create(args));
     UpdateWindow(button.hWnd());
     host::PumpMessages();
-    EXPECT_EQ(button.backgroundDC, nullptr);
+    EXPECT_EQ(button.Internals().backgroundDC(), nullptr);
 }
 
 // --- Gradients --------------------------------------------------------------------------
@@ -271,8 +272,8 @@ public:
     }
 
 private:
-    MemoryDC dc_;
-    Bitmap bitmap_;
+    win::MemoryDC dc_;
+    win::Bitmap bitmap_;
     HGDIOBJ select_ = nullptr;
     uint32_t* bits_ = nullptr;
     int width_;

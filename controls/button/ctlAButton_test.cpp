@@ -62,10 +62,10 @@ TEST(ButtonModel, NewInstanceValues) {
     EXPECT_TRUE(x.ShowFocusRect());
     EXPECT_TRUE(x.UseMaskColor());
     EXPECT_EQ(x.MaskColor(), 12632256u);
-    EXPECT_EQ(x.BackColor(), x.faceColor);
-    EXPECT_EQ(x.BackOver(), x.faceColor);
-    EXPECT_EQ(x.ForeColor(), x.textColor);
-    EXPECT_EQ(x.ForeOver(), x.textColor);
+    EXPECT_EQ(x.BackColor(), x.Internals().faceColor());
+    EXPECT_EQ(x.BackOver(), x.Internals().faceColor());
+    EXPECT_EQ(x.ForeColor(), x.Internals().textColor());
+    EXPECT_EQ(x.ForeOver(), x.Internals().textColor());
     // No gradient shows on a new instance: both colours black, no direction.
     EXPECT_EQ(x.GradColor1(), 0u);
     EXPECT_EQ(x.GradColor2(), 0u);
@@ -83,9 +83,9 @@ TEST(ButtonModel, NewInstanceValues) {
     // The host's ambient font.
     EXPECT_EQ(x.FontName(), L"Tahoma");
     EXPECT_EQ(x.FontSize(), 8);
-    EXPECT_TRUE(x.refreshAllowed);
-    EXPECT_FALSE(x.OverTimer->Enabled());
-    EXPECT_EQ(x.OverTimer->Interval(), 3u);
+    EXPECT_TRUE(x.Internals().refreshAllowed());
+    EXPECT_FALSE(x.Internals().OverTimer()->Enabled());
+    EXPECT_EQ(x.Internals().OverTimer()->Interval(), 3u);
 }
 
 TEST(ButtonModel, StoredFormWithoutFontKeepsTheChineseHostFont) {
@@ -311,22 +311,22 @@ TEST(ButtonModel, DisableRefreshHoldsUntilRefreshOrShow) {
     UpdateWindow(b.button.hWnd());  // the first repaint is the show notice
     b.button.SetCaption(L"Go");
     b.button.DisableRefresh();
-    EXPECT_FALSE(b.button.refreshAllowed);
+    EXPECT_FALSE(b.button.Internals().refreshAllowed());
     const std::vector<uint32_t> before = Pixels(b.button);
-    const int32_t widthBefore = b.button.captionWidth;
+    const int32_t widthBefore = b.button.Internals().captionWidth();
     b.button.SetCaption(L"A much longer caption");
-    EXPECT_FALSE(b.button.refreshAllowed);
-    EXPECT_GT(b.button.captionWidth, widthBefore) << "the layout follows the caption";
+    EXPECT_FALSE(b.button.Internals().refreshAllowed());
+    EXPECT_GT(b.button.Internals().captionWidth(), widthBefore) << "the layout follows the caption";
     EXPECT_EQ(Pixels(b.button), before) << "but nothing is painted";
     b.button.Refresh();
-    EXPECT_TRUE(b.button.refreshAllowed);
+    EXPECT_TRUE(b.button.Internals().refreshAllowed());
     EXPECT_NE(Pixels(b.button), before);
     ShowWindow(b.button.hWnd(), SW_HIDE);
-    EXPECT_FALSE(b.button.refreshAllowed);
+    EXPECT_FALSE(b.button.Internals().refreshAllowed());
     b.button.DisableRefresh();
     ShowWindow(b.button.hWnd(), SW_SHOW);
     UpdateWindow(b.button.hWnd());
-    EXPECT_TRUE(b.button.refreshAllowed);
+    EXPECT_TRUE(b.button.Internals().refreshAllowed());
 }
 
 // Setters that only sometimes repaint.
@@ -340,13 +340,13 @@ TEST(ButtonModel, ConditionalRepaints) {
     EXPECT_EQ(Pixels(b.button), before);
     // value paints only a two-state button, which then stays down.
     b.button.Setvalue(true);
-    EXPECT_EQ(b.button.lastState, kStateUp);
+    EXPECT_EQ(b.button.Internals().lastState(), kStateUp);
     EXPECT_EQ(Pixels(b.button), before);
     b.button.SetCheckBoxBehaviour(true);
-    EXPECT_EQ(b.button.lastState, kStateDown);
+    EXPECT_EQ(b.button.Internals().lastState(), kStateDown);
     EXPECT_NE(Pixels(b.button), before);
     b.button.Setvalue(false);
-    EXPECT_EQ(b.button.lastState, kStateUp);
+    EXPECT_EQ(b.button.Internals().lastState(), kStateUp);
 }
 
 // --- Stored form ---------------------------------------------------------------
@@ -392,7 +392,7 @@ TEST(ButtonStoredForm, WritesEveryKeyInOrder) {
     ButtonOnWindow b(112, 31);
     ASSERT_TRUE(b.created);
     SetEverything(b.button);
-    b.button.pathIcon = L"C:\\icons\\save.ico";
+    ButtonStaging::SetPathIcon(b.button, L"C:\\icons\\save.ico");
     PropertyBag bag;
     b.button.Host().SaveProperties(bag);
     // HAND holds its default here and is not written.
@@ -421,7 +421,7 @@ TEST(ButtonStoredForm, RoundTripThroughText) {
     ButtonOnWindow original(112, 31);
     ASSERT_TRUE(original.created);
     SetEverything(original.button);
-    original.button.pathIcon = L"icons\\save.ico";
+    ButtonStaging::SetPathIcon(original.button, L"icons\\save.ico");
 
     StoredForm form;
     form.name = L"frmMain";
@@ -462,12 +462,12 @@ TEST(ButtonStoredForm, RoundTripThroughText) {
     EXPECT_EQ(r.SpecialEffect(), a.SpecialEffect());
     EXPECT_EQ(r.CheckBoxBehaviour(), a.CheckBoxBehaviour());
     EXPECT_EQ(r.value(), a.value());
-    EXPECT_EQ(r.pathIcon, a.pathIcon);
+    EXPECT_EQ(r.Internals().pathIcon(), a.Internals().pathIcon());
     EXPECT_EQ(r.GradColor1(), a.GradColor1());
     EXPECT_EQ(r.GradColor2(), a.GradColor2());
     EXPECT_EQ(r.GradientDir(), a.GradientDir());
-    EXPECT_EQ(r.image->Width(), 4);
-    EXPECT_EQ(r.image->Height(), 3);
+    EXPECT_EQ(r.Internals().image()->Width(), 4);
+    EXPECT_EQ(r.Internals().image()->Height(), 3);
     EXPECT_EQ(r.Imagen(), a.Imagen());
     // The access key comes from the restored caption.
     EXPECT_EQ(r.Host().AccessKeys(), L"x");
@@ -513,7 +513,7 @@ TEST(ButtonStoredForm, ReadingDefaults) {
     EXPECT_EQ(x.GradColor1(), ButtonFace());
     EXPECT_EQ(x.GradColor2(), ButtonFace());
     EXPECT_EQ(x.GradientDir(), GradientNone);
-    EXPECT_EQ(x.image->Width(), 0);
+    EXPECT_EQ(x.Internals().image()->Width(), 0);
 }
 
 // "HAND" is applied through its setter, so it decides the pointer whatever
@@ -557,8 +557,8 @@ TEST(ButtonStoredForm, PicturesFromStoredBytes) {
         stored.Set(L"picpng", c.bytes);
         ButtonOnWindow b(112, 31, &stored);
         ASSERT_TRUE(b.created);
-        EXPECT_EQ(b.button.image->Width(), c.width);
-        EXPECT_EQ(b.button.image->Height(), c.height);
+        EXPECT_EQ(b.button.Internals().image()->Width(), c.width);
+        EXPECT_EQ(b.button.Internals().image()->Height(), c.height);
         EXPECT_EQ(b.button.Imagen().empty(), c.width == 0);
     }
 }
@@ -590,13 +590,13 @@ TEST(ButtonModel, ImagenRoundTrip) {
     ASSERT_TRUE(b.created);
     const std::vector<uint8_t> file = Bitmap32(4, 3);
     b.button.SetImagen(file);
-    ASSERT_EQ(b.button.image->Width(), 4);
+    ASSERT_EQ(b.button.Internals().image()->Width(), 4);
     const std::vector<uint8_t> out = b.button.Imagen();
     ASSERT_EQ(out.size(), file.size());
     // Opaque pixels come back as they went in.
     EXPECT_TRUE(std::equal(out.begin() + 54, out.end(), file.begin() + 54));
     b.button.SetImagen({});
-    EXPECT_EQ(b.button.image->Width(), 4) << "a refused stream keeps the picture";
+    EXPECT_EQ(b.button.Internals().image()->Width(), 4) << "a refused stream keeps the picture";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "ctlProgressBar.h"
 #include "Units.h"
 
-#include "GdiHandles.h"
+#include "Handles.h"
 #include "SystemDll.h"
 
 #include <cmath>
@@ -87,7 +87,7 @@ void ctlProgressBar::PaintBar() {
 
     // 1. The window's outline; the window owns the region once it is handed over.
     if (HWND hwnd = host.Hwnd()) {
-        controls::Region region(CreateRoundRectRgn(0, 0, W, H, R, R));
+        win::Region region(CreateRoundRectRgn(0, 0, W, H, R, R));
         if (region && SetWindowRgn(hwnd, region.Get(), TRUE)) region.Release();
     }
 

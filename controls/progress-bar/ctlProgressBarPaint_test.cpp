@@ -152,7 +152,7 @@ TEST(ProgressBarPaint, RoundedValueShapesTheWindowAndTheFrame) {
         BarOnWindow b(100, 25, &bag);
         Palette p{};
         LoadThemeColours(1, 0, 0, p);
-        controls::Region region(CreateRectRgn(0, 0, 0, 0));
+        win::Region region(CreateRectRgn(0, 0, 0, 0));
         ASSERT_NE(GetWindowRgn(b.bar.Host().Hwnd(), region.Get()), ERROR) << "the window has a region";
         if (rounded == 0) {
             EXPECT_TRUE(PtInRegion(region.Get(), 0, 0)) << "square corner";

@@ -1,5 +1,6 @@
 // Properties of the progress bar: range rules, new-instance defaults, saving
 // and restoring through the property bag and the stored-form text.
+#include "AccessibleTestSupport.h"
 #include "ProgressBarTestSupport.h"
 #include "TextCodec.h"
 
@@ -350,34 +351,13 @@ TEST(ProgressBarAccess, AccessibleObjectAndItsWinEvents) {
         const PropertyBag stored = BarOnWindow::Bag(L"TextStyle=3;Text=\"Waiting\";Value=20;Max=40");
         BarOnWindow b(200, 25, &stored);
         ASSERT_TRUE(b.created);
-        IAccessible* a = nullptr;
-        ASSERT_EQ(AccessibleObjectFromWindow(b.bar.Host().Hwnd(), static_cast<DWORD>(OBJID_CLIENT),
-                                             __uuidof(IAccessible), reinterpret_cast<void**>(&a)),
-                  S_OK);
-        VARIANT self;
-        VariantInit(&self);
-        self.vt = VT_I4;
-        self.lVal = CHILDID_SELF;
-        auto text = [&](HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
-            BSTR s = nullptr;
-            const HRESULT hr = (a->*get)(self, &s);
-            std::wstring out = hr == S_OK && s ? std::wstring(s, SysStringLen(s)) : L"(none)";
-            SysFreeString(s);
-            return out;
-        };
-        auto state = [&] {
-            VARIANT v;
-            VariantInit(&v);
-            return a->get_accState(self, &v) == S_OK ? v.lVal : -1;
-        };
-        VARIANT role;
-        VariantInit(&role);
-        ASSERT_EQ(a->get_accRole(self, &role), S_OK);
-        EXPECT_EQ(role.lVal, ROLE_SYSTEM_PROGRESSBAR);
-        EXPECT_EQ(text(&IAccessible::get_accName), L"Waiting");
-        EXPECT_EQ(text(&IAccessible::get_accValue), L"50%");
-        EXPECT_EQ(text(&IAccessible::get_accDefaultAction), L"(none)");
-        EXPECT_EQ(state() & (STATE_SYSTEM_READONLY | STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_FOCUSABLE),
+        const controls::testing::AccessibleReader a(b.bar.Host().Hwnd());
+        ASSERT_EQ(a.Result(), S_OK);
+        EXPECT_EQ(a.Role(), ROLE_SYSTEM_PROGRESSBAR);
+        EXPECT_EQ(a.Name(), L"Waiting");
+        EXPECT_EQ(a.Value(), L"50%");
+        EXPECT_EQ(a.DefaultAction(), L"(none)");
+        EXPECT_EQ(a.State() & (STATE_SYSTEM_READONLY | STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_FOCUSABLE),
                   STATE_SYSTEM_READONLY);
 
         const HWND hwnd = b.bar.Host().Hwnd();
@@ -402,13 +382,12 @@ TEST(ProgressBarAccess, AccessibleObjectAndItsWinEvents) {
                 0 < std::count(SeenWinEvents().begin(), SeenWinEvents().end(), std::make_pair(s.event, hwnd));
             EXPECT_EQ(seen, s.announced) << s.what;
         }
-        EXPECT_EQ(text(&IAccessible::get_accValue), L"75%");
-        EXPECT_EQ(text(&IAccessible::get_accName), L"Installing");
-        EXPECT_NE(state() & STATE_SYSTEM_UNAVAILABLE, 0);
+        EXPECT_EQ(a.Value(), L"75%");
+        EXPECT_EQ(a.Name(), L"Installing");
+        EXPECT_NE(a.State() & STATE_SYSTEM_UNAVAILABLE, 0);
         // A bar showing its value or percentage has no name of its own.
         b.bar.SetTextStyle(kTextPercentage);
-        EXPECT_EQ(text(&IAccessible::get_accName), L"(none)");
-        a->Release();
+        EXPECT_EQ(a.Name(), L"(none)");
         UnhookWinEvent(hook);
     }
     OleUninitialize();

@@ -1,16 +1,14 @@
 // PNG export: the pixels go to GDI+'s PNG encoder, found by its MIME type;
-// this file deals with GDI+'s loading and lifetime, the bitmap handed to it,
-// and the target file or memory around it.
+// this file deals with the bitmap handed to it and the target file or memory
+// around it (GDI+'s loading and lifetime: GdiPlusSession).
 #include "PNGEncoder.h"
-
-#include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "GdiPlusSession.h"
 #include "LibrarySwitches.h"
+#include "MemoryStream.h"
 #include "SafeFileReplace.h"
 #include "clsPNGParser.h"
 
@@ -24,25 +22,14 @@ using GpBitmap = Gdiplus::GpBitmap;
 constexpr GpStatus kOk = Gdiplus::Ok;
 constexpr Gdiplus::PixelFormat kPremultipliedArgb = 0x000E200B;  // 32 bpp, premultiplied
 
-// GDI+ loaded from the system folder and started for the length of one save.
-class GdiPlusSession {
-public:
-    GdiPlusSession() {
-        library_ = LoadLibraryExW(L"gdiplus.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!library_ || !Resolve()) return;
-        Gdiplus::GdiplusStartupInput input;  // version 1, no callbacks
-        ULONG_PTR token = 0;
-        if (startup_(&token, &input, nullptr) == kOk && token != 0) token_ = token;
-    }
-    ~GdiPlusSession() {
-        if (token_) shutdown_(token_);
-        if (library_) FreeLibrary(library_);
-    }
-    GdiPlusSession(const GdiPlusSession&) = delete;
-    GdiPlusSession& operator=(const GdiPlusSession&) = delete;
-
-    bool started() const { return token_ != 0; }
-
+// The GDI+ routines the encoder uses, looked up in the session's copy.
+struct EncoderApi {
+    explicit EncoderApi(const GdiPlusSession& gdi)
+        : complete(gdi.Find(createFromScan0, "GdipCreateBitmapFromScan0") &&
+                   gdi.Find(createFromGdiDib, "GdipCreateBitmapFromGdiDib") &&
+                   gdi.Find(encodersSize, "GdipGetImageEncodersSize") && gdi.Find(encoders, "GdipGetImageEncoders") &&
+                   gdi.Find(saveToFile, "GdipSaveImageToFile") && gdi.Find(saveToStream, "GdipSaveImageToStream") &&
+                   gdi.Find(dispose, "GdipDisposeImage")) {}
     decltype(&Gdiplus::DllExports::GdipCreateBitmapFromScan0) createFromScan0 = nullptr;
     decltype(&Gdiplus::DllExports::GdipCreateBitmapFromGdiDib) createFromGdiDib = nullptr;
     decltype(&Gdiplus::DllExports::GdipGetImageEncodersSize) encodersSize = nullptr;
@@ -50,31 +37,13 @@ public:
     decltype(&Gdiplus::DllExports::GdipSaveImageToFile) saveToFile = nullptr;
     decltype(&Gdiplus::DllExports::GdipSaveImageToStream) saveToStream = nullptr;
     decltype(&Gdiplus::DllExports::GdipDisposeImage) dispose = nullptr;
-
-private:
-    template <typename F>
-    bool Get(F& f, const char* name) {
-        f = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library_, name)));
-        return f != nullptr;
-    }
-    bool Resolve() {
-        return Get(startup_, "GdiplusStartup") && Get(shutdown_, "GdiplusShutdown") &&
-               Get(createFromScan0, "GdipCreateBitmapFromScan0") &&
-               Get(createFromGdiDib, "GdipCreateBitmapFromGdiDib") && Get(encodersSize, "GdipGetImageEncodersSize") &&
-               Get(encoders, "GdipGetImageEncoders") && Get(saveToFile, "GdipSaveImageToFile") &&
-               Get(saveToStream, "GdipSaveImageToStream") && Get(dispose, "GdipDisposeImage");
-    }
-
-    HMODULE library_ = nullptr;
-    ULONG_PTR token_ = 0;
-    decltype(&Gdiplus::GdiplusStartup) startup_ = nullptr;
-    decltype(&Gdiplus::GdiplusShutdown) shutdown_ = nullptr;
+    const bool complete;
 };
 
 // A GDI+ bitmap over pixels we hold, disposed with the object.
 class GdiPlusBitmap {
 public:
-    GdiPlusBitmap(GdiPlusSession& gdi, const HostImage& host) : gdi_(gdi) {
+    GdiPlusBitmap(const EncoderApi& gdi, const HostImage& host) : gdi_(gdi) {
         const int32_t width = host.Width(), height = host.Height();
         const size_t stride = size_t(host.ScanWidth());
         if (host.Alpha()) {
@@ -109,7 +78,7 @@ public:
     GpImage* get() const { return bitmap_; }
 
 private:
-    GdiPlusSession& gdi_;
+    const EncoderApi& gdi_;
     std::vector<uint8_t> pixels_;
     GpBitmap* bitmap_ = nullptr;
 };
@@ -117,7 +86,7 @@ private:
 // The class identifier of the encoder for `mimeType`: the 1-based index of
 // the first encoder whose MIME type matches without regard to case, or -1
 // (classId unchanged). The records are the platform's own ImageCodecInfo.
-int FindEncoderClsid(GdiPlusSession& gdi, const wchar_t* mimeType, CLSID& classId) {
+int FindEncoderClsid(const EncoderApi& gdi, const wchar_t* mimeType, CLSID& classId) {
     UINT count = 0, bytes = 0;
     if (gdi.encodersSize(&count, &bytes) != kOk || bytes == 0) return -1;
     if (uint64_t(count) * sizeof(Gdiplus::ImageCodecInfo) > bytes) return -1;
@@ -134,44 +103,16 @@ int FindEncoderClsid(GdiPlusSession& gdi, const wchar_t* mimeType, CLSID& classI
     return -1;
 }
 
-class ComStream {
-public:
-    ComStream() {
-        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream_))) stream_ = nullptr;
-    }
-    ~ComStream() {
-        if (stream_) stream_->Release();
-    }
-    ComStream(const ComStream&) = delete;
-    ComStream& operator=(const ComStream&) = delete;
-    IStream* get() const { return stream_; }
-
-private:
-    IStream* stream_ = nullptr;
-};
-
-// The bytes written to the stream. The memory block behind it may be larger
-// than what was written; only the stream's own length is PNG data.
-bool BytesFromStream(IStream* stream, std::vector<uint8_t>& bytes) {
-    HGLOBAL memory = nullptr;
-    if (FAILED(GetHGlobalFromStream(stream, &memory))) return false;
-    STATSTG stat{};
-    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME))) return false;
-    const SIZE_T blockSize = GlobalSize(memory);
-    const uint64_t length = std::min<uint64_t>(stat.cbSize.QuadPart, blockSize);
-    if (length == 0) return false;
-    const void* data = GlobalLock(memory);
-    if (!data) return false;
-    bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
-    GlobalUnlock(memory);
+bool SaveToBytes(const EncoderApi& gdi, GpImage* bitmap, const CLSID& encoder, std::vector<uint8_t>& outStream) {
+    // GDI+ writes into a memory stream; only the stream's own length is PNG
+    // data (the block behind it may be larger).
+    const win::ComRef<IStream> stream = win::MemoryStreamOver({});
+    if (!stream) return false;
+    if (gdi.saveToStream(bitmap, stream.Get(), &encoder, nullptr) != kOk) return false;
+    std::vector<uint8_t> bytes = win::MemoryStreamBytes(stream.Get());
+    if (bytes.empty()) return false;
+    outStream = std::move(bytes);
     return true;
-}
-
-bool SaveToBytes(GdiPlusSession& gdi, GpImage* bitmap, const CLSID& encoder, std::vector<uint8_t>& outStream) {
-    ComStream stream;
-    if (!stream.get()) return false;
-    if (gdi.saveToStream(bitmap, stream.get(), &encoder, nullptr) != kOk) return false;
-    return BytesFromStream(stream.get(), outStream);
 }
 
 }  // namespace
@@ -179,8 +120,9 @@ bool SaveToBytes(GdiPlusSession& gdi, GpImage* bitmap, const CLSID& encoder, std
 bool SavePictureAsPNG(const std::wstring& filename, std::vector<uint8_t>& outStream, const HostImage& host) {
     if (host.BitsPointer() == nullptr || host.Width() <= 0 || host.Height() <= 0) return false;
     if (!Switches().gdiplusEnabled) return false;
-    GdiPlusSession gdi;
-    if (!gdi.started()) return false;
+    const GdiPlusSession session;
+    const EncoderApi gdi(session);
+    if (!session.Started() || !gdi.complete) return false;
 
     GdiPlusBitmap bitmap(gdi, host);
     if (!bitmap.get()) return false;

@@ -201,9 +201,9 @@ std::array<uint32_t, 256> SampleColours(const PngImageState& s) {
             b = s.palette[3 * i + 2];
         }
         unsigned a = 255;
-        if (s.colourType == 0) {
+        if (s.colourType == PngColourType::Grey) {
             a = int32_t(i) == s.transparentKey ? 0 : 255;
-        } else if (s.colourType == 3 && s.transparentKey != -1) {
+        } else if (s.colourType == PngColourType::Palette && s.transparentKey != -1) {
             a = i < s.transparency.size() ? s.transparency[i] : 255;
         }
         uint8_t px[4] = {0, 0, 0, 0};
@@ -222,23 +222,24 @@ inline void PutPacked(uint8_t* dst, uint32_t bgra) {
 class RowConverter {
 public:
     explicit RowConverter(const PngImageState& s) : s_(s) {
-        const bool lookup = s.bitDepth < 8 || s.colourType == 0 || s.colourType == 3;
-        if (lookup && !(s.colourType == 0 && s.bitDepth == 16)) {
+        const bool lookup =
+            s.bitDepth < 8 || s.colourType == PngColourType::Grey || s.colourType == PngColourType::Palette;
+        if (lookup && !(s.colourType == PngColourType::Grey && s.bitDepth == 16)) {
             table_ = SampleColours(s);
             useTable_ = true;
         }
-        rgbKey_ = s.colourType == 2 && s.bitDepth == 8 && s.transparentKey != -1;
+        rgbKey_ = s.colourType == PngColourType::Rgb && s.bitDepth == 8 && s.transparentKey != -1;
         // 16-bit grey and RGB compare the high bytes with tRNS bytes 0 (grey)
         // or 0, 2, 4 (R, G, B). A tRNS too short for that gives no transparency.
-        grey16Key_ = s.colourType == 0 && s.bitDepth == 16 && !s.transparency.empty();
-        rgb16Key_ = s.colourType == 2 && s.bitDepth == 16 && s.transparency.size() >= 5;
+        grey16Key_ = s.colourType == PngColourType::Grey && s.bitDepth == 16 && !s.transparency.empty();
+        rgb16Key_ = s.colourType == PngColourType::Rgb && s.bitDepth == 16 && s.transparency.size() >= 5;
     }
 
     void Convert(const uint8_t* src, int32_t count, uint8_t* dst, size_t step) const {
         if (useTable_) return ConvertSamples(src, count, dst, step);
         const int d = s_.bitDepth;
         switch (s_.colourType) {
-            case 0: {  // 16-bit grey
+            case PngColourType::Grey: {  // 16-bit grey
                 const uint8_t t = grey16Key_ ? s_.transparency[0] : 0;
                 for (int32_t x = 0; x < count; ++x, src += 2, dst += step) {
                     const unsigned a = (grey16Key_ && src[0] == t) ? 0 : 255;
@@ -246,7 +247,7 @@ public:
                 }
                 return;
             }
-            case 2:
+            case PngColourType::Rgb:
                 if (d == 8) return ConvertRgb8(src, count, dst, step);
                 for (int32_t x = 0; x < count; ++x, src += 6, dst += step) {
                     const bool clear = rgb16Key_ && src[0] == s_.transparency[0] && src[2] == s_.transparency[2] &&
@@ -254,7 +255,7 @@ public:
                     PutPixel(dst, src[0], src[2], src[4], clear ? 0 : 255);
                 }
                 return;
-            case 4:
+            case PngColourType::GreyAlpha:
                 if (d == 8) {
                     for (int32_t x = 0; x < count; ++x, src += 2, dst += step)
                         PutPixel(dst, src[0], src[0], src[0], src[1]);
@@ -263,7 +264,7 @@ public:
                         PutPixel(dst, src[0], src[0], src[0], src[2]);
                 }
                 return;
-            case 6:
+            case PngColourType::RgbAlpha:
                 if (d == 8) return ConvertRgba8(src, count, dst, step);
                 for (int32_t x = 0; x < count; ++x, src += 8, dst += step)
                     PutPixel(dst, src[0], src[2], src[4], src[6]);
@@ -362,10 +363,10 @@ bool StorePassPixels(const PngImageState& s, const RowConverter& convert, const 
 int BitsPerPixel(const PngImageState& s) {
     const int d = s.bitDepth;
     switch (s.colourType) {
-        case 2: return 3 * d;
-        case 4: return 2 * d;
-        case 6: return 4 * d;
-        default: return d;  // 0 grey, 3 palette
+        case PngColourType::Rgb: return 3 * d;
+        case PngColourType::GreyAlpha: return 2 * d;
+        case PngColourType::RgbAlpha: return 4 * d;
+        default: return d;  // grey, palette
     }
 }
 
@@ -373,10 +374,10 @@ int BytesPerPixel(const PngImageState& s) {
     const int whole = s.bitDepth / 8;
     int n = 1;
     switch (s.colourType) {
-        case 0: n = s.bitDepth == 16 ? 2 : 1; break;
-        case 2: n = 3 * whole; break;
-        case 4: n = 2 * whole; break;
-        case 6: n = 4 * whole; break;
+        case PngColourType::Grey: n = s.bitDepth == 16 ? 2 : 1; break;
+        case PngColourType::Rgb: n = 3 * whole; break;
+        case PngColourType::GreyAlpha: n = 2 * whole; break;
+        case PngColourType::RgbAlpha: n = 4 * whole; break;
         default: n = 1; break;
     }
     return std::max(n, 1);  // bit depths the standard forbids for the type
@@ -416,15 +417,15 @@ int32_t ExpectedDataSize(const PngImageState& s) {
 }
 
 void BuildDefaultPalette(PngImageState& s) {
-    if ((s.colourType != 0 && s.colourType != 3) || !s.palette.empty()) return;
+    if ((s.colourType != PngColourType::Grey && s.colourType != PngColourType::Palette) || !s.palette.empty()) return;
     s.palette.assign(768, 0);
-    if (s.colourType == 0 && s.bitDepth <= 8 && s.bitDepth > 0) {
+    if (s.colourType == PngColourType::Grey && s.bitDepth <= 8 && s.bitDepth > 0) {
         const int levels = (1 << s.bitDepth) - 1;
         for (int i = 1; i <= levels; ++i) {
             const uint8_t grey = uint8_t(i * (255 / levels));
             s.palette[3 * size_t(i)] = s.palette[3 * size_t(i) + 1] = s.palette[3 * size_t(i) + 2] = grey;
         }
-    } else if (s.colourType == 3 && s.bitDepth == 1) {
+    } else if (s.colourType == PngColourType::Palette && s.bitDepth == 1) {
         s.palette[3] = s.palette[4] = s.palette[5] = 255;
     }
 }

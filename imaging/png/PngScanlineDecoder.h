@@ -10,12 +10,21 @@
 
 namespace imaging {
 
+// The colour types IHDR may name, with the numbers it stores them as.
+enum class PngColourType : uint8_t {
+    Grey = 0,
+    Rgb = 2,
+    Palette = 3,
+    GreyAlpha = 4,
+    RgbAlpha = 6,
+};
+
 // What the chunk reader learned from IHDR, PLTE and tRNS.
 struct PngImageState {
     int32_t width = 0;
     int32_t height = 0;
     uint8_t bitDepth = 0;
-    uint8_t colourType = 0;  // 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
+    PngColourType colourType = PngColourType::Grey;  // also before any IHDR
     uint8_t interlaceMethod = 0;
     std::vector<uint8_t> palette;       // R, G, B triples; empty when none stored
     std::vector<uint8_t> transparency;  // tRNS data; palette images: at least 256 entries

@@ -37,22 +37,30 @@ bool CanInflateTo(uint64_t compressedBytes, uint64_t declaredBytes) {
     return declaredBytes <= (compressedBytes + kInflateSlackBytes) * kMaxInflateRatio;
 }
 
-// The IHDR fields into `s`; false when one of them is refused.
-bool ReadHeaderFields(const uint8_t (&h)[13], PngImageState& s) {
+// The IHDR fields into `s`; what is wrong with them, or nullptr.
+const char* ReadHeaderFields(const uint8_t (&h)[13], PngImageState& s) {
     const int32_t width = int32_t(BigEndian32(h));
     const int32_t height = int32_t(BigEndian32(h + 4));
     const uint8_t bitDepth = h[8], colourType = h[9], compression = h[10], filter = h[11], interlace = h[12];
-    if (width <= 0 || height <= 0) return false;
-    if (compression != 0 || filter != 0) return false;
-    if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8 && bitDepth != 16) return false;
-    if (colourType != 0 && colourType != 2 && colourType != 3 && colourType != 4 && colourType != 6) return false;
-    if (interlace > 1) return false;
+    if (width <= 0 || height <= 0) return "IHDR width or height out of range";
+    if (compression != 0 || filter != 0) return "unknown compression or filter method in IHDR";
+    if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8 && bitDepth != 16)
+        return "bit depth in IHDR is not 1, 2, 4, 8 or 16";
+    switch (PngColourType(colourType)) {
+        case PngColourType::Grey:
+        case PngColourType::Rgb:
+        case PngColourType::Palette:
+        case PngColourType::GreyAlpha:
+        case PngColourType::RgbAlpha: break;
+        default: return "unknown colour type in IHDR";
+    }
+    if (interlace > 1) return "unknown interlace method in IHDR";
     s.width = width;
     s.height = height;
     s.bitDepth = bitDepth;
-    s.colourType = colourType;
+    s.colourType = PngColourType(colourType);
     s.interlaceMethod = interlace;
-    return true;
+    return nullptr;
 }
 
 struct FreeDeleter {
@@ -89,17 +97,16 @@ bool clsPNGParser::LoadStream(std::span<const uint8_t> inStream, HostImage& imag
                               int64_t streamLength) {
     state_.transparentKey = -1;
     outcome_ = PngOutcome::NotPng;
+    reason_.clear();
     if (streamOffset < 0 || streamLength < 0 || uint64_t(streamOffset) > inStream.size() ||
         uint64_t(streamLength) > inStream.size() - uint64_t(streamOffset))
         return false;
     const std::span<const uint8_t> data = inStream.subspan(size_t(streamOffset), size_t(streamLength));
     if (!IsPNGSignature(data)) return false;
-#ifdef _WIN32
-    if (PlatformMayTry(data) && LoadWithGdiPlus(nullptr, data, image)) {
+    if (platformAttempt_ && PlatformMayTry(data) && platformAttempt_(data, image)) {
         outcome_ = PngOutcome::LoadedByPlatform;
         return true;
     }
-#endif
     WalkAndDecode(data, image);
     return true;
 }
@@ -112,13 +119,18 @@ bool clsPNGParser::CrcMismatch(std::span<const uint8_t> typeAndData, uint32_t st
     return uint32_t(crc) != storedCrc;
 }
 
+void clsPNGParser::Refuse(PngOutcome outcome, const std::string& why) {
+    outcome_ = outcome;
+    reason_ = "PNG: " + why;
+}
+
 void clsPNGParser::WalkAndDecode(std::span<const uint8_t> data, HostImage& host) {
     crcAvailable_ = Switches().zlibEnabled;
     std::vector<uint8_t> idat;
     try {
         idat.reserve(data.size() / 2);
     } catch (const std::bad_alloc&) {
-        outcome_ = PngOutcome::TooLarge;
+        Refuse(PngOutcome::TooLarge, "no memory for the image data");
         return;
     }
     size_t pos = 8;
@@ -126,12 +138,12 @@ void clsPNGParser::WalkAndDecode(std::span<const uint8_t> data, HostImage& host)
         // Length, type and CRC need 12 bytes; a walk that runs out of data
         // before IEND ends here.
         if (data.size() - pos < 12) {
-            outcome_ = PngOutcome::BadChunkLength;
+            Refuse(PngOutcome::BadChunkLength, "data ends before IEND");
             return;
         }
         const int32_t length = int32_t(BigEndian32(data.data() + pos));
         if (length < 0 || size_t(length) > data.size() - pos - 12) {
-            outcome_ = PngOutcome::BadChunkLength;
+            Refuse(PngOutcome::BadChunkLength, "a chunk runs past the end of the data");
             return;
         }
         const std::span<const uint8_t> typeAndData = data.subspan(pos + 4, size_t(length) + 4);
@@ -140,20 +152,20 @@ void clsPNGParser::WalkAndDecode(std::span<const uint8_t> data, HostImage& host)
         if (TypeIs(typeAndData, "IEND")) break;
         if (length > 0) {
             if (TypeIs(typeAndData, "IHDR")) {
-                if (!ReadHeaderChunk(typeAndData, storedCrc)) {
-                    outcome_ = PngOutcome::BadHeader;
+                if (const char* why = ReadHeaderChunk(typeAndData, storedCrc)) {
+                    Refuse(PngOutcome::BadHeader, why);
                     return;
                 }
             } else if (TypeIs(typeAndData, "PLTE")) {
-                if (!ReadPaletteChunk(typeAndData, storedCrc)) {
-                    outcome_ = PngOutcome::BadPalette;
+                if (const char* why = ReadPaletteChunk(typeAndData, storedCrc)) {
+                    Refuse(PngOutcome::BadPalette, why);
                     return;
                 }
             } else if (TypeIs(typeAndData, "tRNS")) {
                 ReadTransparencyChunk(typeAndData, storedCrc);
             } else if (TypeIs(typeAndData, "IDAT")) {
                 if (CrcMismatch(typeAndData, storedCrc)) {
-                    outcome_ = PngOutcome::BadImageDataCrc;
+                    Refuse(PngOutcome::BadImageDataCrc, "CRC mismatch in IDAT");
                     return;
                 }
                 // Grow only when the chunk does not fit: to what is gathered,
@@ -162,7 +174,7 @@ void clsPNGParser::WalkAndDecode(std::span<const uint8_t> data, HostImage& host)
                     try {
                         idat.reserve(idat.size() + size_t(length) + data.size() / 4 + 1);
                     } catch (const std::bad_alloc&) {
-                        outcome_ = PngOutcome::TooLarge;
+                        Refuse(PngOutcome::TooLarge, "no memory for the image data");
                         return;
                     }
                 }
@@ -173,41 +185,40 @@ void clsPNGParser::WalkAndDecode(std::span<const uint8_t> data, HostImage& host)
         pos += 12 + size_t(length);
     }
     if (idat.empty()) {
-        outcome_ = PngOutcome::NoImageData;
+        Refuse(PngOutcome::NoImageData, "no image data (IDAT)");
         return;
     }
     DecodeImageData(idat, host);
 }
 
-bool clsPNGParser::ReadHeaderChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc) {
-    if (CrcMismatch(typeAndData, storedCrc)) return false;
+const char* clsPNGParser::ReadHeaderChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc) {
+    if (CrcMismatch(typeAndData, storedCrc)) return "CRC mismatch in IHDR";
     // A header shorter than 13 bytes is not refused for that; its missing
     // fields read as 0.
     uint8_t h[13] = {};
     std::memcpy(h, typeAndData.data() + 4, std::min<size_t>(13, typeAndData.size() - 4));
-    if (!ReadHeaderFields(h, state_)) return false;
-    headerRead_ = true;
+    if (const char* why = ReadHeaderFields(h, state_)) return why;
     expectedDataSize_ = png::ExpectedDataSize(state_);
-    return expectedDataSize_ != 0;
+    return expectedDataSize_ != 0 ? nullptr : "image data of the size in IHDR would exceed 2 GiB";
 }
 
-bool clsPNGParser::ReadPaletteChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc) {
+const char* clsPNGParser::ReadPaletteChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc) {
     // Grey images, and any palette before a header, ignore PLTE.
-    if (state_.colourType == 0 || state_.colourType == 4) return true;
-    if (CrcMismatch(typeAndData, storedCrc)) return false;
+    if (state_.colourType == PngColourType::Grey || state_.colourType == PngColourType::GreyAlpha) return nullptr;
+    if (CrcMismatch(typeAndData, storedCrc)) return "CRC mismatch in PLTE";
     const size_t length = typeAndData.size() - 4;
-    if (length % 3 != 0) return false;
+    if (length % 3 != 0) return "PLTE length is not a multiple of 3";
     state_.palette.assign(typeAndData.begin() + 4, typeAndData.end());
-    return true;
+    return nullptr;
 }
 
 void clsPNGParser::ReadTransparencyChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc) {
-    if (state_.colourType == 4 || state_.colourType == 6) return;
+    if (state_.colourType == PngColourType::GreyAlpha || state_.colourType == PngColourType::RgbAlpha) return;
     if (CrcMismatch(typeAndData, storedCrc)) return;  // the image loads without it
     const std::span<const uint8_t> bytes = typeAndData.subspan(4);
     state_.transparency.assign(bytes.begin(), bytes.end());
     switch (state_.colourType) {
-        case 0:
+        case PngColourType::Grey:
             if (bytes.size() >= 2) {
                 const int d = state_.bitDepth;
                 // Low byte of the 16-bit grey value; at 16 bits it only marks
@@ -215,10 +226,10 @@ void clsPNGParser::ReadTransparencyChunk(std::span<const uint8_t> typeAndData, u
                 state_.transparentKey = d == 16 ? bytes[1] : (bytes[1] & ((1 << d) - 1));
             }
             break;
-        case 2:
+        case PngColourType::Rgb:
             if (bytes.size() >= 6) state_.transparentKey = bytes[5] + bytes[3] * 256 + bytes[1] * 65536;
             break;
-        case 3:
+        case PngColourType::Palette:
             if (state_.transparency.size() < 256) state_.transparency.resize(256, 255);
             state_.transparentKey = 0;
             break;
@@ -241,7 +252,7 @@ bool clsPNGParser::PlatformMayTry(std::span<const uint8_t> data) {
         if (TypeIs(typeAndData, "IHDR") && length > 0) {
             uint8_t h[13] = {};
             std::memcpy(h, typeAndData.data() + 4, std::min<size_t>(13, size_t(length)));
-            headerRead = ReadHeaderFields(h, header);
+            headerRead = ReadHeaderFields(h, header) == nullptr;
             if (!headerRead) return false;
         } else if (TypeIs(typeAndData, "IDAT")) {
             idatBytes += uint64_t(length);
@@ -259,12 +270,18 @@ void clsPNGParser::DecodeImageData(std::span<const uint8_t> idat, HostImage& hos
     // size limit, or one its compressed data cannot possibly fill (a header
     // of a few bytes may claim gigabytes). A cut-off stream that could have
     // filled the picture still decodes what it holds.
-    if (expected > maxDecodedBytes_ || !ImageSizeAllowed(state_.width, state_.height)) {
-        outcome_ = PngOutcome::TooLarge;
+    if (!ImageSizeAllowed(state_.width, state_.height)) {
+        Refuse(PngOutcome::TooLarge, "image " + SizeOverLimitText(state_.width, state_.height, ImageSizeLimitPixels()));
+        return;
+    }
+    if (expected > maxDecodedBytes_) {
+        Refuse(PngOutcome::TooLarge, "image data of " + std::to_string(expected) + " bytes over the limit of " +
+                                         std::to_string(maxDecodedBytes_));
         return;
     }
     if (!CanInflateTo(idat.size(), uint64_t(expected))) {
-        outcome_ = PngOutcome::CannotInflateToSize;
+        Refuse(PngOutcome::CannotInflateToSize,
+               "image data far too short for a " + SizeText(state_.width, state_.height) + " image");
         return;
     }
     // Rows the stream does not reach must read as zero. Small buffers are
@@ -276,7 +293,7 @@ void clsPNGParser::DecodeImageData(std::span<const uint8_t> idat, HostImage& hos
     std::unique_ptr<uint8_t, FreeDeleter> buffer(
         static_cast<uint8_t*>(zeroed ? std::calloc(size_t(expected), 1) : std::malloc(size_t(expected) + 1)));
     if (!buffer) {
-        outcome_ = PngOutcome::TooLarge;
+        Refuse(PngOutcome::TooLarge, "no memory for the image data");
         return;
     }
     const std::span<uint8_t> output(buffer.get(), size_t(expected));
@@ -295,7 +312,7 @@ void clsPNGParser::DecodeImageData(std::span<const uint8_t> idat, HostImage& hos
         written = std::min(output.size(), std::max(written, produced + size_t(kInflateOvershoot)));
     }
     if (!inflated) {
-        outcome_ = PngOutcome::DecompressionFailed;
+        Refuse(PngOutcome::DecompressionFailed, "the image data does not decompress");
         return;
     }
     const size_t clearTo = zeroed ? written : output.size();
@@ -303,18 +320,19 @@ void clsPNGParser::DecodeImageData(std::span<const uint8_t> idat, HostImage& hos
     png::BuildDefaultPalette(state_);
     if (!host.InitializeDIB(state_.width, state_.height)) {
         host.DestroyDIB();
-        outcome_ = PngOutcome::HostRefused;
+        Refuse(PngOutcome::HostRefused, "no memory for a " + SizeText(state_.width, state_.height) + " image");
         return;
     }
     const bool stored = state_.interlaceMethod == 1 ? png::DecodeInterlaced(state_, output, host)
                                                     : png::DecodeNonInterlaced(state_, output, host);
     if (!stored) {
         host.DestroyDIB();
-        outcome_ = PngOutcome::StoreFailed;
+        Refuse(PngOutcome::StoreFailed, "unknown filter type in the image data");
         return;
     }
-    const bool alpha = state_.colourType == 2 || state_.colourType == 4 || state_.colourType == 6 ||
-                       state_.transparentKey != -1 || !state_.transparency.empty();
+    const bool alpha = state_.colourType == PngColourType::Rgb || state_.colourType == PngColourType::GreyAlpha ||
+                       state_.colourType == PngColourType::RgbAlpha || state_.transparentKey != -1 ||
+                       !state_.transparency.empty();
     if (alpha) host.SetAlpha(true);
     host.SetImageType(ImageTypePNG);
     outcome_ = PngOutcome::Decoded;

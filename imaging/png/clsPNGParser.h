@@ -7,13 +7,14 @@
 // told by the host alone: it then holds pixels and ImageType is
 // ImageTypePNG. After a failed decoding it was cleared or never touched.
 //
-// Order of work: the platform attempt (GDI+, Windows, when switched on) gets
-// the data first; otherwise the chunks are walked here, the image data
+// Order of work: the platform attempt (GDI+ on Windows, when lent to the
+// parser and switched on) gets the data first; otherwise the chunks are walked here, the image data
 // gathered and inflated (zlib's uncompress first when zlib is switched on,
 // our Inflate when it is off or refuses), then unfiltered and converted.
 // CRCs are checked only while zlib is switched on. One parser object serves
 // one load.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,11 +48,19 @@ public:
     // range outside inStream is not PNG (answer false, host untouched).
     bool LoadStream(std::span<const uint8_t> inStream, HostImage& image, int64_t streamOffset, int64_t streamLength);
 #ifdef _WIN32
+    // Defined by the Windows half of the library (GDI+).
     bool LoadFile(const std::wstring& filename, HostImage& image);
     // PNG export through GDI+ (PNGEncoder.h): to Filename, or into outStream
     // when Filename is empty. The host is only read.
     bool SaveTo(const std::wstring& Filename, std::vector<uint8_t>& outStream, const HostImage& cHost);
 #endif
+
+    // A decoder of the platform that gets PNG data before our own decoding
+    // (GDI+ on Windows, lent by the image's loaders; natively there is none).
+    // It only sees data whose headers PlatformMayTry accepted, and answers
+    // whether it filled the host.
+    using PlatformAttempt = std::function<bool(std::span<const uint8_t> data, HostImage& host)>;
+    void SetPlatformAttempt(PlatformAttempt attempt) { platformAttempt_ = std::move(attempt); }
 
     // Decompressed image data larger than this is treated like memory that
     // cannot be had (the load ends with answer true and the host untouched).
@@ -59,31 +68,34 @@ public:
     void SetMaxDecodedBytes(int64_t bytes) { maxDecodedBytes_ = bytes; }
 
     PngOutcome LastOutcome() const { return outcome_; }
+    // Why the last load left no picture although the data was PNG, as one
+    // line for the user ("PNG: CRC mismatch in IDAT"); empty otherwise.
+    const std::string& RefusalReason() const { return reason_; }
     const PngImageState& ImageState() const { return state_; }
 
 private:
     static bool IsPNGSignature(std::span<const uint8_t> data);
     // Chunk walk from offset 8 and, if it ends well, the decoding.
     void WalkAndDecode(std::span<const uint8_t> data, HostImage& host);
-    bool ReadHeaderChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc);
-    bool ReadPaletteChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc);
+    // Both answer what is wrong with the chunk, or nullptr.
+    const char* ReadHeaderChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc);
+    const char* ReadPaletteChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc);
     void ReadTransparencyChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc);
     void DecodeImageData(std::span<const uint8_t> idat, HostImage& host);
     bool CrcMismatch(std::span<const uint8_t> typeAndData, uint32_t storedCrc) const;
+    void Refuse(PngOutcome outcome, const std::string& why);
     // Whether the data may go to GDI+: every chunk length fits the data, IHDR
     // is sound and within the size limit, and the IDAT bytes can inflate to
     // what it declares. GDI+ would otherwise allocate whatever the file says.
     static bool PlatformMayTry(std::span<const uint8_t> data);
-#ifdef _WIN32
-    bool LoadWithGdiPlus(const std::wstring* filename, std::span<const uint8_t> bytes, HostImage& host);
-#endif
 
     PngImageState state_;
     int32_t expectedDataSize_ = 0;
-    bool headerRead_ = false;
     bool crcAvailable_ = false;
     int64_t maxDecodedBytes_ = INT32_MAX;
     PngOutcome outcome_ = PngOutcome::NotPng;
+    std::string reason_;
+    PlatformAttempt platformAttempt_;
 };
 
 }  // namespace imaging

@@ -13,6 +13,7 @@
 
 #include "LibrarySwitches.h"
 #include "MemoryImage.h"
+#include "PlatformDecoders.h"
 #include "clsPNGParser.h"
 
 namespace imaging {
@@ -119,6 +120,7 @@ TEST(PngGdiPlus, PlatformAttemptLoadsFilesAndStreams) {
     for (bool fileMode : {true, false}) {
         MemoryImage image;
         clsPNGParser parser;
+        LendPlatformDecoders(parser);
         const bool answer = fileMode ? parser.LoadFile(Suite("basn6a08.png").wstring(), image)
                                      : parser.LoadStream(bytes, image, 0, int64_t(bytes.size()));
         EXPECT_TRUE(answer);

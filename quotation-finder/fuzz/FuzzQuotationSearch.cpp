@@ -16,7 +16,7 @@
 // every record lists, and both list exactly the records that decode and hold
 // the text in the searched field, in file order; no decoded field is longer
 // than its field; a byte form the shortcut looks for decodes back to the
-// search text.
+// search text; hits kept as record numbers are those records.
 #include "AnsiPattern.h"
 #include "CodePage.h"
 #include "QuotationRecord.h"
@@ -87,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.resize(DecodeText(codePage, query, queryBytes, text.data(), text.size()));
     const SearchQuery searchQuery{TrimSpaces(text), field};
     std::vector<Hit> expected;
+    std::vector<std::uint64_t> expectedNumbers;
     const std::size_t count = recordBytes / kRecordBytes;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* record = records + i * kRecordBytes;
@@ -98,7 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(DecodeFieldInto(record, field, codePage, buffer, length));
         const std::wstring& value = field == SearchField::Name ? q.name : q.text;
         Require(std::wstring_view(buffer, length) == value);
-        if (!searchQuery.text.empty() && FieldContains(value, searchQuery.text)) expected.push_back({q.name, q.text});
+        if (!searchQuery.text.empty() && FieldContains(value, searchQuery.text)) {
+            expected.push_back({q.name, q.text});
+            expectedNumbers.push_back(i);
+        }
     }
     if (searchQuery.text.empty()) return 0;  // the window refuses an empty search text
 
@@ -119,5 +123,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(fast.hits == expected.size() && slow.hits == expected.size());
     Require(fast.decoded <= slow.decoded);
     Require(fast.trailingBytes == recordBytes % kRecordBytes);
+
+    // Kept as record numbers, as the window keeps its hits: the same records.
+    std::vector<std::uint64_t> numbers;
+    SearchHooks hooks;
+    hooks.readQuery = [&] { return searchQuery; };
+    hooks.onHitRecord = [&](std::uint64_t number, const std::uint8_t* record) {
+        Require(record == records + number * kRecordBytes);
+        numbers.push_back(number);
+    };
+    SearchOptions options;
+    options.codePage = codePage;
+    SearchRecords(records, recordBytes, hooks, options);
+    Require(numbers == expectedNumbers);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "OneControl.h"
 #include "PageWindow.h"
 
+#include "ButtonInternals.h"
 #include "ControlHost.h"
 #include "StoredForm.h"
 #include "SurfaceBitmap.h"
@@ -30,9 +31,10 @@ public:
     // it shows; off screen there are none, so the parent paints its part
     // into the copy instead.
     void TakeParentPicture() {
-        if (buttonType_ != controls::Transparent || !backgroundDC) return;
-        PrintParentInto(hWnd(), backgroundDC);
-        Redraw(lastState, true);
+        const HDC background = controls::ButtonInternals(*this).backgroundDC();
+        if (ButtonType() != controls::Transparent || !background) return;
+        PrintParentInto(hWnd(), background);
+        Redraw(controls::ButtonInternals(*this).lastState(), true);
     }
 
     void ShowIn(ButtonState state) {
@@ -40,14 +42,14 @@ public:
             case ButtonState::Up: Redraw(controls::kStateUp, true); break;
             case ButtonState::Down: Redraw(controls::kStateDown, true); break;
             case ButtonState::Over:
-                isOver = true;
+                controls::ButtonStaging::SetPointerOver(*this, true);
                 Redraw(controls::kStateUp, true);
                 break;
             case ButtonState::Disabled: SetEnabled(false); break;
             case ButtonState::Focus:
                 // A focused push button also shows as the default button, as
                 // the host makes it when the focus comes.
-                hasFocus = true;
+                controls::ButtonStaging::SetFocused(*this, true);
                 ShowAsDefault();
                 break;
             case ButtonState::Default: ShowAsDefault(); break;
@@ -63,8 +65,9 @@ public:
 
     // A small round badge with soft edges as the button's picture.
     void GiveBadge(int size, COLORREF colour) {
-        if (!image || !image->InitializeDIB(size, size)) return;
-        uint8_t* bits = image->BitsPointer();
+        imaging::cls32bppDIB& picture = controls::ButtonStaging::Image(*this);
+        if (!picture.InitializeDIB(size, size)) return;
+        uint8_t* bits = picture.BitsPointer();
         const double centre = (size - 1) / 2.0, radius = size / 2.0 - 0.5;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
@@ -78,10 +81,10 @@ public:
                 p[2] = static_cast<uint8_t>(GetRValue(colour) * shade * alpha / 255);
                 p[3] = static_cast<uint8_t>(alpha);
             }
-        image->SetAlpha(true);
+        picture.SetAlpha(true);
         GetPictureSize();
         CalcLayout();
-        Redraw(lastState, true);
+        Redraw(controls::ButtonInternals(*this).lastState(), true);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "OneControl.h"
 
+#include "Handles.h"
 #include "SurfaceBitmap.h"
 
 #include <algorithm>
@@ -20,9 +21,8 @@ void PaintPattern(HWND hwnd, HDC dc) {
             const int band = (x + y) / kStripe;
             const int end = std::min<int>(client.right, (band + 1) * kStripe - y);
             const RECT run{x, y, end, y + 1};
-            HBRUSH brush = CreateSolidBrush(colours[band % 2]);
-            FillRect(dc, &run, brush);
-            DeleteObject(brush);
+            const win::Brush brush(CreateSolidBrush(colours[band % 2]));
+            FillRect(dc, &run, brush.Get());
             x = end;
         }
     }

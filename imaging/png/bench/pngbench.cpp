@@ -87,7 +87,7 @@ bool Prepare(CorpusFile& f) {
             s.width = int32_t(BigEndian32(data));
             s.height = int32_t(BigEndian32(data + 4));
             s.bitDepth = data[8];
-            s.colourType = data[9];
+            s.colourType = imaging::PngColourType(data[9]);
             s.interlaceMethod = data[12];
         } else if (!std::memcmp(type, "IDAT", 4)) {
             f.idat.insert(f.idat.end(), data, data + len);

@@ -11,6 +11,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "Handles.h"
+
 namespace sysdll {
 
 // msimg32
@@ -37,7 +39,34 @@ LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void SearchSystemFolderOnly();
 
 // The module handle of a system DLL loaded from the system folder only (0
-// when it is not there); for tests.
+// when it is not there).
 HMODULE Module(const wchar_t* name);
+
+// A routine of a system DLL, looked up once when made. `F` is its function
+// type, taken from the SDK's declaration so that the two cannot drift apart:
+//     static const LateRoutine<decltype(::AlphaBlend)> routine(L"msimg32.dll", "AlphaBlend");
+template <typename F>
+class LateRoutine;
+
+template <typename R, typename... Args>
+class LateRoutine<R WINAPI(Args...)> {
+public:
+    using Pointer = R(WINAPI*)(Args...);
+
+    LateRoutine(const wchar_t* dll, const char* name) : routine_(win::RoutineOf<Pointer>(Module(dll), name)) {}
+    Pointer Get() const { return routine_; }
+    // Calls the routine, or fails as the API fails: `failure`, with the last
+    // error saying the routine is not there.
+    R CallOr(R failure, Args... args) const {
+        if (!routine_) {
+            SetLastError(ERROR_PROC_NOT_FOUND);
+            return failure;
+        }
+        return routine_(args...);
+    }
+
+private:
+    Pointer routine_;
+};
 
 }  // namespace sysdll
