@@ -241,6 +241,43 @@ HostTimer& ControlHost::CreateTimer() {
     return *timers_.back();
 }
 
+namespace {
+
+// The pump used when the program has given none.
+void PumpPlainly() {
+    MSG msg;
+    bool quit = false;
+    WPARAM quitCode = 0;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Posted again only after the loop: at once it would be taken again.
+            quit = true;
+            quitCode = msg.wParam;
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    if (quit) PostQuitMessage(static_cast<int>(quitCode));
+}
+
+ControlHost::MessagePump& ProgramPump() {
+    static ControlHost::MessagePump pump = nullptr;
+    return pump;
+}
+
+}  // namespace
+
+void ControlHost::SetMessagePump(MessagePump pump) { ProgramPump() = pump; }
+
+void ControlHost::PumpMessages() {
+    if (MessagePump pump = ProgramPump()) {
+        pump();
+    } else {
+        PumpPlainly();
+    }
+}
+
 bool ControlHost::DeliverAccessKey(wchar_t key) {
     if (!hwnd_ || destroying_ || !IsWindowVisible(hwnd_) || !IsWindowEnabled(hwnd_)) return false;
     const wchar_t wanted = LowerChar(key);

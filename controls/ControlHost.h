@@ -19,7 +19,8 @@
 //     every repaint; Refresh shows it at once;
 //   - host window services: enabled state, height in twips, access keys,
 //     mouse pointer and icon, the host font (which is the surface's drawing font);
-//   - timers with an interval, an enabled flag and a tick notice.
+//   - timers with an interval, an enabled flag and a tick notice;
+//   - the program's message pump (PumpMessages).
 //
 // Typical container code:
 //
@@ -29,6 +30,9 @@
 //     args.bounds = {48, 48, 449, 73};            // pixels in the parent's client area
 //     args.stored = &storedControl.bag;          // or nullptr for a new instance
 //     bar.Host().Create(args);
+//
+// A window that keeps its controls in a stored form has them made by
+// StoredFormChildren (StoredFormChildren.h) instead.
 #pragma once
 
 #include "DrawingSurface.h"
@@ -283,6 +287,17 @@ public:
 
     // --- Timers: made on demand, live as long as the host.
     HostTimer& CreateTimer();
+
+    // --- The message pump. A control that must let the window system catch
+    // up before it goes on (the button has its container paint what lies
+    // behind it) calls PumpMessages: every pending message of the thread is
+    // handled, then it returns. A program gives its own pump (with its dialog
+    // keys and its way of keeping a quit request) through SetMessagePump;
+    // without one, messages are dispatched as they come and a quit request
+    // taken on the way is posted again, so that the program's loop still sees it.
+    using MessagePump = void (*)();
+    static void SetMessagePump(MessagePump pump);
+    static void PumpMessages();
 
     // --- Access keys: call from the message loop of the top-level window
     // before dispatching. An Alt+letter that is one of a visible, enabled

@@ -2,6 +2,7 @@
 // messages, events with arguments by reference, ambient changes, access keys,
 // timers and the window services.
 #include "ControlHost.h"
+#include "ControlHostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 using namespace controls;
+using controls::testing::ContainerWindow;
 
 namespace {
 
@@ -66,22 +68,6 @@ private:
         return std::string(what) + " " + std::to_string(b) + " " + std::to_string(s) + " " +
                std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
     }
-};
-
-// A plain top-level window to hold the controls.
-class ContainerWindow {
-public:
-    ContainerWindow() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"HostTestContainer";
-        RegisterClassW(&wc);
-        hwnd = CreateWindowExW(0, L"HostTestContainer", L"container", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
-    }
-    ~ContainerWindow() { DestroyWindow(hwnd); }
-    HWND hwnd;
 };
 
 HostCreateArgs ArgsFor(HWND parent, const PropertyBag* stored = nullptr) {
@@ -362,4 +348,25 @@ TEST(ControlHost, CreateArgumentsFromAStoredControl) {
     ASSERT_TRUE(control.Host().Create(args));
     EXPECT_EQ(control.number, 5);
     EXPECT_EQ(control.Host().Ambient().displayName, L"fmeFrame(1)");
+}
+
+TEST(ControlHost, PumpHandlesWhatIsPendingKeepsAQuitRequestAndDefersToTheProgramsPump) {
+    static int ticks = 0;
+    ticks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
+    Sleep(30);
+    PostQuitMessage(7);
+    ControlHost::PumpMessages();
+    KillTimer(nullptr, timer);
+    EXPECT_GE(ticks, 1) << "the quit request holds nothing back";
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program's loop still sees it";
+    EXPECT_EQ(msg.wParam, WPARAM{7});
+
+    static int programPumps = 0;
+    programPumps = 0;
+    ControlHost::SetMessagePump([] { ++programPumps; });
+    ControlHost::PumpMessages();
+    ControlHost::SetMessagePump(nullptr);
+    EXPECT_EQ(programPumps, 1);
 }

@@ -33,12 +33,6 @@ enum ControlId : int {
 
 std::wstring Str(UINT id) { return host::LoadResString(id).value_or(L""); }
 
-std::wstring ClassOfChild(HWND hwnd) {
-    wchar_t name[64] = {};
-    GetClassNameW(hwnd, name, 64);
-    return name;
-}
-
 std::wstring WindowText(HWND hwnd) {
     const int length = GetWindowTextLengthW(hwnd);
     std::wstring text(std::size_t(std::max(length, 0)) + 1, L'\0');
@@ -47,44 +41,12 @@ std::wstring WindowText(HWND hwnd) {
     return text;
 }
 
-struct ControlKind {
-    const wchar_t* storedType;
-    const wchar_t* windowClass;
-    DWORD style;
-    DWORD exStyle;
+// Child-window identifiers of the stored controls.
+const controls::StoredChildId kIds[] = {
+    {L"fmeFrame", 0, kFrame0},         {L"fmeFrame", 1, kFrame1},     {L"txtSearch", -1, kSearchBox},
+    {L"cboType", -1, kModeList},       {L"lvwView", -1, kResultList}, {L"cmdClear", -1, kClearButton},
+    {L"cmdSearch", -1, kSearchButton}, {L"cmdExit", -1, kExitButton},
 };
-
-// The stored control types this window uses, as Win32 controls.
-const ControlKind kKinds[] = {
-    {L"VB.Frame", L"BUTTON", BS_GROUPBOX, 0},
-    {L"VB.TextBox", L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
-    {L"VB.ComboBox", L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0},
-    {L"MSComctlLib.ListView", WC_LISTVIEWW, WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA,
-     WS_EX_CLIENTEDGE},
-    {L"VB.CommandButton", L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0},
-};
-
-const ControlKind* KindOf(const std::wstring& storedType) {
-    for (const ControlKind& kind : kKinds)
-        if (controls::KeysEqual(kind.storedType, storedType)) return &kind;
-    return nullptr;
-}
-
-int IdOf(const controls::StoredControl& c) {
-    struct Named {
-        const wchar_t* name;
-        int index;
-        int id;
-    };
-    const Named ids[] = {
-        {L"fmeFrame", 0, kFrame0},         {L"fmeFrame", 1, kFrame1},     {L"txtSearch", -1, kSearchBox},
-        {L"cboType", -1, kModeList},       {L"lvwView", -1, kResultList}, {L"cmdClear", -1, kClearButton},
-        {L"cmdSearch", -1, kSearchButton}, {L"cmdExit", -1, kExitButton},
-    };
-    for (const Named& n : ids)
-        if (controls::KeysEqual(n.name, c.name) && n.index == c.index) return n.id;
-    return 0;
-}
 
 // Posted when the hits can no longer be read back because the data file is
 // gone or has changed since the search: said from a message of its own, as
@@ -93,10 +55,6 @@ constexpr UINT kDataFileChanged = WM_APP + 1;
 
 int PointX(LPARAM lp) { return int(short(LOWORD(lp))); }
 int PointY(LPARAM lp) { return int(short(HIWORD(lp))); }
-
-// The mode list's drop-down part needs room for its entries; the stored
-// height is that of the closed list.
-constexpr int kDropDownExtraPixels = 120;
 
 }  // namespace
 
@@ -121,73 +79,31 @@ host::Form::Layout frmMain::Describe() const {
     return layout;
 }
 
-RECT frmMain::PixelRectOf(const controls::StoredControl& control) const {
-    // Positions are relative to the container; walk up to the window.
-    int left = control.left, top = control.top;
-    const controls::StoredControl* container = &control;
-    for (int depth = 0; depth < 8 && !container->container.empty(); ++depth) {
-        container = stored_.FindControl(container->container, container->containerIndex);
-        if (!container) break;
-        left += container->left;
-        top += container->top;
-    }
-    const int x = controls::TwipsToPixelsX(left);
-    const int y = controls::TwipsToPixelsY(top);
-    return RECT{x, y, x + controls::TwipsToPixelsX(control.width), y + controls::TwipsToPixelsY(control.height)};
-}
-
-HWND frmMain::CreateStoredControl(const controls::StoredControl& control) {
-    const ControlKind* kind = KindOf(control.type);
-    if (!kind) return nullptr;
-    RECT r = PixelRectOf(control);
-    if (kind->windowClass == std::wstring_view(L"COMBOBOX"))
-        r.bottom += controls::ScaleFixedPixels(kDropDownExtraPixels);
-    const std::wstring caption = control.bag.ReadText(L"Caption", L"");
-    HWND hwnd =
-        CreateWindowExW(kind->exStyle, kind->windowClass, caption.c_str(), WS_CHILD | WS_VISIBLE | kind->style, r.left,
-                        r.top, r.right - r.left, r.bottom - r.top, this->hwnd(),
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))), host::Instance(), nullptr);
-    if (!hwnd) return nullptr;
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    const int maxLength = control.bag.ReadInt32(L"MaxLength", 0);
-    if (maxLength > 0) SendMessageW(hwnd, EM_LIMITTEXT, WPARAM(maxLength), 0);
-    if (kind->windowClass == std::wstring_view(WC_LISTVIEWW) && control.bag.ReadBool(L"FullRowSelect", false))
-        SendMessageW(hwnd, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    return hwnd;
-}
-
 void frmMain::OnCreate() {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     sysdll::InitCommonControlsEx(&icc);
 
     font_ = CreateWindowFont();
 
-    // Created in the order of their tab index, so Tab follows it.
-    std::vector<const controls::StoredControl*> order;
-    for (const controls::StoredControl& c : stored_.controls) order.push_back(&c);
-    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) {
-        return a->bag.ReadInt32(L"TabIndex", 0) < b->bag.ReadInt32(L"TabIndex", 0);
+    children_.SetWindowFont(font_.Get());
+    children_.SetControlIds(kIds);
+    children_.SetPrepareHook([](controls::StoredChildRequest& request) {
+        // The list holds no rows of its own: they are the hits, asked for as
+        // they are shown. The selection stays visible while the focus is away.
+        if (request.windowClass == std::wstring_view(WC_LISTVIEWW)) request.style |= LVS_OWNERDATA | LVS_SHOWSELALWAYS;
     });
-    for (const controls::StoredControl* c : order) {
-        HWND hwnd = CreateStoredControl(*c);
-        switch (IdOf(*c)) {
-            case kFrame0: fmeFrame_[0] = hwnd; break;
-            case kFrame1: fmeFrame_[1] = hwnd; break;
-            case kSearchBox: txtSearch_ = hwnd; break;
-            case kModeList: cboType_ = hwnd; break;
-            case kResultList:
-                list_.Attach(hwnd, [this](int row, int column) { return CellText(row, column); });
-                list_.SetRowKeys(L"Search", L"Item");
-                break;
-            case kClearButton: cmdClear_ = hwnd; break;
-            case kSearchButton: cmdSearch_ = hwnd; break;
-            case kExitButton: cmdExit_ = hwnd; break;
-            default: break;
-        }
+    children_.Create(hwnd(), stored_);
+    fmeFrame_[0] = children_.Hwnd(L"fmeFrame", 0);
+    fmeFrame_[1] = children_.Hwnd(L"fmeFrame", 1);
+    txtSearch_ = children_.Hwnd(L"txtSearch");
+    cboType_ = children_.Hwnd(L"cboType");
+    cmdClear_ = children_.Hwnd(L"cmdClear");
+    cmdSearch_ = children_.Hwnd(L"cmdSearch");
+    cmdExit_ = children_.Hwnd(L"cmdExit");
+    if (HWND list = children_.Hwnd(L"lvwView")) {
+        list_.Attach(list, [this](int row, int column) { return CellText(row, column); });
+        list_.SetRowKeys(L"Search", L"Item");
     }
-    // Frames are drawn behind the controls they hold.
-    for (HWND frame : fmeFrame_)
-        if (frame) SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (txtSearch_) sysdll::SetWindowSubclass(txtSearch_, SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
     if (list_.hwnd()) {
         sysdll::SetWindowSubclass(list_.hwnd(), ListProc, 2, reinterpret_cast<DWORD_PTR>(this));
@@ -207,14 +123,7 @@ void frmMain::OnDpiChanged(int dpi) {
     // Before OnCreate there is nothing to move yet.
     if (!font_) return;
     win::Font next = CreateWindowFont();
-    for (const controls::StoredControl& c : stored_.controls) {
-        HWND child = GetDlgItem(hwnd(), IdOf(c));
-        if (!child) continue;
-        RECT r = PixelRectOf(c);
-        if (ClassOfChild(child) == L"ComboBox") r.bottom += controls::ScaleFixedPixels(kDropDownExtraPixels);
-        SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (next) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(next.Get()), FALSE);
-    }
+    children_.Relayout(next.Get());
     if (next) font_ = std::move(next);
     // The columns keep their share of the list.
     if (HWND list = list_.hwnd()) {

@@ -10,6 +10,7 @@
 #include "QuotationRecord.h"
 #include "QuotationSearch.h"
 #include "StoredForm.h"
+#include "StoredFormChildren.h"
 
 #include <optional>
 #include <string>
@@ -60,8 +61,6 @@ protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    HWND CreateStoredControl(const controls::StoredControl& control);
-    RECT PixelRectOf(const controls::StoredControl& control) const;
     // The window's font at the layout DPI.
     win::Font CreateWindowFont() const;
     void FlushHits();
@@ -81,6 +80,7 @@ private:
     controls::StoredForm stored_;
     bool storedLoaded_ = false;
     win::Font font_;
+    controls::StoredFormChildren children_;
     HWND fmeFrame_[2] = {};
     HWND txtSearch_ = nullptr;
     HWND cboType_ = nullptr;

@@ -5,16 +5,6 @@ ProgressBarAdapter::~ProgressBarAdapter() {
     if (HWND window = hwnd()) RemovePropW(window, STRENDAL_THEME_PROPERTY);
 }
 
-bool ProgressBarAdapter::Create(HWND parent, const controls::StoredControl& stored,
-                                const controls::FontSpec& parentFont, int controlId) {
-    controls::HostCreateArgs args = controls::CreateArgsFromStored(stored, parent);
-    args.ambient.font = parentFont;
-    args.controlId = controlId;
-    if (!bar_.Host().Create(args)) return false;
-    Publish();
-    return true;
-}
-
 void ProgressBarAdapter::SetText(const std::wstring& text) {
     bar_.SetText(text);
     Publish();

@@ -4,7 +4,6 @@
 // drivers) can follow the run.
 #pragma once
 #include "IProgressBar.h"
-#include "StoredForm.h"
 #include "ctlProgressBar.h"
 
 #include <windows.h>
@@ -13,10 +12,9 @@ class ProgressBarAdapter : public IProgressBar {
 public:
     ProgressBarAdapter() = default;
     ~ProgressBarAdapter() override;
-    // Creates the bar on parent from its stored control (position, size and
-    // keys); the parent's font is the bar's ambient font.
-    bool Create(HWND parent, const controls::StoredControl& stored, const controls::FontSpec& parentFont,
-                int controlId);
+    // The window has made the bar's window (the bar's host is made by the
+    // window's stored-form children): its text and theme are published.
+    void Created() { Publish(); }
     HWND hwnd() const { return bar_.Host().Hwnd(); }
     progress_bar::ctlProgressBar& bar() { return bar_; }
 

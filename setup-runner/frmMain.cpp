@@ -11,8 +11,7 @@ using mdlVariables::Messages;
 
 namespace {
 
-// Stored settings of a label that this window understands.
-enum LabelAlignment : int32_t { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };
+// Stored settings that this window understands.
 enum BackStyle : int32_t { kBackTransparent = 0, kBackOpaque = 1 };
 enum BorderStyle : int32_t { kBorderFixedSingle = 1, kBorderSizable = 2 };
 
@@ -24,15 +23,11 @@ DWORD WindowStyleOf(const controls::PropertyBag& settings) {
     return style;
 }
 
-DWORD LabelStyleOf(const controls::PropertyBag& bag) {
-    // The catalogue's texts are shown as written: an ampersand is a letter.
-    DWORD style = WS_CHILD | WS_VISIBLE | SS_NOPREFIX;
-    switch (bag.ReadInt32(L"Alignment", kAlignLeft)) {
-        case kAlignRight: return style | SS_RIGHT;
-        case kAlignCentre: return style | SS_CENTER;
-        default: return style | SS_LEFT;
-    }
-}
+const controls::StoredChildId kIds[] = {
+    {L"lblMessage", -1, IDC_LBLMESSAGE},
+    {L"pgbProcess", -1, IDC_PGBPROCESS},
+    {L"cmdCancel", -1, IDC_CMDCANCEL},
+};
 
 }  // namespace
 
@@ -79,70 +74,51 @@ host::Form::Layout frmMain::Describe() const {
     return layout;
 }
 
-RECT frmMain::PixelRectOf(const controls::StoredControl& stored) const {
-    const int x = controls::TwipsToPixelsX(stored.left), y = controls::TwipsToPixelsY(stored.top);
-    return RECT{x, y, x + controls::TwipsToPixelsX(stored.width), y + controls::TwipsToPixelsY(stored.height)};
-}
-
 void frmMain::OnCreate() {
+    // What the button pumps while it takes its background is this program's
+    // pump: the dialog keys and a pending quit request stay with the window.
+    controls::ControlHost::SetMessagePump(host::PumpMessages);
     font_ = controls::CreateFontFor(fontSpec_);
-    if (const auto* label = stored_.FindControl(L"lblMessage")) CreateMessageLabel(*label);
-    if (const auto* bar = stored_.FindControl(L"pgbProcess")) bar_.Create(hwnd(), *bar, fontSpec_, IDC_PGBPROCESS);
-    if (const auto* cancel = stored_.FindControl(L"cmdCancel")) CreateCancelButton(*cancel);
+
+    children_.SetWindowFont(font_.Get());
+    children_.SetAmbientFont(fontSpec_);
+    children_.SetControlIds(kIds);
+    children_.Bind(L"pgbProcess", -1, bar_.bar());
+    children_.Bind(L"cmdCancel", -1, cmdCancel_);
+    children_.SetPrepareHook([this](controls::StoredChildRequest& request) {
+        if (request.hosted != &cmdCancel_) return;
+        request.args.canGetFocus = true;
+        request.args.wantsArrowKeys = true;  // the button moves the focus with them itself
+    });
+    cmdCancel_.Host().SetEventHandler([this](controls::ControlHost&, int32_t eventId, std::span<controls::EventArg>) {
+        if (eventId == controls::button_events::Click) Unload();
+    });
+    children_.Create(hwnd(), stored_);
+
+    lblMessage_ = children_.Hwnd(L"lblMessage");
+    if (lblMessage_) {
+        const controls::StoredControl* label = stored_.FindControl(L"lblMessage");
+        messageTransparent_ = label && label->bag.ReadInt32(L"BackStyle", kBackOpaque) == kBackTransparent;
+        // A label without a font of its own takes the window's, made to fit
+        // the label when it does not.
+        RECT r{};
+        GetClientRect(lblMessage_, &r);
+        labelFont_.Reset(FontFittingHeight(font_.Get(), r.bottom - r.top));
+        if (labelFont_) SendMessageW(lblMessage_, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.Get()), FALSE);
+    }
+    if (bar_.hwnd()) bar_.Created();
+    if (cmdCancel_.hWnd()) SetCancelCaption(cmdCancel_.Caption());
 }
 
 void frmMain::OnDpiChanged(int dpi) {
     controls::SetLayoutDpi(dpi);
-    // Before OnCreate there is nothing to move yet.
-    auto place = [this](HWND child, const wchar_t* name) {
-        const controls::StoredControl* stored = stored_.FindControl(name);
-        if (!child || !stored) return;
-        const RECT r = PixelRectOf(*stored);
-        SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    };
-    if (lblMessage_) {
-        win::Font next = controls::CreateFontFor(fontSpec_);
-        if (next) {
-            SendMessageW(lblMessage_, WM_SETFONT, reinterpret_cast<WPARAM>(next.Get()), FALSE);
-            font_ = std::move(next);
-        }
-        place(lblMessage_, L"lblMessage");
-    }
-    if (bar_.hwnd()) {
-        bar_.bar().Host().DpiChanged();
-        place(bar_.hwnd(), L"pgbProcess");
-    }
-    if (cmdCancel_.hWnd()) {
-        cmdCancel_.Host().DpiChanged();
-        place(cmdCancel_.hWnd(), L"cmdCancel");
-    }
+    // Before OnCreate there is nothing to move yet. The window's font at the
+    // new DPI goes to the standard controls (the label).
+    win::Font next;
+    if (lblMessage_) next = controls::CreateFontFor(fontSpec_);
+    children_.Relayout(next.Get());
+    if (next) font_ = std::move(next);
     InvalidateRect(hwnd(), nullptr, TRUE);
-}
-
-void frmMain::CreateMessageLabel(const controls::StoredControl& stored) {
-    const RECT r = PixelRectOf(stored);
-    const std::wstring caption = stored.bag.ReadText(L"Caption", L"");
-    lblMessage_ = CreateWindowExW(
-        0, L"STATIC", caption.c_str(), LabelStyleOf(stored.bag), r.left, r.top, r.right - r.left, r.bottom - r.top,
-        hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LBLMESSAGE)), host::Instance(), nullptr);
-    messageTransparent_ = stored.bag.ReadInt32(L"BackStyle", kBackOpaque) == kBackTransparent;
-    // A label without a font of its own takes the window's.
-    if (!lblMessage_) return;
-    labelFont_.Reset(FontFittingHeight(font_.Get(), r.bottom - r.top));
-    HFONT font = labelFont_ ? labelFont_.Get() : font_.Get();
-    SendMessageW(lblMessage_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-}
-
-void frmMain::CreateCancelButton(const controls::StoredControl& stored) {
-    controls::HostCreateArgs args = controls::CreateArgsFromStored(stored, hwnd());
-    args.ambient.font = fontSpec_;
-    args.canGetFocus = true;
-    args.wantsArrowKeys = true;  // the button moves the focus with them itself
-    args.controlId = IDC_CMDCANCEL;
-    cmdCancel_.Host().SetEventHandler([this](controls::ControlHost&, int32_t eventId, std::span<controls::EventArg>) {
-        if (eventId == controls::button_events::Click) Unload();
-    });
-    if (cmdCancel_.Host().Create(args)) SetCancelCaption(cmdCancel_.Caption());
 }
 
 void frmMain::SetMessageCaption(const std::wstring& caption) {

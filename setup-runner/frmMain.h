@@ -8,6 +8,7 @@
 #include "ProgressBarAdapter.h"
 #include "SetupSequence.h"
 #include "StoredForm.h"
+#include "StoredFormChildren.h"
 #include "ctlAButton.h"
 
 #include <optional>
@@ -37,12 +38,9 @@ protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    void CreateMessageLabel(const controls::StoredControl& stored);
-    void CreateCancelButton(const controls::StoredControl& stored);
     void SetMessageCaption(const std::wstring& caption);
     void SetCancelCaption(const std::wstring& caption);
     void RefreshCancel();
-    RECT PixelRectOf(const controls::StoredControl& stored) const;
 
     controls::StoredForm stored_;
     controls::FontSpec fontSpec_;
@@ -52,6 +50,7 @@ private:
     bool messageTransparent_ = false;
     ProgressBarAdapter bar_;
     controls::ctlAButton cmdCancel_;
+    controls::StoredFormChildren children_;  // after the controls it binds: gone before them
     bool finished_ = false;
     std::optional<SetupPlaces> places_;
 };

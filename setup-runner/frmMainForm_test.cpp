@@ -45,6 +45,7 @@ TEST_F(StoredProgressWindow, WindowAndLabelSettings) {
     EXPECT_EQ((std::array{label.left, label.top, label.width, label.height}), (std::array{720, 300, 6015, 375}));
     EXPECT_EQ(label.bag.ReadInt32(L"Alignment", 0), 2) << "centred";
     EXPECT_EQ(label.bag.ReadInt32(L"BackStyle", 1), 0) << "transparent";
+    EXPECT_FALSE(label.bag.ReadBool(L"UseMnemonic", true)) << "the catalogue's ampersands are letters";
 }
 
 TEST_F(StoredProgressWindow, BarRestoresItsStoredKeys) {

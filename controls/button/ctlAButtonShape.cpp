@@ -2,7 +2,6 @@
 // of the parent's pixels that look 11 shows, and the gradient face of look 9.
 #include "ctlAButton.h"
 
-#include "AppHost.h"
 #include "Graphics.h"
 #include "Handles.h"
 #include "Units.h"
@@ -126,7 +125,7 @@ void ctlAButton::CaptureBackground() {
 
     // With the button out of the way the parent paints what lies behind it.
     Host().SetHeightTwips(0);
-    host::PumpMessages();
+    ControlHost::PumpMessages();
 
     RECT b{}, r{}, a{};
     GetWindowRect(hWnd(), &b);
