@@ -23,6 +23,13 @@ function(project_add_gtest name)
     endif()
     set(extra)
     if(ARG_ENVIRONMENT)
+        # Test discovery flattens the properties into one list, so a second
+        # variable would be read as the name of a property and every property
+        # after it (RUN_SERIAL among them) would be silently lost.
+        list(LENGTH ARG_ENVIRONMENT variables)
+        if(variables GREATER 1)
+            message(FATAL_ERROR "${name}: one ENVIRONMENT variable at most")
+        endif()
         list(APPEND extra ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
     if(ARG_SERIAL)

@@ -134,7 +134,7 @@ private:
     ImageTypes imageType_ = ImageTypeNone;
     bool manageOwnDC_ = false;
     win::Owner<win::NullMeansNone<HDC, &DeleteDC>> memoryDC_;  // empty until a caller needs the DC
-    std::optional<win::Selection> dibSelected_;  // the DIB in memoryDC_, while LoadDIBinDC has it there
+    std::optional<win::Selection> dibSelected_;                // the DIB in memoryDC_, while LoadDIBinDC has it there
     std::vector<uint8_t> sourceBytes_;
     std::string refusalReason_;
 };
