@@ -36,12 +36,7 @@ bool DrawingSurface::Resize(int width, int height) {
     uint32_t* nextBits = nullptr;
     if (width > 0 && height > 0) {
         BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;  // top-down: row 0 first in memory
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        info.bmiHeader = win::DibHeader(width, -height, 32);  // top-down: row 0 first in memory
         void* bits = nullptr;
         next.Reset(CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         if (!next) {

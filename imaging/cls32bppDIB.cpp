@@ -1,6 +1,7 @@
 // cls32bppDIB: lifetime, pixel memory and its device context.
 #include "cls32bppDIB.h"
 
+#include "Graphics.h"
 #include "Handles.h"
 #include "ImageSizeLimit.h"
 
@@ -18,12 +19,7 @@ bool cls32bppDIB::InitializeDIB(int32_t width, int32_t height) {
     const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4u;
 
     BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;  // positive: rows bottom-up
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader = win::DibHeader(width, height, 32);  // positive: rows bottom-up
     info.bmiHeader.biSizeImage = DWORD(bytes);
 
     win::ScreenDC screen;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Graphics.h"
 #include "Handles.h"
 #include "clsICOparser.h"
 
@@ -31,12 +32,7 @@ struct MonochromeInfo {
 // The mask bitmap's rows, bottom-up, 1 bit a pixel; empty when it fails.
 std::vector<uint8_t> ReadMaskBits(HDC dc, HBITMAP mask, int32_t width, int32_t height) {
     MonochromeInfo info{};
-    info.header.biSize = sizeof(BITMAPINFOHEADER);
-    info.header.biWidth = width;
-    info.header.biHeight = height;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 1;
-    info.header.biCompression = BI_RGB;
+    info.header = win::DibHeader(width, height, 1);
     info.header.biClrUsed = 2;
     info.colours[1] = RGBQUAD{255, 255, 255, 0};
     std::vector<uint8_t> bits(size_t(DibRowBytes(1, uint64_t(width)) * uint64_t(height)));
@@ -47,12 +43,7 @@ std::vector<uint8_t> ReadMaskBits(HDC dc, HBITMAP mask, int32_t width, int32_t h
 
 bool ReadColourBits(HDC dc, HBITMAP colour, HostImage& image) {
     BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = image.Width();
-    info.bmiHeader.biHeight = image.Height();  // positive: bottom-up, like the image
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader = win::DibHeader(image.Width(), image.Height(), 32);  // positive: bottom-up, like the image
     info.bmiHeader.biSizeImage = DWORD(image.ScanWidth()) * DWORD(image.Height());
     return GetDIBits(dc, colour, 0, UINT(image.Height()), image.BitsPointer(), &info, DIB_RGB_COLORS) != 0;
 }

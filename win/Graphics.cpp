@@ -16,6 +16,17 @@ COLORREF TranslateColour(uint32_t colourValue) {
     return rgb;
 }
 
+BITMAPINFOHEADER DibHeader(int32_t width, int32_t height, WORD bitsPerPixel) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = bitsPerPixel;
+    header.biCompression = BI_RGB;
+    return header;
+}
+
 int PointsToPixels(double points, int dpi) { return static_cast<int>(std::nearbyint(points * dpi / kPointsPerInch)); }
 
 Font MakeFont(const FontDescription& description, int dpi) {

@@ -16,6 +16,10 @@ namespace win {
 // definite instead of as whatever its stray bits happen to mean.
 COLORREF TranslateColour(uint32_t colourValue);
 
+// The header of an uncompressed DIB: `height` positive for rows bottom-up,
+// negative for top-down, as GDI reads it.
+BITMAPINFOHEADER DibHeader(int32_t width, int32_t height, WORD bitsPerPixel);
+
 // A font as the forms describe it: a face, a size in points and the styles.
 struct FontDescription {
     std::wstring face;

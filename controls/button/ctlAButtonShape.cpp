@@ -207,12 +207,7 @@ void ctlAButton::FillGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h
     }
 
     BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader = win::DibHeader(w, h, 32);
     StretchDIBits(dc, x, y, w, h, 0, 0, w, h, block.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 

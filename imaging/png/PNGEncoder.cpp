@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "GdiPlusSession.h"
+#include "Graphics.h"
 #include "LibrarySwitches.h"
 #include "MemoryStream.h"
 #include "SafeFileReplace.h"
@@ -60,12 +61,7 @@ public:
             // A positive height tells GDI+ the rows are bottom-up; the fourth
             // byte of each pixel is not used.
             BITMAPINFO info{};
-            info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-            info.bmiHeader.biWidth = width;
-            info.bmiHeader.biHeight = height;
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 32;
-            info.bmiHeader.biCompression = BI_RGB;
+            info.bmiHeader = win::DibHeader(width, height, 32);
             gdi_.createFromGdiDib(&info, host.BitsPointer(), &bitmap_);
         }
     }
