@@ -120,6 +120,17 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(search) != FALSE; }, 20s));
         SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored);
     }
+    // Waits for the data-file error box (message 104), checks its texts, and
+    // answers it; returns when the program has handled the answer.
+    void ExpectDataFileErrorAndDismiss() {
+        auto message = WaitForMessageBox(app.pid());
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->title, L"错误");
+        EXPECT_EQ(message->text, L"词典文件错误!");
+        PressButton(message->hwnd, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(message->hwnd));
+        Settle();
+    }
     std::vector<std::vector<std::wstring>> Rows() {
         std::vector<std::vector<std::wstring>> rows;
         for (const ListViewRow& r : ListViewRows(list)) rows.push_back(r.columns);

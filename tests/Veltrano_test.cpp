@@ -104,13 +104,7 @@ TEST_F(VeltranoTest, MissingDataFileShowsMessage104AndKeepsTheList) {
 
     SetTextOfControl(box, L"孟");
     PostClick(search);
-    auto message = WaitForMessageBox(app.pid());
-    ASSERT_TRUE(message);
-    EXPECT_EQ(message->title, L"错误");
-    EXPECT_EQ(message->text, L"词典文件错误!");
-    PressButton(message->hwnd, IDOK);
-    ASSERT_TRUE(WaitForWindowGone(message->hwnd));
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(ExpectDataFileErrorAndDismiss());
     EXPECT_EQ(ListViewCount(list), 2);
 }
 
@@ -205,13 +199,7 @@ TEST_F(VeltranoTest, DataFileThatCannotBeOpenedShowsMessage104AndKeepsTheList) {
         HANDLE held = c.spoil();
         SetTextOfControl(box, L"孟");
         PostClick(search);
-        auto message = WaitForMessageBox(app.pid());
-        ASSERT_TRUE(message);
-        EXPECT_EQ(message->title, L"错误");
-        EXPECT_EQ(message->text, L"词典文件错误!");
-        PressButton(message->hwnd, IDOK);
-        ASSERT_TRUE(WaitForWindowGone(message->hwnd));
-        Settle();
+        ASSERT_NO_FATAL_FAILURE(ExpectDataFileErrorAndDismiss());
         EXPECT_EQ(ListViewCount(list), 2);
         EXPECT_EQ(ListViewCell(list, 1, 1), L"己所不欲，勿施于人。");
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
@@ -234,13 +222,7 @@ TEST_F(VeltranoTest, DataFileChangedUnderItsHitsShowsMessage104AndClearsTheList)
     std::vector<Quote> other(quotes.rbegin(), quotes.rend());
     ASSERT_TRUE(WriteBytes(dir / L"Data.dbp", RepeatedDataFile(other, 6000)));
     EXPECT_EQ(ListViewCell(list, 1500, 0), L"") << "a row of the new content shown as a hit of the old";
-    auto message = WaitForMessageBox(app.pid());
-    ASSERT_TRUE(message);
-    EXPECT_EQ(message->title, L"错误");
-    EXPECT_EQ(message->text, L"词典文件错误!");
-    PressButton(message->hwnd, IDOK);
-    ASSERT_TRUE(WaitForWindowGone(message->hwnd));
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(ExpectDataFileErrorAndDismiss());
     EXPECT_EQ(ListViewCount(list), 0);
     EXPECT_FALSE(WaitForMessageBox(app.pid(), 300ms)) << "said once";
 
