@@ -21,9 +21,9 @@ std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed) {
 TEST(Checksums, AgreeWithZlibAtEveryLengthAndSplit) {
     // All 0xFF bytes drive the Adler sums to their largest values.
     for (const auto& data : {RandomBytes(70000, 1), std::vector<uint8_t>(70000, 0xFF)}) {
-        for (size_t n : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(31), size_t(63), size_t(64),
-                         size_t(65), size_t(127), size_t(200), size_t(5552), size_t(16383), size_t(16385),
-                         size_t(33000), size_t(70000)}) {
+        for (size_t n :
+             {size_t(0), size_t(1), size_t(15), size_t(16), size_t(31), size_t(63), size_t(64), size_t(65), size_t(127),
+              size_t(200), size_t(5552), size_t(16383), size_t(16385), size_t(33000), size_t(70000)}) {
             // From an odd address where there is room for one.
             const std::span<const uint8_t> part(data.data() + (n + 3 <= data.size() ? 3 : 0), n);
             const uint32_t crc = uint32_t(crc32(0, part.data(), uInt(part.size())));

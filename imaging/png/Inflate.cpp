@@ -4,6 +4,9 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
+
+#include "Checksums.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define INFLATE_HAS_BMI2_PATH 1
@@ -322,15 +325,28 @@ constexpr int64_t kZeroBytesPastEnd = 4;
 constexpr int64_t kOverrunStop = kZeroBytesPastEnd + 9;
 static_assert((kOverrunStop - 8) * 8 > kZeroBytesPastEnd * 8, "the stop lies beyond the accepted overrun");
 
+class InputPieces;
+
 // LSB-first bit reader over the input; after Refill at least 56 bits are
 // valid. Copied into locals by the Huffman loop (a plain struct, so the
 // compiler keeps its fields in registers).
+//
+// The stream may lie in several pieces (the data of consecutive IDAT
+// chunks). The reader walks one region at a time: a stretch of one piece,
+// or a small copy of the bytes where one piece meets the next. Only Refill
+// moves to the next region, when fewer than eight bytes of this one are
+// left; the word refills of the fast loop stay inside the region.
 struct BitReader {
     uint64_t buffer = 0;
     unsigned count = 0;
     const uint8_t* in = nullptr;
     const uint8_t* end = nullptr;
-    int64_t overrun = 0;  // zero bytes loaded past the end
+    const uint8_t* begin = nullptr;  // start of the region
+    int64_t start = 0;               // its position in the stream
+    int64_t overrun = 0;             // zero bytes loaded past the end
+    // Where the next region comes from; null in the region that holds the
+    // end of the stream.
+    InputPieces* pieces = nullptr;
 
     // Needs 8 readable input bytes. Branch-free: loads a whole word, keeps
     // the bytes that fit and advances by them.
@@ -339,21 +355,7 @@ struct BitReader {
         in += (63 - count) >> 3;
         count |= 56;
     }
-    void Refill() {
-        if (end - in >= 8) {
-            RefillWord();
-            return;
-        }
-        while (count < 56) {
-            uint64_t byte = 0;
-            if (in < end)
-                byte = *in++;
-            else
-                ++overrun;  // past the end the stream reads as zero bits
-            buffer |= byte << count;
-            count += 8;
-        }
-    }
+    inline void Refill();
     void Drop(unsigned n) {
         buffer >>= n;
         count -= n;
@@ -382,10 +384,109 @@ struct BitReader {
         if (count < n) Refill();
         return Bits(n);
     }
-    // Bits consumed so far, counted from input index 0 (zero bits past the
-    // end included).
-    int64_t ConsumedBits(const uint8_t* begin) const { return (int64_t(in - begin) + overrun) * 8 - int64_t(count); }
+    // Stream position of the next byte to load.
+    int64_t Position() const { return start + (in - begin); }
+    // Bits consumed so far, counted from the start of the stream (zero bits
+    // past the end included).
+    int64_t ConsumedBits() const { return (Position() + overrun) * 8 - int64_t(count); }
+    // Bits consumed up to a point `at` of this region with `bits` loaded.
+    int64_t ConsumedBitsAt(const uint8_t* at, unsigned bits) const {
+        return (start + (at - begin) + overrun) * 8 - int64_t(bits);
+    }
 };
+
+// The pieces of the stream, and the regions the reader walks over them.
+class InputPieces {
+public:
+    explicit InputPieces(std::span<const std::span<const uint8_t>> pieces) : pieces_(pieces) {
+        starts_.reserve(pieces.size() + 1);
+        int64_t at = 0;
+        for (const auto& piece : pieces) {
+            starts_.push_back(at);
+            at += int64_t(piece.size());
+        }
+        starts_.push_back(at);
+        total_ = at;
+    }
+    int64_t Total() const { return total_; }
+
+    // Points the reader at stream position `position` (its bits untouched):
+    // the piece itself where enough of it is left or it holds the end,
+    // otherwise a copy of the next bytes across the pieces.
+    void Place(BitReader& r, int64_t position) {
+        if (position >= total_) {
+            r.begin = r.in = r.end = stitch_;
+            r.start = position;
+            r.pieces = nullptr;
+            return;
+        }
+        const size_t k = PieceAt(position);
+        const int64_t pieceEnd = starts_[k + 1];
+        if (pieceEnd == total_ || pieceEnd - position >= kDirectBytes) {
+            r.begin = pieces_[k].data();
+            r.start = starts_[k];
+            r.in = r.begin + (position - starts_[k]);
+            r.end = r.begin + pieces_[k].size();
+            r.pieces = pieceEnd == total_ ? nullptr : this;
+            return;
+        }
+        const int64_t n = std::min<int64_t>(kStitchBytes, total_ - position);
+        Copy(stitch_, position, n);
+        r.begin = r.in = stitch_;
+        r.end = stitch_ + n;
+        r.start = position;
+        r.pieces = position + n == total_ ? nullptr : this;
+    }
+
+    // Copies n bytes of the stream from `position` (all inside it).
+    void Copy(uint8_t* dst, int64_t position, int64_t n) {
+        while (n > 0) {
+            const size_t k = PieceAt(position);
+            const int64_t offset = position - starts_[k];
+            const int64_t take = std::min<int64_t>(n, int64_t(pieces_[k].size()) - offset);
+            std::memcpy(dst, pieces_[k].data() + offset, size_t(take));
+            dst += take;
+            position += take;
+            n -= take;
+        }
+    }
+
+private:
+    // A region inside a piece keeps at least this many bytes; fewer are
+    // copied together with what follows.
+    static constexpr int64_t kDirectBytes = 64;
+    static constexpr int64_t kStitchBytes = 64;
+
+    // The piece holding `position` (< total); empty pieces hold nothing.
+    size_t PieceAt(int64_t position) {
+        if (position < starts_[hint_]) hint_ = 0;
+        while (starts_[hint_ + 1] <= position) ++hint_;
+        return hint_;
+    }
+
+    std::span<const std::span<const uint8_t>> pieces_;
+    std::vector<int64_t> starts_;
+    int64_t total_ = 0;
+    size_t hint_ = 0;
+    uint8_t stitch_[kStitchBytes] = {};
+};
+
+void BitReader::Refill() {
+    if (end - in < 8 && pieces) pieces->Place(*this, Position());
+    if (end - in >= 8) {
+        RefillWord();
+        return;
+    }
+    while (count < 56) {
+        uint64_t byte = 0;
+        if (in < end)
+            byte = *in++;
+        else
+            ++overrun;  // past the end the stream reads as zero bits
+        buffer |= byte << count;
+        count += 8;
+    }
+}
 
 #if INFLATE_HAS_BMI2_PATH
 bool CpuHasBmi2() {
@@ -397,31 +498,123 @@ bool CpuHasBmi2() {
 }
 #endif
 
+uint32_t BigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+}  // namespace
+
+// The decoder of both forms: Inflate() into the caller's flat buffer, and
+// InflateStream into a window that slides over the output.
 class InflateDecoder {
 public:
-    InflateDecoder(std::span<uint8_t> output, std::span<const uint8_t> input)
-        : outBegin_(output.data()),
-          out_(output.data()),
-          outEnd_(output.data() + output.size()),
-          inBegin_(input.data()),
-          inputLength_(int64_t(input.size())) {
-        // The zlib header is skipped unchecked; a stream shorter than it
-        // simply reads as zero bits.
-        const size_t skip = std::min<size_t>(2, input.size());
-        reader_.in = inBegin_ + skip;
-        reader_.end = inBegin_ + input.size();
-        reader_.overrun = int64_t(2 - skip);
-        lazyPosition_ = 2;
+    enum class Step { Done, MoreOutput, Failed };
+
+    // Flat: the whole output in the caller's buffer.
+    InflateDecoder(std::span<uint8_t> output, std::span<const std::span<const uint8_t>> pieces)
+        : pieces_(pieces), capacity_(int64_t(output.size())) {
+        outBegin_ = out_ = output.data();
+        outEnd_ = outStop_ = output.data() + output.size();
+        Start();
+    }
+
+    // Window: 64 KB of history (the farthest a distance reaches) plus
+    // `bandBytes` of new output at a time.
+    InflateDecoder(std::span<const std::span<const uint8_t>> pieces, int64_t capacity, int64_t bandBytes)
+        : pieces_(pieces), capacity_(capacity), streaming_(true) {
+        windowBytes_ = std::min<int64_t>(capacity, kHistoryBytes + bandBytes + kRoomSlack);
+        window_.reset(new uint8_t[size_t(windowBytes_) + kInflateOvershoot]);
+        outBegin_ = out_ = window_.get();
+        SetEnds();
+        Start();
     }
 
     InflateResult Run() {
         InflateResult result;
-        result.ok = DecodeBlocks();
+        result.ok = Continue(0) == Step::Done;
         result.produced = int32_t(out_ - outBegin_);
         return result;
     }
 
+    // Goes on decoding; `keepFrom` is the first output byte the caller still
+    // needs (the window keeps it and the history before the output end).
+    Step Continue(int64_t keepFrom) {
+        if (stage_ == Stage::Failed) return Step::Failed;
+        if (stage_ == Stage::Finished) return Step::Done;
+        if (streaming_) Slide(keepFrom);
+        const Step step = DecodeBlocks();
+        if (step == Step::Failed) stage_ = Stage::Failed;
+        if (checkAdler_ && step != Step::Failed) {
+            adler_ = Adler32(adler_, std::span<const uint8_t>(At(adlerPosition_), size_t(Produced() - adlerPosition_)));
+            adlerPosition_ = Produced();
+            if (step == Step::Done && !TrailerMatches()) {
+                failure_ = InflateStream::Failure::Checksum;
+                stage_ = Stage::Failed;
+                return Step::Failed;
+            }
+        }
+        return step;
+    }
+
+    int64_t Produced() const { return outBase_ + (out_ - outBegin_); }
+    const uint8_t* At(int64_t position) const { return outBegin_ + (position - outBase_); }
+    InflateStream::Failure Failure() const { return failure_; }
+    void CheckAdler(bool on) { checkAdler_ = on; }
+    // The stream fails as soon as what is left of it cannot give `bytes`.
+    void MustFill(int64_t bytes) {
+        refuseUnbacked_ = true;
+        mustFill_ = bytes;
+    }
+
 private:
+    static constexpr int64_t kHistoryBytes = 65536;  // distance codes 30 and 31 reach 65536 back
+    // Room kept past the point where a window decode stops: one symbol's
+    // output and the word copies' overrun, as the fast loop keeps.
+    static constexpr int64_t kRoomSlack = 512;
+
+    enum class Stage { BlockHeader, Huffman, Stored, Finished, Failed };
+
+    void Start() {
+        // The zlib header is skipped unchecked; a stream shorter than it
+        // simply reads as zero bits.
+        const int64_t skip = std::min<int64_t>(2, pieces_.Total());
+        pieces_.Place(reader_, skip);
+        reader_.overrun = 2 - skip;
+        lazyPosition_ = 2;
+    }
+
+    // Where the window decode stops and how far it may write.
+    void SetEnds() {
+        const int64_t left = capacity_ - outBase_;  // the whole output's end, from the window start
+        if (left <= windowBytes_) {
+            outEnd_ = outStop_ = outBegin_ + left;  // the rest fits: no stop before the end
+        } else {
+            outEnd_ = outBegin_ + windowBytes_;
+            outStop_ = outEnd_ - kRoomSlack;
+        }
+    }
+
+    // Moves what is still needed to the window's start once the stop is near.
+    void Slide(int64_t keepFrom) {
+        if (outStop_ == outEnd_ || outStop_ - out_ > (windowBytes_ - kHistoryBytes) / 2) return;
+        const int64_t produced = Produced();
+        const int64_t from = std::max(outBase_, std::min(keepFrom, produced - kHistoryBytes));
+        std::memmove(outBegin_, At(from), size_t(produced - from));
+        outBase_ = from;
+        out_ = outBegin_ + (produced - from);
+        SetEnds();
+    }
+
+    // Read after the final block: the Adler-32 of the output, big-endian,
+    // from the next whole byte. A stream without it is not judged.
+    bool TrailerMatches() {
+        const int64_t at = (reader_.ConsumedBits() + 7) / 8;
+        if (at + 4 > pieces_.Total()) return true;
+        uint8_t stored[4];
+        pieces_.Copy(stored, at, 4);
+        return BigEndian32(stored) == adler_;
+    }
+
     // A symbol decode of the byte-wise reference reader first loads bytes up
     // to `maxLength` bits ahead (never past the input's end); the stored
     // block's length test depends on how far that went.
@@ -439,45 +632,99 @@ private:
         return e;
     }
 
-    bool DecodeBlocks() {
+    Step DecodeBlocks() {
         for (;;) {
-            const uint32_t final = reader_.GetBits(1);
-            const uint32_t type = reader_.GetBits(2);
-            bool ok = false;
-            switch (type) {
-                case 0: ok = StoredBlock(); break;
-                case 1: ok = BuildFixedTables() && RunHuffmanBlock(); break;
-                case 2: ok = BuildDynamicTables() && RunHuffmanBlock(); break;
-                default: ok = false; break;
+            switch (stage_) {
+                case Stage::BlockHeader: {
+                    if (refuseUnbacked_ && !Backed()) {
+                        failure_ = InflateStream::Failure::CannotFill;
+                        return Step::Failed;
+                    }
+                    final_ = reader_.GetBits(1) != 0;
+                    const uint32_t type = reader_.GetBits(2);
+                    bool ok = false;
+                    switch (type) {
+                        case 0: ok = StoredBlockHeader(); break;
+                        case 1: ok = BuildFixedTables(); break;
+                        case 2: ok = BuildDynamicTables(); break;
+                        default: ok = false; break;
+                    }
+                    if (!ok) return Step::Failed;
+                    stage_ = type == 0 ? Stage::Stored : Stage::Huffman;
+                    break;
+                }
+                case Stage::Stored:
+                    if (!CopyStored()) return Step::MoreOutput;
+                    if (!EndOfBlock()) return Step::Failed;
+                    break;
+                case Stage::Huffman:
+                    suspended_ = false;
+                    if (!RunHuffmanBlock()) return suspended_ ? Step::MoreOutput : Step::Failed;
+                    if (!EndOfBlock()) return Step::Failed;
+                    break;
+                case Stage::Finished: return Step::Done;
+                case Stage::Failed: return Step::Failed;
             }
-            if (!ok) return false;
-            if (final) return reader_.ConsumedBits(inBegin_) <= (inputLength_ + kZeroBytesPastEnd) * 8;
         }
     }
 
-    bool StoredBlock() {
-        const int64_t consumed = reader_.ConsumedBits(inBegin_);
+    // After a block: the next header, or the end of a stream that did not
+    // read more than the allowed zero bytes past its input.
+    bool EndOfBlock() {
+        if (!final_) {
+            stage_ = Stage::BlockHeader;
+            return true;
+        }
+        if (reader_.ConsumedBits() > (pieces_.Total() + kZeroBytesPastEnd) * 8) return false;
+        stage_ = Stage::Finished;
+        return true;
+    }
+
+    // Whether the input left could still fill the output: a block that
+    // writes nothing (an empty stored or fixed block) backs nothing, so a
+    // stream of them claiming a large picture is refused long before its
+    // end instead of being padded with zeros.
+    bool Backed() const {
+        const int64_t left = std::max<int64_t>(0, pieces_.Total() - reader_.ConsumedBits() / 8);
+        const int64_t missing = mustFill_ - Produced();
+        return missing <= 0 || uint64_t(missing) <= uint64_t(left + int64_t(kInflateSlackBytes)) * kMaxInflateRatio;
+    }
+
+    bool StoredBlockHeader() {
+        const int64_t inputLength = pieces_.Total();
+        const int64_t consumed = reader_.ConsumedBits();
         // Where the byte-wise reader's input position stands now.
         int64_t lazy = std::max(lazyPosition_, (consumed + 7) / 8);
-        lazy = std::max(lazy, std::min(inputLength_, (lookAheadBits_ + 7) / 8));
-        if (inputLength_ - lazy < 5) return false;
+        lazy = std::max(lazy, std::min(inputLength, (lookAheadBits_ + 7) / 8));
+        if (inputLength - lazy < 5) return false;
         const int64_t position = (consumed + 7) / 8;  // partly used byte dropped
-        const uint8_t* p = inBegin_ + position;
+        uint8_t p[4];
+        pieces_.Copy(p, position, 4);
         const uint32_t len = uint32_t(p[0]) | uint32_t(p[1]) << 8;
         const uint32_t nlen = uint32_t(p[2]) | uint32_t(p[3]) << 8;
         if (len != (~nlen & 0xFFFF)) return false;
-        if (int64_t(len) > inputLength_ - position - 4) return false;
-        if (int64_t(len) > outEnd_ - out_) return false;
-        // An empty stored block may come before any output exists (no buffer
-        // yet), and memcpy must not be handed a null pointer even for 0 bytes.
-        if (len != 0) std::memcpy(out_, p + 4, len);
-        out_ += len;
-        reader_.in = p + 4 + len;
-        reader_.overrun = 0;
+        if (int64_t(len) > inputLength - position - 4) return false;
+        if (int64_t(len) > capacity_ - Produced()) return false;
+        storedFrom_ = position + 4;
+        storedLeft_ = len;
         reader_.buffer = 0;
         reader_.count = 0;
+        reader_.overrun = 0;
+        pieces_.Place(reader_, position + 4 + len);
         lazyPosition_ = position + 4 + len;
         return true;
+    }
+
+    // Copies what fits of the stored block; false when the window is full.
+    bool CopyStored() {
+        const int64_t n = std::min<int64_t>(storedLeft_, outEnd_ - out_);
+        // An empty stored block may come before any output exists (no buffer
+        // yet), and memcpy must not be handed a null pointer even for 0 bytes.
+        if (n > 0) pieces_.Copy(out_, storedFrom_, n);
+        out_ += n;
+        storedFrom_ += n;
+        storedLeft_ -= n;
+        return storedLeft_ == 0;
     }
 
     // The fixed codes never change: built once per process and shared
@@ -532,7 +779,7 @@ private:
         int i = 0;
         while (i < n) {
             if (r.count < 32) r.Refill();
-            NoteLookAhead(r.ConsumedBits(inBegin_), codeLengthTable.maxLength);
+            NoteLookAhead(r.ConsumedBits(), codeLengthTable.maxLength);
             const uint32_t symbol = EntryValue(Decode(r, codeLengthTable));
             if (symbol < 16) {
                 lengths[i++] = uint8_t(symbol);
@@ -553,7 +800,7 @@ private:
             std::fill(lengths + i, lengths + i + repeat, value);
             i += repeat;
         }
-        const bool pack = outEnd_ - out_ >= kPackedTableMinOutput;
+        const bool pack = capacity_ - Produced() >= kPackedTableMinOutput;
         if (!BuildTable(dynamicLitLen_, tables_->litLen, lengths, hlit + 257, SymbolPayloads().litLen.data(),
                         kLitLenRootBits) ||
             !BuildTable(dynamicDistance_, tables_->distance, lengths + hlit + 257, hdist + 1,
@@ -583,6 +830,7 @@ private:
     // Output room the fast loop keeps: one iteration writes at most a
     // longest match plus the word copy's overrun, or four literal bytes.
     static constexpr int64_t kFastOutputRoom = kMaxMatchLength + kInflateOvershoot + 16;
+    static_assert(kRoomSlack >= kFastOutputRoom, "a window decode stops where the fast loop still has its room");
     // Input the fast loop keeps: two word refills per iteration, each
     // advancing at most 7 bytes and reading 8.
     static constexpr int64_t kFastInputRoom = 16;
@@ -591,6 +839,8 @@ private:
     // stores through the output pointer could otherwise alias the members
     // and force a reload after every literal.
     // Inlined into both copies, so that each is compiled for its processor.
+    // Answers true at the end of the block; false for a failure, or with
+    // suspended_ set when the window is full.
     INFLATE_ALWAYS_INLINE bool HuffmanBlockBody() {
         const DecodeTable& lit = *litLen_;
         const DecodeTable& dist = *distance_;
@@ -605,179 +855,209 @@ private:
         uint8_t* out = out_;
         uint8_t* const outBegin = outBegin_;
         uint8_t* const outEnd = outEnd_;
-        const uint8_t* const inBegin = inBegin_;
+        uint8_t* const outStop = outStop_;
+        const bool mayStop = outStop != outEnd;
         int64_t lastDistanceDecode = -1;
         int64_t endOfBlockDecode = -1;
         bool ok = false;
         bool done = false;
 
-        // ---- fast loop: no output test per symbol, word refills only ----
-        uint8_t* const outFastEnd = outEnd - out > kFastOutputRoom ? outEnd - kFastOutputRoom : out;
-        // r.in < inFastEnd: at least kFastInputRoom bytes left (a pointer
-        // test; the bound is never before the reader).
-        const uint8_t* const inFastEnd = r.end - std::min<int64_t>(r.end - r.in, kFastInputRoom - 1);
-        if (out < outFastEnd && r.in < inFastEnd) {
-            r.RefillWordLoose();
-            const uint8_t* matchIn = nullptr;
-            unsigned matchCount = 0;
-            uint32_t e = litTable[r.buffer & litMask];  // preloaded: refills keep the low bits
-            while (out < outFastEnd && r.in < inFastEnd) {
-                r.RefillWordLoose();  // 56 bits or more
-                if (e & kLiteral) {
-                    // One or two bytes per entry; the second store is
-                    // harmless for a single literal (room is kept).
-                    r.DropEntry(e);
-                    out = StoreLiterals(out, e);
-                    e = litTable[r.buffer & litMask];  // 41 bits left
+        for (;;) {
+            // ---- fast loop: no output test per symbol, word refills only ----
+            uint8_t* outFastEnd = outEnd - out > kFastOutputRoom ? std::min(outEnd - kFastOutputRoom, outStop) : out;
+            // r.in < inFastEnd: at least kFastInputRoom bytes left in the
+            // region (a pointer test; the bound is never before the reader).
+            const uint8_t* const inFastEnd = r.end - std::min<int64_t>(r.end - r.in, kFastInputRoom - 1);
+            if (out < outFastEnd && r.in < inFastEnd) {
+                r.RefillWordLoose();
+                const uint8_t* matchIn = nullptr;
+                unsigned matchCount = 0;
+                uint32_t e = litTable[r.buffer & litMask];  // preloaded: refills keep the low bits
+                while (out < outFastEnd && r.in < inFastEnd) {
+                    r.RefillWordLoose();  // 56 bits or more
                     if (e & kLiteral) {
+                        // One or two bytes per entry; the second store is
+                        // harmless for a single literal (room is kept).
                         r.DropEntry(e);
                         out = StoreLiterals(out, e);
-                        e = litTable[r.buffer & litMask];  // 26 bits left
-                    }
-                    continue;
-                }
-                if (e & kNotLengthMask) {
-                    r.CleanCount();
-                    const int64_t beforeSymbol = r.ConsumedBits(inBegin);
-                    if (e & kSubtable) {
-                        r.Drop(litRoot);
-                        e = litTable[EntryValue(e) + (r.buffer & ((1u << EntryCodeLength(e)) - 1))];
-                    }
-                    if (e & kLiteral) {  // subtables hold single literals only
-                        r.DropEntry(e);
-                        *out++ = uint8_t(e >> 16);
-                        e = litTable[r.buffer & litMask];
+                        e = litTable[r.buffer & litMask];  // 41 bits left
+                        if (e & kLiteral) {
+                            r.DropEntry(e);
+                            out = StoreLiterals(out, e);
+                            e = litTable[r.buffer & litMask];  // 26 bits left
+                        }
                         continue;
                     }
-                    if (e & kEndOfBlock) {
-                        r.DropEntry(e);
-                        endOfBlockDecode = beforeSymbol;
-                        ok = done = true;
-                        break;
+                    if (e & kNotLengthMask) {
+                        r.CleanCount();
+                        const int64_t beforeSymbol = r.ConsumedBits();
+                        if (e & kSubtable) {
+                            r.Drop(litRoot);
+                            e = litTable[EntryValue(e) + (r.buffer & ((1u << EntryCodeLength(e)) - 1))];
+                        }
+                        if (e & kLiteral) {  // subtables hold single literals only
+                            r.DropEntry(e);
+                            *out++ = uint8_t(e >> 16);
+                            e = litTable[r.buffer & litMask];
+                            continue;
+                        }
+                        if (e & kEndOfBlock) {
+                            r.DropEntry(e);
+                            endOfBlockDecode = beforeSymbol;
+                            ok = done = true;
+                            break;
+                        }
+                        if (e & kBadSymbol) {
+                            done = true;
+                            break;
+                        }
                     }
-                    if (e & kBadSymbol) {
+                    // Length: code and extra bits in one drop, the extra bits
+                    // taken from the saved buffer; at least 36 bits are left
+                    // for the distance (15 + 14). The refill goes between the
+                    // two, off the path from the distance entry to the next
+                    // symbol's look-up: after the distance 27 bits or more
+                    // remain, enough for that look-up.
+                    uint64_t saved = r.buffer;
+                    r.DropEntry(e);
+                    const uint32_t length = EntryValue(e) + EntryExtraValue(saved, e);
+                    // Where the distance code starts; turned into a bit
+                    // position once, after the loop.
+                    matchIn = r.in;
+                    matchCount = r.count;
+                    uint32_t d = distTable[r.buffer & distMask];
+                    r.RefillWordLoose();  // keeps the low bits the look-up used
+                    if (d & kSubtable) {
+                        r.Drop(distRoot);
+                        d = distTable[EntryValue(d) + (r.buffer & ((1u << EntryCodeLength(d)) - 1))];
+                    }
+                    saved = r.buffer;
+                    r.DropEntry(d);
+                    const uint32_t distance = EntryValue(d) + EntryExtraValue(saved, d);
+                    e = litTable[r.buffer & litMask];  // the next symbol's entry loads during the copy
+                    if (distance > uint64_t(out - outBegin)) {
                         done = true;
                         break;
                     }
+
+                    const uint8_t* src = out - distance;
+                    uint8_t* const end = out + length;
+                    if (distance >= 16) {
+                        do {
+                            Copy16(out, src);
+                            src += 16;
+                            out += 16;
+                        } while (out < end);
+                    } else if (distance >= 8) {
+                        do {
+                            Copy8(out, src);
+                            src += 8;
+                            out += 8;
+                        } while (out < end);
+                    } else if (distance == 1) {
+                        const uint64_t w = uint64_t(*src) * 0x0101010101010101ull;
+                        do {
+                            std::memcpy(out, &w, 8);
+                            out += 8;
+                        } while (out < end);
+                    } else {
+                        // Period 2 to 7: one word of the repeating pattern,
+                        // made in a register from the period's bytes (copied
+                        // byte by byte and read back, it would wait for eight
+                        // stores), goes out at every whole number of periods
+                        // that fits in 8 bytes. The load reaches past the
+                        // output written so far, inside the room kept.
+                        const unsigned shift = 8 * distance;
+                        uint64_t w = Load64LE(src) & ((uint64_t{1} << shift) - 1);
+                        w |= w << shift;
+                        if (distance < 4) w |= w << (2 * shift);
+                        static constexpr uint8_t kWholePeriods[8] = {0, 0, 8, 6, 8, 5, 6, 7};  // 8 - 8 % d
+                        const uint32_t step = kWholePeriods[distance];
+                        for (uint8_t* p = out; p < end; p += step) Store64LE(p, w);
+                    }
+                    out = end;
                 }
-                // Length: code and extra bits in one drop, the extra bits
-                // taken from the saved buffer; at least 36 bits are left
-                // for the distance (15 + 14). The refill goes between the
-                // two, off the path from the distance entry to the next
-                // symbol's look-up: after the distance 27 bits or more
-                // remain, enough for that look-up.
-                uint64_t saved = r.buffer;
-                r.DropEntry(e);
+                r.CleanCount();
+                if (matchIn) lastDistanceDecode = r.ConsumedBitsAt(matchIn, matchCount & 63);
+            }
+
+            // ---- careful loop: output test per symbol, byte-wise refills near
+            // the end of the input, zero bits past it; back to the fast loop
+            // once a new input region gives it room again ----
+            bool retryFast = false;
+            while (!done) {
+                if (mayStop && out >= outStop) {
+                    suspended_ = true;
+                    done = true;
+                    break;
+                }
+                if (r.count < 49) {
+                    const uint8_t* const regionBefore = r.begin;
+                    r.Refill();
+                    if (r.overrun >= kOverrunStop) {
+                        done = true;
+                        break;
+                    }
+                    if (r.begin != regionBefore && r.end - r.in >= kFastInputRoom) {
+                        retryFast = true;
+                        break;
+                    }
+                }
+                uint32_t e = litTable[r.buffer & litMask];
+                // Only the end-of-block code needs its position (directly or
+                // through a subtable).
+                const bool maybeEnd = (e & kSubtable) || (e & (kLiteral | kEndOfBlock)) == kEndOfBlock;
+                const int64_t beforeSymbol = maybeEnd ? r.ConsumedBits() : 0;
+                if (e & kSubtable) {
+                    r.Drop(litRoot);
+                    e = litTable[EntryValue(e) + (r.buffer & ((1u << EntryCodeLength(e)) - 1))];
+                }
+                const uint64_t saved = r.buffer;
+                r.Drop(EntryBits(e));
+                if (e & kLiteral) {
+                    if (out == outEnd) {
+                        done = true;
+                        break;
+                    }
+                    *out++ = uint8_t(e >> 16);
+                    if (e & kPair) {
+                        if (out == outEnd) {
+                            done = true;
+                            break;
+                        }
+                        *out++ = uint8_t(e >> 24);
+                    }
+                    continue;
+                }
+                if (e & kEndOfBlock) {
+                    endOfBlockDecode = beforeSymbol;
+                    ok = done = true;
+                    break;
+                }
+                if (e & kBadSymbol) {
+                    done = true;
+                    break;
+                }
                 const uint32_t length = EntryValue(e) + EntryExtraValue(saved, e);
-                // Where the distance code starts; turned into a bit
-                // position once, after the loop.
-                matchIn = r.in;
-                matchCount = r.count;
+
+                lastDistanceDecode = r.ConsumedBits();
                 uint32_t d = distTable[r.buffer & distMask];
-                r.RefillWordLoose();  // keeps the low bits the look-up used
                 if (d & kSubtable) {
                     r.Drop(distRoot);
                     d = distTable[EntryValue(d) + (r.buffer & ((1u << EntryCodeLength(d)) - 1))];
                 }
-                saved = r.buffer;
-                r.DropEntry(d);
-                const uint32_t distance = EntryValue(d) + EntryExtraValue(saved, d);
-                e = litTable[r.buffer & litMask];  // the next symbol's entry loads during the copy
-                if (distance > uint64_t(out - outBegin)) {
+                const uint64_t savedD = r.buffer;
+                r.Drop(EntryBits(d));
+                const uint32_t distance = EntryValue(d) + EntryExtraValue(savedD, d);
+                if (distance > uint64_t(out - outBegin) || length > uint64_t(outEnd - out)) {
                     done = true;
                     break;
                 }
-
                 const uint8_t* src = out - distance;
-                uint8_t* const end = out + length;
-                if (distance >= 16) {
-                    do {
-                        Copy16(out, src);
-                        src += 16;
-                        out += 16;
-                    } while (out < end);
-                } else if (distance >= 8) {
-                    do {
-                        Copy8(out, src);
-                        src += 8;
-                        out += 8;
-                    } while (out < end);
-                } else if (distance == 1) {
-                    const uint64_t w = uint64_t(*src) * 0x0101010101010101ull;
-                    do {
-                        std::memcpy(out, &w, 8);
-                        out += 8;
-                    } while (out < end);
-                } else {
-                    // Period 2 to 7: one word of the repeating pattern,
-                    // made in a register from the period's bytes (copied
-                    // byte by byte and read back, it would wait for eight
-                    // stores), goes out at every whole number of periods
-                    // that fits in 8 bytes. The load reaches past the
-                    // output written so far, inside the room kept.
-                    const unsigned shift = 8 * distance;
-                    uint64_t w = Load64LE(src) & ((uint64_t{1} << shift) - 1);
-                    w |= w << shift;
-                    if (distance < 4) w |= w << (2 * shift);
-                    static constexpr uint8_t kWholePeriods[8] = {0, 0, 8, 6, 8, 5, 6, 7};  // 8 - 8 % d
-                    const uint32_t step = kWholePeriods[distance];
-                    for (uint8_t* p = out; p < end; p += step) Store64LE(p, w);
-                }
-                out = end;
+                for (uint32_t k = 0; k < length; ++k) out[k] = src[k];
+                out += length;
             }
-            r.CleanCount();
-            if (matchIn) lastDistanceDecode = (matchIn - inBegin) * 8 - int64_t(matchCount & 63);
-        }
-
-        // ---- careful loop: output test per symbol, byte-wise refills near
-        // the end of the input, zero bits past it ----
-        while (!done) {
-            if (r.count < 49) {
-                r.Refill();
-                if (r.overrun >= kOverrunStop) break;
-            }
-            uint32_t e = litTable[r.buffer & litMask];
-            // Only the end-of-block code needs its position (directly or
-            // through a subtable).
-            const bool maybeEnd = (e & kSubtable) || (e & (kLiteral | kEndOfBlock)) == kEndOfBlock;
-            const int64_t beforeSymbol = maybeEnd ? r.ConsumedBits(inBegin) : 0;
-            if (e & kSubtable) {
-                r.Drop(litRoot);
-                e = litTable[EntryValue(e) + (r.buffer & ((1u << EntryCodeLength(e)) - 1))];
-            }
-            const uint64_t saved = r.buffer;
-            r.Drop(EntryBits(e));
-            if (e & kLiteral) {
-                if (out == outEnd) break;
-                *out++ = uint8_t(e >> 16);
-                if (e & kPair) {
-                    if (out == outEnd) break;
-                    *out++ = uint8_t(e >> 24);
-                }
-                continue;
-            }
-            if (e & kEndOfBlock) {
-                endOfBlockDecode = beforeSymbol;
-                ok = true;
-                break;
-            }
-            if (e & kBadSymbol) break;
-            const uint32_t length = EntryValue(e) + EntryExtraValue(saved, e);
-
-            lastDistanceDecode = r.ConsumedBits(inBegin);
-            uint32_t d = distTable[r.buffer & distMask];
-            if (d & kSubtable) {
-                r.Drop(distRoot);
-                d = distTable[EntryValue(d) + (r.buffer & ((1u << EntryCodeLength(d)) - 1))];
-            }
-            const uint64_t savedD = r.buffer;
-            r.Drop(EntryBits(d));
-            const uint32_t distance = EntryValue(d) + EntryExtraValue(savedD, d);
-            if (distance > uint64_t(out - outBegin)) break;
-            if (length > uint64_t(outEnd - out)) break;
-            const uint8_t* src = out - distance;
-            for (uint32_t k = 0; k < length; ++k) out[k] = src[k];
-            out += length;
+            if (!retryFast) break;
         }
 
         if (endOfBlockDecode >= 0) NoteLookAhead(endOfBlockDecode, lit.maxLength);
@@ -793,12 +1073,31 @@ private:
         uint32_t codeLength[kCodeLengthTableSize];
     };
 
-    uint8_t* const outBegin_;
-    uint8_t* out_;
-    uint8_t* const outEnd_;
-    const uint8_t* const inBegin_;
-    const int64_t inputLength_;
+    InputPieces pieces_;
+    const int64_t capacity_;  // the whole output
+    const bool streaming_ = false;
+    int64_t windowBytes_ = 0;
+    std::unique_ptr<uint8_t[]> window_;
+
+    uint8_t* outBegin_ = nullptr;  // output position outBase_
+    uint8_t* out_ = nullptr;
+    uint8_t* outEnd_ = nullptr;   // nothing is written past it
+    uint8_t* outStop_ = nullptr;  // a window decode stops here (outEnd_: never)
+    int64_t outBase_ = 0;
     BitReader reader_;
+
+    Stage stage_ = Stage::BlockHeader;
+    bool final_ = false;
+    bool suspended_ = false;
+    int64_t storedFrom_ = 0;
+    int64_t storedLeft_ = 0;
+
+    bool checkAdler_ = false;
+    bool refuseUnbacked_ = false;
+    int64_t mustFill_ = 0;
+    uint32_t adler_ = 1;
+    int64_t adlerPosition_ = 0;
+    InflateStream::Failure failure_ = InflateStream::Failure::Data;
 
     int64_t lazyPosition_ = 0;   // input position fixed by the start or a stored block
     int64_t lookAheadBits_ = 0;  // furthest bit a symbol decode looked at
@@ -810,12 +1109,31 @@ private:
     const DecodeTable* distance_ = nullptr;
 };
 
-}  // namespace
-
 InflateResult Inflate(std::span<uint8_t> output, std::span<const uint8_t> input) {
     if (output.size() > size_t(INT32_MAX)) return {};
-    InflateDecoder decoder(output, input);
+    const std::span<const uint8_t> pieces[1] = {input};
+    InflateDecoder decoder(output, pieces);
     return decoder.Run();
 }
+
+InflateStream::InflateStream(std::span<const std::span<const uint8_t>> pieces, int64_t capacity, int64_t mustFill,
+                             int64_t bandBytes)
+    : decoder_(new InflateDecoder(pieces, capacity, std::max<int64_t>(bandBytes, 1))) {
+    decoder_->CheckAdler(true);
+    decoder_->MustFill(std::min(mustFill, capacity));
+}
+InflateStream::~InflateStream() = default;
+
+InflateStream::Status InflateStream::Decode(int64_t keepFrom) {
+    switch (decoder_->Continue(keepFrom)) {
+        case InflateDecoder::Step::Done: return Status::Done;
+        case InflateDecoder::Step::MoreOutput: return Status::MoreOutput;
+        case InflateDecoder::Step::Failed: break;
+    }
+    return Status::Failed;
+}
+int64_t InflateStream::Produced() const { return decoder_->Produced(); }
+const uint8_t* InflateStream::At(int64_t position) const { return decoder_->At(position); }
+InflateStream::Failure InflateStream::Why() const { return decoder_->Failure(); }
 
 }  // namespace imaging

@@ -19,6 +19,7 @@
 //   data inside the input;
 // - output beyond the capacity, also from a back-reference, is a failure.
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace imaging {
@@ -36,5 +37,49 @@ constexpr int32_t kInflateOvershoot = 16;
 // size is the capacity (at most INT32_MAX). ok is true when the final block
 // was decoded without failure.
 InflateResult Inflate(std::span<uint8_t> output, std::span<const uint8_t> input);
+
+// Deflate turns one input byte into at most 1032 output bytes (a 258-byte
+// match coded in two bits). The slack covers the few bytes a decoder may read
+// past the end of a stream that was cut off.
+constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr uint64_t kInflateSlackBytes = 16;
+
+class InflateDecoder;
+
+// The same decoder over a stream lying in several pieces (the data of the
+// IDAT chunks, read where they lie), handing the output over a band at a
+// time instead of into one buffer of the whole size. It accepts and refuses
+// what Inflate() does over the pieces put together, and in addition
+// - checks the Adler-32 after the final block (a stream that ends without
+//   one is not judged);
+// - fails as soon as the input left could no longer give the output it
+//   must fill (at kMaxInflateRatio): blocks that write nothing back nothing.
+class InflateStream {
+public:
+    // `pieces` must outlive the stream; `capacity` is the whole output's
+    // size, `mustFill` the output the stream has to be able to give (at
+    // most the capacity), `bandBytes` how much new output one Decode() may
+    // hand over.
+    InflateStream(std::span<const std::span<const uint8_t>> pieces, int64_t capacity, int64_t mustFill,
+                  int64_t bandBytes);
+    ~InflateStream();
+    InflateStream(const InflateStream&) = delete;
+    InflateStream& operator=(const InflateStream&) = delete;
+
+    enum class Status { MoreOutput, Done, Failed };
+    enum class Failure { Data, Checksum, CannotFill };
+    // Decodes on. Output from `keepFrom` on (an output position) stays
+    // readable; bytes before it may go. MoreOutput: the band is full, call
+    // again once its bytes are used.
+    Status Decode(int64_t keepFrom);
+    // Output bytes so far; bytes [keepFrom, Produced()) are at At(keepFrom)
+    // on, one after the other.
+    int64_t Produced() const;
+    const uint8_t* At(int64_t position) const;
+    Failure Why() const;
+
+private:
+    std::unique_ptr<InflateDecoder> decoder_;
+};
 
 }  // namespace imaging

@@ -185,19 +185,6 @@ bool UnfilterRow(uint8_t* rowWithFilter, const uint8_t* up, size_t n, size_t bpp
     }
 }
 
-// Unfilters `rows` rows of rowBytes (+1 filter byte) in place. In strict mode
-// an unknown filter type fails; otherwise its row is taken as it is.
-bool UnfilterRows(uint8_t* data, int64_t rows, size_t rowBytes, size_t bpp, bool strict) {
-    std::vector<uint8_t> zeros(rowBytes, 0);
-    const uint8_t* up = zeros.data();
-    for (int64_t r = 0; r < rows; ++r) {
-        uint8_t* row = data + size_t(r) * (rowBytes + 1);
-        if (!UnfilterRow(row, up, rowBytes, bpp) && strict) return false;
-        up = row + 1;
-    }
-    return true;
-}
-
 // ---- pixels ----------------------------------------------------------------
 
 inline void PutPixel(uint8_t* dst, unsigned r, unsigned g, unsigned b, unsigned a) {
@@ -242,6 +229,8 @@ std::array<uint32_t, 256> SampleColours(const PngImageState& s) {
 inline void PutPacked(uint8_t* dst, uint32_t bgra) {
     if (bgra) std::memcpy(dst, &bgra, 4);  // little-endian BGRA
 }
+
+}  // namespace
 
 // Converts one row of `count` pixels from `src` (after the filter byte) into
 // BGRA at dst, dst + step, dst + 2 * step ...
@@ -367,25 +356,6 @@ private:
     bool rgb16Key_ = false;
 };
 
-// Stores the unfiltered rows of one pass (pass 8: the whole image).
-bool StorePassPixels(const PngImageState& s, const RowConverter& convert, const uint8_t* rows, int pass,
-                     int32_t rowCount, size_t rowLength, HostImage& host) {
-    uint8_t* bits = host.BitsPointer();
-    if (!bits || host.Width() != s.width || host.Height() != s.height) return false;
-    const PassGeometry g = kPasses[pass - 1];
-    const int32_t columns = PassWidth(s, pass);
-    const size_t scan = size_t(s.width) * 4;
-    for (int32_t r = 0; r < rowCount; ++r) {
-        const int64_t y = int64_t(g.firstRow) + int64_t(r) * g.rowStep;
-        if (y >= s.height) return false;
-        uint8_t* dst = bits + size_t(s.height - 1 - y) * scan + size_t(g.firstColumn) * 4;
-        convert.Convert(rows + size_t(r) * rowLength + 1, columns, dst, size_t(g.columnStep) * 4);
-    }
-    return true;
-}
-
-}  // namespace
-
 int BitsPerPixel(const PngImageState& s) {
     const int d = s.bitDepth;
     switch (s.colourType) {
@@ -458,43 +428,68 @@ void BuildDefaultPalette(PngImageState& s) {
 
 uint8_t PaethPredictor(uint8_t a, uint8_t b, uint8_t c) { return Paeth(a, b, c); }
 
-bool DecodeNonInterlaced(const PngImageState& s, std::span<uint8_t> data, HostImage& host) {
-    const int64_t rowBytes = RowByteCount(s, s.width);
-    if (rowBytes < 0 || int64_t(data.size()) < (rowBytes + 1) * s.height) return false;
-    uint8_t* bits = host.BitsPointer();
-    if (!bits || host.Width() != s.width || host.Height() != s.height) return false;
-    // Row by row: each row is converted while it is still in the cache
-    // from unfiltering.
-    const RowConverter convert(s);
-    const size_t n = size_t(rowBytes), bpp = size_t(BytesPerPixel(s)), scan = size_t(s.width) * 4;
-    std::vector<uint8_t> zeros(n, 0);
-    const uint8_t* up = zeros.data();
-    for (int32_t y = 0; y < s.height; ++y) {
-        uint8_t* row = data.data() + size_t(y) * (n + 1);
-        UnfilterRow(row, up, n, bpp);  // an unknown filter type leaves the row as it is
-        convert.Convert(row + 1, s.width, bits + size_t(s.height - 1 - y) * scan, 4);
-        up = row + 1;
+RowStream::RowStream(const PngImageState& s, HostImage& host) : s_(s), convert_(new RowConverter(s)) {
+    if (host.BitsPointer() && host.Width() == s.width && host.Height() == s.height && RowByteCount(s, s.width) >= 0) {
+        bits_ = host.BitsPointer();
+        bpp_ = size_t(BytesPerPixel(s));
+        StartPass(s.interlaceMethod == 1 ? 1 : 8);
+    } else {
+        failed_ = true;
     }
-    return true;
 }
 
-bool DecodeInterlaced(const PngImageState& s, std::span<uint8_t> data, HostImage& host) {
-    const RowConverter convert(s);
-    size_t offset = 0;
-    for (int pass = 1; pass <= 7; ++pass) {
-        const int32_t w = PassWidth(s, pass);
-        const int32_t h = PassHeight(s, pass);
-        if (w <= 0 || h <= 0) continue;
-        const int64_t rowBytes = RowByteCount(s, w);
-        if (rowBytes < 0) return false;
-        const size_t passBytes = size_t(rowBytes + 1) * size_t(h);
-        if (data.size() - offset < passBytes) return false;
-        uint8_t* rows = data.data() + offset;
-        if (!UnfilterRows(rows, h, size_t(rowBytes), size_t(BytesPerPixel(s)), /*strict=*/true)) return false;
-        if (!StorePassPixels(s, convert, rows, pass, h, size_t(rowBytes) + 1, host)) return false;
-        offset += passBytes;
+RowStream::~RowStream() = default;
+
+int64_t RowStream::DataBytes(const PngImageState& s) {
+    int64_t total = 0;
+    for (int pass = s.interlaceMethod == 1 ? 1 : 8; pass <= 8; ++pass) {
+        const int32_t w = PassWidth(s, pass), h = PassHeight(s, pass);
+        if (w > 0 && h > 0) total += (RowByteCount(s, w) + 1) * h;
+        if (s.interlaceMethod != 1 || pass == 7) break;
     }
-    return true;
+    return total;
+}
+
+int64_t RowStream::LongestRow(const PngImageState& s) { return RowByteCount(s, s.width) + 1; }
+
+// The next pass from `pass` on that has pixels; past the last one, 9.
+void RowStream::StartPass(int pass) {
+    for (; pass <= 8; ++pass) {
+        columns_ = PassWidth(s_, pass);
+        rows_ = PassHeight(s_, pass);
+        if (columns_ > 0 && rows_ > 0) break;
+        if (pass == 7) pass = 8;  // Adam7 ends with pass 7
+    }
+    pass_ = pass;
+    if (pass > 8) return;
+    row_ = 0;
+    rowBytes_ = size_t(RowByteCount(s_, columns_));
+    // The row above the first is all zeros.
+    previous_.assign(rowBytes_ + 1, 0);
+    current_.resize(rowBytes_ + 1);
+}
+
+int64_t RowStream::Consume(const uint8_t* data, int64_t n) {
+    int64_t used = 0;
+    const size_t scan = size_t(s_.width) * 4;
+    while (!failed_ && !Finished() && n - used >= int64_t(rowBytes_ + 1)) {
+        const PassGeometry g = kPasses[pass_ - 1];
+        uint8_t* row = current_.data();
+        std::memcpy(row, data + used, rowBytes_ + 1);
+        // An unknown filter type: the row is taken as it is, but fails an
+        // interlaced image.
+        if (!UnfilterRow(row, previous_.data() + 1, rowBytes_, bpp_) && pass_ != 8) {
+            failed_ = true;
+            break;
+        }
+        const int64_t y = int64_t(g.firstRow) + int64_t(row_) * g.rowStep;
+        uint8_t* dst = bits_ + size_t(s_.height - 1 - y) * scan + size_t(g.firstColumn) * 4;
+        convert_->Convert(row + 1, columns_, dst, size_t(g.columnStep) * 4);
+        previous_.swap(current_);
+        used += int64_t(rowBytes_ + 1);
+        if (++row_ == rows_) StartPass(pass_ >= 7 ? 9 : pass_ + 1);
+    }
+    return used;
 }
 
 }  // namespace imaging::png

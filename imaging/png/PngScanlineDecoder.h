@@ -3,6 +3,7 @@
 // conversion of every bit depth and colour type into premultiplied B, G, R, A
 // pixels written straight into the host image (bottom-up rows).
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -58,10 +59,47 @@ void BuildDefaultPalette(PngImageState& s);
 
 uint8_t PaethPredictor(uint8_t a, uint8_t b, uint8_t c);
 
-// `data` holds at least ExpectedDataSize bytes and is unfiltered in place.
-// The host must already be initialised with the image's width and height.
-bool DecodeNonInterlaced(const PngImageState& s, std::span<uint8_t> data, HostImage& host);
-bool DecodeInterlaced(const PngImageState& s, std::span<uint8_t> data, HostImage& host);
+class RowConverter;
+
+// Unfilters the decompressed rows as they arrive, the whole image's rows or
+// the seven Adam7 passes in turn, and stores each row's pixels in the host
+// while the row is still in the cache. Only two rows are held.
+class RowStream {
+public:
+    // The host must already be initialised with the image's width and height.
+    RowStream(const PngImageState& s, HostImage& host);
+    ~RowStream();
+    RowStream(const RowStream&) = delete;
+    RowStream& operator=(const RowStream&) = delete;
+
+    // Bytes of decompressed data the rows take (at most ExpectedDataSize:
+    // an Adam7 pass without columns takes none).
+    static int64_t DataBytes(const PngImageState& s);
+    // The longest row with its filter byte.
+    static int64_t LongestRow(const PngImageState& s);
+
+    // Unfilters and stores the whole rows at the start of data[0, n) and
+    // answers how many bytes they took.
+    int64_t Consume(const uint8_t* data, int64_t n);
+    // Every row stored.
+    bool Finished() const { return pass_ > 8; }
+    // An interlaced row with a filter type above 4 (non-interlaced rows with
+    // one are taken as they are), or a host that does not fit the image.
+    bool Failed() const { return failed_; }
+
+private:
+    void StartPass(int pass);
+
+    const PngImageState& s_;
+    std::unique_ptr<RowConverter> convert_;
+    uint8_t* bits_ = nullptr;
+    size_t bpp_ = 1;
+    int pass_ = 0;
+    int32_t row_ = 0, rows_ = 0, columns_ = 0;
+    size_t rowBytes_ = 0;
+    std::vector<uint8_t> previous_, current_;  // the filter byte, then the row
+    bool failed_ = false;
+};
 
 }  // namespace png
 }  // namespace imaging

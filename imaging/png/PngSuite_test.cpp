@@ -87,12 +87,12 @@ const Broken kBroken[] = {
     {"xc1n0g08", true, false, false},   // colour type 1
     {"xc9n2c08", true, false, false},   // colour type 9
     {"xcrn0g04", false, false, false},  // signature with CR added: not PNG
-    {"xcsn0g01", true, false, true},    // IDAT CRC wrong: only checked with zlib
+    {"xcsn0g01", true, false, false},   // IDAT CRC wrong
     {"xd0n2c08", true, false, false},   // bit depth 0
     {"xd3n2c08", true, false, false},   // bit depth 3
     {"xd9n2c08", true, false, false},   // bit depth 99
     {"xdtn0g01", true, false, false},   // no IDAT
-    {"xhdn0g08", true, false, true},    // IHDR CRC wrong: only checked with zlib
+    {"xhdn0g08", true, false, false},   // IHDR CRC wrong
     {"xlfn0g04", false, false, false},  // signature with LF added
     {"xs1n0g01", false, false, false},  // signature byte 1 wrong
     {"xs2n0g01", false, false, false},  // signature byte 2 wrong

@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 
+#include "Checksums.h"
 #include "ImageSizeLimit.h"
 #include "Inflate.h"
 #include "LibrarySwitches.h"
@@ -26,12 +27,6 @@ uint32_t BigEndian32(const uint8_t* p) {
 bool TypeIs(std::span<const uint8_t> typeAndData, const char (&type)[5]) {
     return std::memcmp(typeAndData.data(), type, 4) == 0;
 }
-
-// Deflate turns one input byte into at most 1032 output bytes (a 258-byte
-// match coded in two bits). The slack covers the few bytes a decoder may read
-// past the end of a stream that was cut off.
-constexpr uint64_t kMaxInflateRatio = 1032;
-constexpr uint64_t kInflateSlackBytes = 16;
 
 bool CanInflateTo(uint64_t compressedBytes, uint64_t declaredBytes) {
     return declaredBytes <= (compressedBytes + kInflateSlackBytes) * kMaxInflateRatio;
@@ -62,10 +57,6 @@ const char* ReadHeaderFields(const uint8_t (&h)[13], PngImageState& s) {
     s.interlaceMethod = interlace;
     return nullptr;
 }
-
-struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-};
 
 }  // namespace
 
@@ -112,11 +103,9 @@ bool clsPNGParser::LoadStream(std::span<const uint8_t> inStream, HostImage& imag
 }
 
 bool clsPNGParser::CrcMismatch(std::span<const uint8_t> typeAndData, uint32_t storedCrc) const {
-    // A stored CRC of 0 means "not checked", also when zlib is off (then
-    // every stored value reads as 0).
+    // A stored CRC of 0 means "not checked".
     if (!crcAvailable_ || storedCrc == 0) return false;
-    const uLong crc = crc32(0L, typeAndData.data(), uInt(typeAndData.size()));
-    return uint32_t(crc) != storedCrc;
+    return Crc32(0, typeAndData) != storedCrc;
 }
 
 void clsPNGParser::Refuse(PngOutcome outcome, const std::string& why) {
@@ -125,16 +114,12 @@ void clsPNGParser::Refuse(PngOutcome outcome, const std::string& why) {
 }
 
 void clsPNGParser::WalkAndDecode(std::span<const uint8_t> data, HostImage& host) {
-    crcAvailable_ = Switches().zlibEnabled;
-    std::vector<uint8_t> idat;
-    try {
-        // The image data cannot be longer than the file: one allocation, no
-        // copies of what is gathered (pages not written are never touched).
-        idat.reserve(data.size());
-    } catch (const std::bad_alloc&) {
-        Refuse(PngOutcome::TooLarge, "no memory for the image data");
-        return;
-    }
+    // Our own CRC: checked whether zlib is there or not, so that damaged
+    // data is never decoded as if it were sound.
+    crcAvailable_ = true;
+    // The image data is read where it lies, chunk by chunk.
+    std::vector<std::span<const uint8_t>> idat;
+    bool headerSeen = false;
     size_t pos = 8;
     for (;;) {
         // Length, type and CRC need 12 bytes; a walk that runs out of data
@@ -149,11 +134,18 @@ void clsPNGParser::WalkAndDecode(std::span<const uint8_t> data, HostImage& host)
             return;
         }
         const std::span<const uint8_t> typeAndData = data.subspan(pos + 4, size_t(length) + 4);
-        const uint32_t storedCrc = crcAvailable_ ? BigEndian32(data.data() + pos + 8 + size_t(length)) : 0;
+        const uint32_t storedCrc = BigEndian32(data.data() + pos + 8 + size_t(length));
 
         if (TypeIs(typeAndData, "IEND")) break;
         if (length > 0) {
             if (TypeIs(typeAndData, "IHDR")) {
+                // One header per picture: a second one could change the
+                // size under data already judged by the first.
+                if (headerSeen) {
+                    Refuse(PngOutcome::BadHeader, "a second IHDR");
+                    return;
+                }
+                headerSeen = true;
                 if (const char* why = ReadHeaderChunk(typeAndData, storedCrc)) {
                     Refuse(PngOutcome::BadHeader, why);
                     return;
@@ -170,7 +162,7 @@ void clsPNGParser::WalkAndDecode(std::span<const uint8_t> data, HostImage& host)
                     Refuse(PngOutcome::BadImageDataCrc, "CRC mismatch in IDAT");
                     return;
                 }
-                idat.insert(idat.end(), typeAndData.begin() + 4, typeAndData.end());
+                idat.push_back(typeAndData.subspan(4));
             }
             // Every other chunk, critical or not, has no effect.
         }
@@ -242,6 +234,7 @@ bool clsPNGParser::PlatformMayTry(std::span<const uint8_t> data) {
         const std::span<const uint8_t> typeAndData = data.subspan(pos + 4, size_t(length) + 4);
         if (TypeIs(typeAndData, "IEND")) break;
         if (TypeIs(typeAndData, "IHDR") && length > 0) {
+            if (headerRead) return false;  // a second IHDR
             uint8_t h[13] = {};
             std::memcpy(h, typeAndData.data() + 4, std::min<size_t>(13, size_t(length)));
             headerRead = ReadHeaderFields(h, header) == nullptr;
@@ -256,12 +249,35 @@ bool clsPNGParser::PlatformMayTry(std::span<const uint8_t> data) {
     return expected > 0 && CanInflateTo(idatBytes, uint64_t(expected));
 }
 
-void clsPNGParser::DecodeImageData(std::span<const uint8_t> idat, HostImage& host) {
+namespace {
+
+// New image data handed to the rows at a time: large enough that the
+// window's history moves seldom, small enough to stay in the cache.
+constexpr int64_t kBandBytes = 256 << 10;
+
+// Within this many bytes of the picture's data a stream that ends early is
+// padded with zeros; one that ends further from it is refused.
+constexpr int64_t kShortDataAllowed = int64_t(kInflateSlackBytes * kMaxInflateRatio);
+
+}  // namespace
+
+bool clsPNGParser::StartRows(HostImage& host, std::unique_ptr<png::RowStream>& rows) {
+    if (!host.InitializeDIB(state_.width, state_.height)) {
+        host.DestroyDIB();
+        Refuse(PngOutcome::HostRefused, "no memory for a " + SizeText(state_.width, state_.height) + " image");
+        return false;
+    }
+    rows = std::make_unique<png::RowStream>(state_, host);
+    return true;
+}
+
+void clsPNGParser::DecodeImageData(std::span<const std::span<const uint8_t>> idat, HostImage& host) {
     const int32_t expected = expectedDataSize_;
+    uint64_t idatBytes = 0;
+    for (const auto& piece : idat) idatBytes += piece.size();
     // Refused before anything is allocated: a picture beyond the library's
     // size limit, or one its compressed data cannot possibly fill (a header
-    // of a few bytes may claim gigabytes). A cut-off stream that could have
-    // filled the picture still decodes what it holds.
+    // of a few bytes may claim gigabytes).
     if (!ImageSizeAllowed(state_.width, state_.height)) {
         Refuse(PngOutcome::TooLarge, "image " + SizeOverLimitText(state_.width, state_.height, ImageSizeLimitPixels()));
         return;
@@ -271,53 +287,92 @@ void clsPNGParser::DecodeImageData(std::span<const uint8_t> idat, HostImage& hos
                                          std::to_string(maxDecodedBytes_));
         return;
     }
-    if (!CanInflateTo(idat.size(), uint64_t(expected))) {
+    if (!CanInflateTo(idatBytes, uint64_t(expected))) {
         Refuse(PngOutcome::CannotInflateToSize,
                "image data far too short for a " + SizeText(state_.width, state_.height) + " image");
         return;
     }
-    // Rows the stream does not reach must read as zero. Small buffers are
-    // cleared only behind what the decompressor wrote; large ones come
-    // zeroed from calloc, whose fresh pages cost nothing until written (a
-    // header may claim 2 GB for a stream of a few bytes).
-    constexpr int32_t kLazyZeroBytes = 32 << 20;
-    const bool zeroed = expected >= kLazyZeroBytes;
-    std::unique_ptr<uint8_t, FreeDeleter> buffer(
-        static_cast<uint8_t*>(zeroed ? std::calloc(size_t(expected), 1) : std::malloc(size_t(expected) + 1)));
-    if (!buffer) {
-        Refuse(PngOutcome::TooLarge, "no memory for the image data");
-        return;
-    }
-    const std::span<uint8_t> output(buffer.get(), size_t(expected));
-    bool inflated = false;
-    size_t produced = 0;
-    size_t written = 0;  // bytes that may differ from zero
-    if (Switches().zlibEnabled && idat.size() <= ULONG_MAX) {
-        uLongf n = uLongf(expected);
-        inflated = uncompress(output.data(), &n, idat.data(), uLong(idat.size())) == Z_OK;
-        produced = written = std::min<size_t>(n, output.size());
-    }
-    if (!inflated) {
-        const InflateResult r = Inflate(output, idat);
-        inflated = r.ok;
-        produced = size_t(r.produced);
-        written = std::min(output.size(), std::max(written, produced + size_t(kInflateOvershoot)));
-    }
-    if (!inflated) {
-        Refuse(PngOutcome::DecompressionFailed, "the image data does not decompress");
-        return;
-    }
-    const size_t clearTo = zeroed ? written : output.size();
-    if (clearTo > produced) std::memset(output.data() + produced, 0, clearTo - produced);
     png::BuildDefaultPalette(state_);
-    if (!host.InitializeDIB(state_.width, state_.height)) {
-        host.DestroyDIB();
-        Refuse(PngOutcome::HostRefused, "no memory for a " + SizeText(state_.width, state_.height) + " image");
-        return;
+    const int64_t needed = png::RowStream::DataBytes(state_);
+    const std::string tooShort = "image data ends too early for a " + SizeText(state_.width, state_.height) + " image";
+    std::unique_ptr<png::RowStream> rows;
+    // What is left of the rows once the data ends: a stream that stops
+    // a little short reads as zeros to the end (as if the data were there).
+    const auto finish = [&](const uint8_t* rest, int64_t n, int64_t used) {
+        std::vector<uint8_t> tail(size_t(std::max<int64_t>(needed - used, n)), 0);
+        if (n > 0) std::memcpy(tail.data(), rest, size_t(n));
+        rows->Consume(tail.data(), int64_t(tail.size()));
+    };
+
+    bool decoded = false;
+    if (Switches().zlibEnabled && idatBytes <= ULONG_MAX) {
+        // zlib's uncompress takes the stream in one piece and gives the
+        // whole output at once.
+        std::vector<uint8_t> gathered, output;
+        try {
+            gathered.reserve(size_t(idatBytes));
+            for (const auto& piece : idat) gathered.insert(gathered.end(), piece.begin(), piece.end());
+            output.resize(size_t(expected));
+        } catch (const std::bad_alloc&) {
+            Refuse(PngOutcome::TooLarge, "no memory for the image data");
+            return;
+        }
+        uLongf n = uLongf(expected);
+        if (uncompress(output.data(), &n, gathered.data(), uLong(gathered.size())) == Z_OK) {
+            const int64_t produced = std::min<int64_t>(int64_t(n), expected);
+            if (needed - produced > kShortDataAllowed) {
+                Refuse(PngOutcome::CannotInflateToSize, tooShort);
+                return;
+            }
+            if (!StartRows(host, rows)) return;
+            const int64_t used = rows->Consume(output.data(), produced);
+            if (!rows->Finished() && !rows->Failed()) finish(output.data() + used, produced - used, used);
+            decoded = true;
+        }
     }
-    const bool stored = state_.interlaceMethod == 1 ? png::DecodeInterlaced(state_, output, host)
-                                                    : png::DecodeNonInterlaced(state_, output, host);
-    if (!stored) {
+    if (!decoded) {
+        // Our own inflate straight from the chunks, a band of rows at a
+        // time: neither the gathered stream nor the whole filtered image is
+        // ever held.
+        const int64_t band = std::max<int64_t>(kBandBytes, 2 * png::RowStream::LongestRow(state_));
+        InflateStream stream(idat, expected, needed, band);
+        int64_t used = 0;  // output the rows have taken
+        InflateStream::Status status;
+        do {
+            status = stream.Decode(used);
+            if (status == InflateStream::Status::Failed) break;
+            const int64_t produced = stream.Produced();
+            if (!rows &&
+                (produced - used >= png::RowStream::LongestRow(state_) || status == InflateStream::Status::Done)) {
+                if (status == InflateStream::Status::Done && needed - produced > kShortDataAllowed) break;
+                if (!StartRows(host, rows)) return;
+            }
+            if (!rows) continue;
+            used += rows->Consume(stream.At(used), produced - used);
+            // Data past the rows is still decoded and checked, not kept.
+            if (rows->Finished() || rows->Failed()) used = produced;
+        } while (status == InflateStream::Status::MoreOutput);
+        if (status == InflateStream::Status::Failed) {
+            if (rows) host.DestroyDIB();
+            switch (stream.Why()) {
+                case InflateStream::Failure::Checksum:
+                    Refuse(PngOutcome::DecompressionFailed, "Adler-32 mismatch in the image data");
+                    break;
+                case InflateStream::Failure::CannotFill: Refuse(PngOutcome::CannotInflateToSize, tooShort); break;
+                case InflateStream::Failure::Data:
+                    Refuse(PngOutcome::DecompressionFailed, "the image data does not decompress");
+                    break;
+            }
+            return;
+        }
+        if (!rows || needed - stream.Produced() > kShortDataAllowed) {
+            if (rows) host.DestroyDIB();
+            Refuse(PngOutcome::CannotInflateToSize, tooShort);
+            return;
+        }
+        if (!rows->Finished() && !rows->Failed()) finish(stream.At(used), stream.Produced() - used, used);
+    }
+    if (rows->Failed() || !rows->Finished()) {
         host.DestroyDIB();
         Refuse(PngOutcome::StoreFailed, "unknown filter type in the image data");
         return;

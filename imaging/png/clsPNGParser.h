@@ -15,6 +15,7 @@
 // one load.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -81,7 +82,10 @@ private:
     const char* ReadHeaderChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc);
     const char* ReadPaletteChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc);
     void ReadTransparencyChunk(std::span<const uint8_t> typeAndData, uint32_t storedCrc);
-    void DecodeImageData(std::span<const uint8_t> idat, HostImage& host);
+    void DecodeImageData(std::span<const std::span<const uint8_t>> idat, HostImage& host);
+    // Makes the host for the picture and the rows that fill it; false (the
+    // reason given) when the host cannot hold it.
+    bool StartRows(HostImage& host, std::unique_ptr<png::RowStream>& rows);
     bool CrcMismatch(std::span<const uint8_t> typeAndData, uint32_t storedCrc) const;
     void Refuse(PngOutcome outcome, const std::string& why);
     // Whether the data may go to GDI+: every chunk length fits the data, IHDR

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -90,7 +91,7 @@ TEST(PngChunkWalk, CrcRule) {
     struct Case {
         const char* what;
         Bytes png;
-        bool decodesWithZlib;
+        bool decodes;
     };
     const Bytes raw = Unfiltered({{0, 200}});
     const Case cases[] = {
@@ -103,27 +104,24 @@ TEST(PngChunkWalk, CrcRule) {
         {"bad CRC of an unknown chunk is not looked at",
          PngWriter().Header(2, 1, 8, 0).Chunk("zzZz", {1, 2}, Crc::Bad).ImageData(raw).End().Bytes(), true},
     };
+    // The CRCs are ours: checked alike with and without zlib.
     for (const Case& c : cases) {
-        const Loaded on = Load(c.png, true);
-        EXPECT_TRUE(on.answer) << c.what;
-        EXPECT_EQ(on.image.BitsPointer() != nullptr, c.decodesWithZlib) << c.what;
-        // Without zlib no CRC is checked at all.
-        const Loaded off = Load(c.png, false);
-        EXPECT_TRUE(off.answer) << c.what;
-        EXPECT_NE(off.image.BitsPointer(), nullptr) << c.what;
+        for (bool zlib : {true, false}) {
+            const Loaded r = Load(c.png, zlib);
+            EXPECT_TRUE(r.answer) << c.what;
+            EXPECT_EQ(r.image.BitsPointer() != nullptr, c.decodes) << c.what << (zlib ? " (zlib)" : "");
+        }
     }
 }
 
 TEST(PngChunkWalk, TransparencyWithBadCrcIsIgnored) {
     const Bytes png = Grey8([](PngWriter& w) { w.Chunk("tRNS", {0, 0}, Crc::Bad); });
-    const Loaded r = Load(png, true);
-    ASSERT_NE(r.image.BitsPointer(), nullptr);
-    EXPECT_FALSE(r.image.Alpha());
-    EXPECT_EQ(At(r.image, 0, 0), (Pixel{0, 0, 0, 255}));
-    // Without zlib the same chunk applies.
-    const Loaded off = Load(png, false);
-    EXPECT_TRUE(off.image.Alpha());
-    EXPECT_EQ(At(off.image, 0, 0), (Pixel{0, 0, 0, 0}));
+    for (bool zlib : {true, false}) {
+        const Loaded r = Load(png, zlib);
+        ASSERT_NE(r.image.BitsPointer(), nullptr);
+        EXPECT_FALSE(r.image.Alpha());
+        EXPECT_EQ(At(r.image, 0, 0), (Pixel{0, 0, 0, 255}));
+    }
 }
 
 TEST(PngTransparency, PerColourType) {
@@ -515,6 +513,121 @@ TEST(PngInterlace, TwoByThreeGreyUsesEveryPassItHas) {
     ASSERT_NE(r.image.BitsPointer(), nullptr) << PngOutcomeName(r.outcome);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 2; ++x) EXPECT_EQ(At(r.image, x, y)[0], v(x, y)) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace imaging
+
+namespace imaging {
+namespace {
+
+// A zlib stream of `blocks` empty stored blocks and a final empty one.
+Bytes EmptyStoredBlocks(int blocks) {
+    Bytes z = {0x78, 0x01};
+    for (int i = 0; i <= blocks; ++i) z.insert(z.end(), {uint8_t(i == blocks ? 1 : 0), 0, 0, 0xFF, 0xFF});
+    z.insert(z.end(), {0, 0, 0, 1});  // Adler-32 of nothing
+    return z;
+}
+
+TEST(PngImageData, ChecksumsAndStreamsThatCannotFillThePicture) {
+    Bytes badAdler = PngWriter::Compress(Unfiltered({{0, 200}}));
+    badAdler.back() ^= 0x40;
+    // One empty fixed block, its Adler-32, then bytes the stream never uses.
+    Bytes emptyThenJunk = {0x78, 0x01, 0x03, 0x00, 0, 0, 0, 1};
+    emptyThenJunk.resize(20000, 0);
+    struct Case {
+        const char* what;
+        Bytes png;
+        PngOutcome outcome;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Adler-32 of the image data wrong", PngWriter().Header(2, 1, 8, 0).Chunk("IDAT", badAdler).End().Bytes(),
+         PngOutcome::DecompressionFailed, "PNG: Adler-32 mismatch in the image data"},
+        {"a second IHDR",
+         PngWriter().Header(2, 1, 8, 0).Header(2, 1, 8, 0).ImageData(Unfiltered({{0, 200}})).End().Bytes(),
+         PngOutcome::BadHeader, "PNG: a second IHDR"},
+        // 20 KB could inflate to the 16 MB declared, but empty blocks give
+        // nothing: refused, not padded with zeros.
+        {"4000 empty stored blocks claiming 4096x4096",
+         PngWriter().Header(4096, 4096, 8, 0).Chunk("IDAT", EmptyStoredBlocks(4000)).End().Bytes(),
+         PngOutcome::CannotInflateToSize, "PNG: image data ends too early for a 4096×4096 image"},
+        {"an empty final block followed by unused bytes",
+         PngWriter().Header(4096, 4096, 8, 0).Chunk("IDAT", emptyThenJunk).End().Bytes(),
+         PngOutcome::CannotInflateToSize, "PNG: image data ends too early for a 4096×4096 image"},
+    };
+    for (const Case& c : cases) {
+        for (bool zlib : {true, false}) {
+            Services services(zlib);
+            MemoryImage image;
+            ASSERT_TRUE(image.InitializeDIB(3, 3));
+            clsPNGParser parser;
+            EXPECT_TRUE(parser.LoadStream(c.png, image, 0, int64_t(c.png.size()))) << c.what;
+            // Refused before the picture was made: the host keeps its image.
+            EXPECT_EQ(image.Width(), 3) << c.what;
+            EXPECT_EQ(parser.LastOutcome(), c.outcome) << c.what << ": " << PngOutcomeName(parser.LastOutcome());
+            EXPECT_EQ(parser.RefusalReason(), c.reason) << c.what;
+        }
+    }
+}
+
+TEST(PngImageData, StreamEndingARowShortReadsAsZeros) {
+    const Bytes png = PngWriter().Header(2, 2, 8, 0).ImageData(Unfiltered({{7, 9}})).End().Bytes();
+    for (bool zlib : {true, false}) {
+        const Loaded r = Load(png, zlib);
+        ASSERT_NE(r.image.BitsPointer(), nullptr) << PngOutcomeName(r.outcome);
+        EXPECT_EQ(At(r.image, 1, 0), (Pixel{9, 9, 9, 255}));
+        EXPECT_EQ(At(r.image, 1, 1), (Pixel{0, 0, 0, 255}));
+    }
+}
+
+// Rows of every filter type over pseudo-random samples, laid out as the
+// image's passes (one pass when not interlaced).
+Bytes FilteredRows(const PngImageState& s, uint32_t seed) {
+    Bytes raw;
+    for (int pass = s.interlaceMethod == 1 ? 1 : 8; pass <= 8; ++pass) {
+        const int32_t w = png::PassWidth(s, pass), h = png::PassHeight(s, pass);
+        if (w > 0 && h > 0)
+            for (int32_t y = 0; y < h; ++y) {
+                seed = seed * 1103515245u + 12345u;
+                raw.push_back(uint8_t((seed >> 16) % 5));
+                for (int64_t x = 0; x < png::RowByteCount(s, w); ++x) {
+                    seed = seed * 1103515245u + 12345u;
+                    raw.push_back(uint8_t(x % 7 == 0 ? seed >> 24 : x / 5));  // noise in smooth ramps
+                }
+            }
+        if (s.interlaceMethod != 1 || pass == 7) break;
+    }
+    return raw;
+}
+
+TEST(PngImageData, LargePicturesInManySmallChunksDecodeAlikeThroughZlibAndOurs) {
+    // More data than one band of rows, in chunks of a few hundred bytes,
+    // the inflate crosses chunks and bands everywhere.
+    struct Case {
+        int32_t w, h;
+        uint8_t depth, type, interlace;
+    };
+    for (const Case& c : {Case{700, 400, 8, 2, 0}, Case{301, 299, 16, 6, 1}, Case{1000, 700, 1, 0, 1}}) {
+        PngImageState s;
+        s.width = c.w;
+        s.height = c.h;
+        s.bitDepth = c.depth;
+        s.colourType = PngColourType(c.type);
+        s.interlaceMethod = c.interlace;
+        const Bytes z = PngWriter::Compress(FilteredRows(s, uint32_t(c.w)));
+        PngWriter w;
+        w.Header(c.w, c.h, c.depth, c.type, c.interlace);
+        for (size_t at = 0, n = 1; at < z.size(); at += n, n = (n * 7 + 3) % 900)
+            w.Chunk("IDAT", Bytes(z.begin() + long(at), z.begin() + long(std::min(z.size(), at + n))));
+        const Bytes png = w.End().Bytes();
+        const Loaded own = Load(png, false);
+        const Loaded viaZlib = Load(png, true);
+        ASSERT_NE(own.image.BitsPointer(), nullptr) << c.w << ": " << PngOutcomeName(own.outcome);
+        ASSERT_NE(viaZlib.image.BitsPointer(), nullptr) << c.w;
+        EXPECT_EQ(std::memcmp(own.image.BitsPointer(), viaZlib.image.BitsPointer(), size_t(c.w) * size_t(c.h) * 4), 0)
+            << c.w << "x" << c.h;
+    }
 }
 
 }  // namespace

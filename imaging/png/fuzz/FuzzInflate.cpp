@@ -17,12 +17,18 @@
 //   no distance code) and a stored block near the end of the input that our
 //   five-byte rule does not let through. A refusal of ours must then fall
 //   at the start of such a block.
+//
+// The same stream also goes through InflateStream, cut into pieces at
+// places taken from the input and handed over in small bands: its bytes
+// must be those of the one-buffer decode, and so must its verdict, but for
+// a wrong Adler-32, which only it refuses.
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "Inflate.h"
@@ -131,6 +137,41 @@ bool RefusedByDesign(const std::vector<uint8_t>& raw, size_t bit, size_t rawInpu
     return !Complete(lengths, hlit) || !Complete(lengths + hlit, hdist);
 }
 
+// Decodes `stream` through InflateStream in pieces and bands and checks it
+// against the one-buffer result.
+void CompareWithPieces(const std::vector<uint8_t>& stream, size_t capacity, const std::vector<uint8_t>& ours,
+                       const imaging::InflateResult& r) {
+    uint32_t seed = 2166136261u;
+    for (uint8_t b : stream) seed = (seed ^ b) * 16777619u;
+    std::vector<std::span<const uint8_t>> pieces;
+    for (size_t at = 0; at < stream.size();) {
+        seed = seed * 1103515245u + 12345u;
+        // Mostly short pieces, now and then an empty or a long one.
+        const size_t n =
+            std::min(stream.size() - at, size_t((seed >> 16) % 7 == 0 ? (seed >> 8) % 3000 : (seed >> 16) % 40));
+        pieces.emplace_back(stream.data() + at, n);
+        at += n;
+    }
+    const int64_t band = 1 + int64_t((seed >> 4) % 5000);
+    // A stream that decodes must never be judged unable to fill its own output.
+    imaging::InflateStream z(pieces, int64_t(capacity), r.ok ? int64_t(r.produced) : 0, band);
+    std::vector<uint8_t> streamed;
+    imaging::InflateStream::Status status;
+    do {
+        status = z.Decode(int64_t(streamed.size()));
+        const int64_t from = int64_t(streamed.size());
+        streamed.insert(streamed.end(), z.At(from), z.At(from) + (z.Produced() - from));
+    } while (status == imaging::InflateStream::Status::MoreOutput);
+    if (streamed.size() > capacity) std::abort();
+    const size_t common = std::min(streamed.size(), size_t(r.produced));
+    if (std::memcmp(streamed.data(), ours.data(), common) != 0) std::abort();
+    if (status == imaging::InflateStream::Status::Done) {
+        if (!r.ok || streamed.size() != size_t(r.produced)) std::abort();
+    } else if (r.ok && z.Why() != imaging::InflateStream::Failure::Checksum) {
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -146,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> ours(capacity);
     const imaging::InflateResult r = imaging::Inflate(ours, stream);
     if (r.produced < 0 || size_t(r.produced) > capacity) std::abort();
+    CompareWithPieces(stream, capacity, ours, r);
 
     // zlib's view of the same bytes: no header, then the zero bytes past the
     // end (a stream shorter than its header has used some of them up).
