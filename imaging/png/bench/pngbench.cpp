@@ -1,5 +1,8 @@
 // pngbench [--runs N] [--only own|PEER] [FILE.png|DIR ...]
 // pngbench --write-corpus DIR   (writes the generated images and exits)
+// pngbench --write-limit-pictures DIR   (pictures at the size limit, for --peak-memory)
+// pngbench --peak-memory FILE.png|DIR ...   (each decoder's peak memory, one
+//   fresh process per decode)
 //
 // Measures, interleaved in one run, the median output speed (MB/s, 10^6
 // bytes per second of the decoding thread's CPU time) of
@@ -22,6 +25,9 @@
 #include <stb/stb_image.h>
 #include <isa-l/igzip_lib.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -44,6 +50,9 @@
 #include "MemoryImage.h"
 #include "PngScanlineDecoder.h"
 #include "clsPNGParser.h"
+#ifdef PNGBENCH_WUFFS
+#include "WuffsPeer.h"
+#endif
 
 namespace {
 
@@ -377,6 +386,121 @@ bool DecodeOwn(const Bytes& file, bool zlib) {
     return parser.LoadStream(file, image, 0, int64_t(file.size())) && image.BitsPointer();
 }
 
+// ---- peak memory -------------------------------------------------------------
+
+// The decoders by name, for one decode in a process of its own. "none" only
+// reads the file: the process's own footprint.
+bool DecodeNamed(const std::string& name, const Bytes& file) {
+    if (name == "none") return true;
+    if (name == "own") return DecodeOwn(file, false);
+    if (name == "own+zlib") return DecodeOwn(file, true);
+    if (name == "libpng") return DecodeLibpng(file);
+    if (name == "spng") return DecodeSpng(file);
+    if (name == "stb") return DecodeStb(file);
+#ifdef PNGBENCH_WUFFS
+    if (name == "wuffs") return WuffsDecodePng(file.data(), file.size(), 1) != 0;
+#endif
+    return false;
+}
+
+Bytes ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Peak resident memory (bytes) of a fresh process that reads `path` and
+// decodes it with `decoder`; -1 when it failed.
+double PeakOfOneDecode(const char* self, const std::string& decoder, const std::string& path) {
+    const char* args[] = {self, "--decode-once", decoder.c_str(), path.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self, nullptr, nullptr, const_cast<char* const*>(args), environ) != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return double(usage.ru_maxrss) * 1024;
+}
+
+int PeakMemory(const char* self, const std::vector<std::filesystem::path>& paths) {
+    std::vector<std::string> decoders = {"none", "own", "own+zlib", "libpng", "spng", "stb"};
+#ifdef PNGBENCH_WUFFS
+    decoders.push_back("wuffs");
+#endif
+    std::printf(
+        "peak resident memory, MB (10^6 bytes): each decode in a fresh process; 'above idle' subtracts the\n"
+        "process that only reads the file (%s); bound = file + output (4 bytes a pixel)\n",
+        "none");
+    for (const auto& path : paths) {
+        CorpusFile f;
+        f.png = ReadFile(path);
+        if (!Prepare(f)) continue;
+        const double file = double(f.png.size()), output = double(f.width) * f.height * 4;
+        const double idle = PeakOfOneDecode(self, "none", path.string());
+        std::printf("%s %dx%d: file %.1f, output %.1f, idle process %.1f\n", path.filename().c_str(), f.width, f.height,
+                    file / 1e6, output / 1e6, idle / 1e6);
+        for (const auto& d : decoders) {
+            if (d == "none") continue;
+            const double peak = PeakOfOneDecode(self, d, path.string());
+            if (peak < 0) {
+                std::printf("  %-9s fails\n", d.c_str());
+                continue;
+            }
+            std::printf("  %-9s peak %8.1f  above idle %8.1f  = %.2f x (file + output)\n", d.c_str(), peak / 1e6,
+                        (peak - idle) / 1e6, (peak - idle) / (file + output));
+        }
+    }
+    return 0;
+}
+
+// Pictures at the size limit (16384 x 16384, 1 GiB of pixels), written row
+// by row: 16-bit RGB and interlaced 8-bit RGBA. Smooth light with grain, so
+// the data compresses as a photo's does, only more.
+void WriteLimitPictures(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    const int n = 16384;
+    for (int kind = 0; kind < 2; ++kind) {
+        const auto path = dir / (kind == 0 ? "limit-rgb16-16384x16384.png" : "limit-rgba8-interlaced-16384x16384.png");
+        FILE* out = std::fopen(path.c_str(), "wb");
+        if (!out) continue;
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (setjmp(png_jmpbuf(png))) {
+            png_destroy_write_struct(&png, &info);
+            std::fclose(out);
+            continue;
+        }
+        png_init_io(png, out);
+        png_set_compression_level(png, 1);
+        png_set_IHDR(png, info, n, n, kind == 0 ? 16 : 8, kind == 0 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
+                     kind == 0 ? PNG_INTERLACE_NONE : PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        const int passes = kind == 0 ? 1 : png_set_interlace_handling(png);
+        Bytes row(size_t(n) * 8);
+        for (int pass = 0; pass < passes; ++pass) {
+            Rng rng{7};
+            for (int y = 0; y < n; ++y) {
+                for (int x = 0; x < n; ++x) {
+                    const int grain = int(rng.Next() % 5);
+                    const unsigned r = unsigned(x * 4 + grain), g = unsigned(y * 4 + grain), b = unsigned((x + y) * 2);
+                    if (kind == 0) {
+                        uint8_t* p = &row[size_t(x) * 6];
+                        p[0] = uint8_t(r >> 8), p[1] = uint8_t(r), p[2] = uint8_t(g >> 8), p[3] = uint8_t(g);
+                        p[4] = uint8_t(b >> 8), p[5] = uint8_t(b);
+                    } else {
+                        uint8_t* p = &row[size_t(x) * 4];
+                        p[0] = uint8_t(r >> 6), p[1] = uint8_t(g >> 6), p[2] = uint8_t(b >> 6),
+                        p[3] = uint8_t(255 - (x >> 7));
+                    }
+                }
+                png_write_row(png, row.data());
+            }
+        }
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
+        std::fclose(out);
+    }
+}
+
 // ---- measuring -------------------------------------------------------------
 
 struct Contender {
@@ -394,6 +518,24 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--decode-once") return DecodeNamed(argv[2], ReadFile(argv[3])) ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]) == "--write-limit-pictures") {
+        WriteLimitPictures(argv[2]);
+        return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]) == "--peak-memory") {
+        std::vector<std::filesystem::path> paths;
+        for (int i = 2; i < argc; ++i) {
+            if (std::filesystem::is_directory(argv[i])) {
+                for (const auto& e : std::filesystem::directory_iterator(argv[i]))
+                    if (e.path().extension() == ".png") paths.push_back(e.path());
+            } else {
+                paths.push_back(argv[i]);
+            }
+        }
+        std::sort(paths.begin(), paths.end());
+        return PeakMemory("/proc/self/exe", paths);
+    }
     int runs = 9;
     std::string only;
     std::vector<CorpusFile> files;
@@ -502,7 +644,16 @@ int main(int argc, char** argv) {
         {"png libpng", false, [&](const CorpusFile& f) { return !f.streamOnly && DecodeLibpng(f.png); }},
         {"png spng", false, [&](const CorpusFile& f) { return !f.streamOnly && DecodeSpng(f.png); }},
         {"png stb", false, [&](const CorpusFile& f) { return !f.streamOnly && DecodeStb(f.png); }},
+#ifdef PNGBENCH_WUFFS
+        {"png wuffs", false,
+         [&](const CorpusFile& f) { return !f.streamOnly && WuffsDecodePng(f.png.data(), f.png.size(), 1); }},
+        {"png wuffs-nocheck", false,
+         [&](const CorpusFile& f) { return !f.streamOnly && WuffsDecodePng(f.png.data(), f.png.size(), 0); }},
+#endif
     };
+#ifndef PNGBENCH_WUFFS
+    std::printf("note: no Wuffs column (configure with WUFFS_C=path/to/wuffs-v0.4.c)\n");
+#endif
     const size_t nc = contenders.size();
     const auto skipped = [&](size_t c) {
         return !only.empty() && std::string(contenders[c].name).find(only) == std::string::npos;
@@ -580,6 +731,11 @@ int main(int argc, char** argv) {
     std::printf("inflate: own/zlib=%.2f own/libdeflate=%.2f own/isal=%.2f\n", ratio(1, all), ratio(2, all),
                 ratio(3, all));
     std::printf("png: own/libpng=%.2f own/spng=%.2f own/stb=%.2f\n", ratio(6, all), ratio(7, all), ratio(8, all));
+    // Wuffs with its checks on (as ours now always are) and off.
+    const auto wuffs = [&](const char* label, const std::function<bool(const CorpusFile&)>& in) {
+        if (nc > 9) std::printf("%spng: own/wuffs=%.2f own/wuffs-nocheck=%.2f\n", label, ratio(9, in), ratio(10, in));
+    };
+    wuffs("", all);
     // The parts of the default corpus on their own.
     const auto streams = [](const CorpusFile& f) { return f.streamOnly; };
     const auto large = [](const CorpusFile& f) { return !f.streamOnly && int64_t(f.width) * f.height >= 1000000; };
@@ -595,12 +751,14 @@ int main(int argc, char** argv) {
                     ratio(2, large), ratio(3, large));
         std::printf("  large images: png: own/libpng=%.2f own/spng=%.2f own/stb=%.2f\n", ratio(6, large),
                     ratio(7, large), ratio(8, large));
+        wuffs("  large images: ", large);
     }
     if (count(small) > 0 && count(small) < std::ptrdiff_t(files.size())) {
         std::printf("  small images (64x64 or less): inflate: own/zlib=%.2f own/libdeflate=%.2f own/isal=%.2f\n",
                     ratio(1, small), ratio(2, small), ratio(3, small));
         std::printf("  small images (64x64 or less): png: own/libpng=%.2f own/spng=%.2f own/stb=%.2f\n",
                     ratio(6, small), ratio(7, small), ratio(8, small));
+        wuffs("  small images (64x64 or less): ", small);
     }
     return 0;
 }

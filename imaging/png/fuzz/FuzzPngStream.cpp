@@ -2,9 +2,9 @@
 // through our own inflate.
 //
 // Checks beyond the sanitizers: a decoded host has the header's size and
-// ImageType PNG; a failed one holds no pixels; with both decompressors
-// working on CRC-free data the two paths give the same pixels.
-#include <algorithm>
+// ImageType PNG; a failed one holds no pixels; where both decompressors
+// decode, the two paths give the same pixels (the CRCs and the Adler-32 are
+// ours on both).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +41,6 @@ void Load(std::span<const uint8_t> bytes, bool zlib, Result& r) {
     if (r.image.BitsPointer() && !r.answer) std::abort();
 }
 
-const uint8_t kTrns[4] = {'t', 'R', 'N', 'S'};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -53,11 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Load(bytes, false, own);
     Load(bytes, true, zlib);
     if (own.answer != zlib.answer) std::abort();
-    // With zlib on, CRCs are checked, so zlib's side may refuse what ours
-    // takes, or drop a tRNS chunk whose CRC is wrong. Without tRNS, where both
-    // decode they must agree pixel for pixel.
-    const bool hasTransparency = size >= 4 && std::search(data, data + size, kTrns, kTrns + 4) != data + size;
-    if (!hasTransparency && own.image.BitsPointer() && zlib.image.BitsPointer()) {
+    // The decompressors differ on a few streams on purpose (see the inflate
+    // target); where both decode they must agree pixel for pixel.
+    if (own.image.BitsPointer() && zlib.image.BitsPointer()) {
         if (own.image.Width() != zlib.image.Width() || own.image.Height() != zlib.image.Height() ||
             own.image.Alpha() != zlib.image.Alpha() ||
             std::memcmp(own.image.BitsPointer(), zlib.image.BitsPointer(),
