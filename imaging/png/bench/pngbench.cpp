@@ -25,9 +25,6 @@
 #include <stb/stb_image.h>
 #include <isa-l/igzip_lib.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -403,21 +400,37 @@ bool DecodeNamed(const std::string& name, const Bytes& file) {
     return false;
 }
 
+// In one allocation of the file's size: a growing buffer would leave a
+// high-water mark above it.
 Bytes ReadFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    Bytes bytes(size_t(std::filesystem::file_size(path, ec)));
+    if (ec) return {};
     std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bytes;
+}
+
+// The high-water mark of this process's resident memory, in bytes: VmHWM
+// belongs to the address space the program runs in (a spawned process's
+// ru_maxrss would also count its parent's, from before the exec).
+double ResidentHighWater() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) * 1024;
+    return -1;
 }
 
 // Peak resident memory (bytes) of a fresh process that reads `path` and
 // decodes it with `decoder`; -1 when it failed.
 double PeakOfOneDecode(const char* self, const std::string& decoder, const std::string& path) {
-    const char* args[] = {self, "--decode-once", decoder.c_str(), path.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, self, nullptr, nullptr, const_cast<char* const*>(args), environ) != 0) return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return double(usage.ru_maxrss) * 1024;
+    const std::string command = "'" + std::string(self) + "' --decode-once '" + decoder + "' '" + path + "'";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child) return -1;
+    double peak = -1;
+    if (std::fscanf(child, "%lf", &peak) != 1) peak = -1;
+    return pclose(child) == 0 ? peak : -1;
 }
 
 int PeakMemory(const char* self, const std::vector<std::filesystem::path>& paths) {
@@ -426,17 +439,18 @@ int PeakMemory(const char* self, const std::vector<std::filesystem::path>& paths
     decoders.push_back("wuffs");
 #endif
     std::printf(
-        "peak resident memory, MB (10^6 bytes): each decode in a fresh process; 'above idle' subtracts the\n"
-        "process that only reads the file (%s); bound = file + output (4 bytes a pixel)\n",
-        "none");
+        "peak resident memory, MB (10^6 bytes), each decode in a fresh process; 'used' is the peak less the\n"
+        "process's own footprint (a process that only reads the file, less the file), set against the file\n"
+        "plus the output (4 bytes a pixel)\n");
     for (const auto& path : paths) {
         CorpusFile f;
         f.png = ReadFile(path);
         if (!Prepare(f)) continue;
         const double file = double(f.png.size()), output = double(f.width) * f.height * 4;
         const double idle = PeakOfOneDecode(self, "none", path.string());
-        std::printf("%s %dx%d: file %.1f, output %.1f, idle process %.1f\n", path.filename().c_str(), f.width, f.height,
-                    file / 1e6, output / 1e6, idle / 1e6);
+        const double own = idle - file;
+        std::printf("%s %dx%d: file %.1f, output %.1f, process without them %.1f\n", path.filename().c_str(), f.width,
+                    f.height, file / 1e6, output / 1e6, own / 1e6);
         for (const auto& d : decoders) {
             if (d == "none") continue;
             const double peak = PeakOfOneDecode(self, d, path.string());
@@ -444,8 +458,8 @@ int PeakMemory(const char* self, const std::vector<std::filesystem::path>& paths
                 std::printf("  %-9s fails\n", d.c_str());
                 continue;
             }
-            std::printf("  %-9s peak %8.1f  above idle %8.1f  = %.2f x (file + output)\n", d.c_str(), peak / 1e6,
-                        (peak - idle) / 1e6, (peak - idle) / (file + output));
+            std::printf("  %-9s peak %8.1f  used %8.1f  = %.2f x (file + output)\n", d.c_str(), peak / 1e6,
+                        (peak - own) / 1e6, (peak - own) / (file + output));
         }
     }
     return 0;
@@ -518,7 +532,11 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--decode-once") return DecodeNamed(argv[2], ReadFile(argv[3])) ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--decode-once") {
+        if (!DecodeNamed(argv[2], ReadFile(argv[3]))) return 1;
+        std::printf("%.0f\n", ResidentHighWater());
+        return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "--write-limit-pictures") {
         WriteLimitPictures(argv[2]);
         return 0;
@@ -534,7 +552,8 @@ int main(int argc, char** argv) {
             }
         }
         std::sort(paths.begin(), paths.end());
-        return PeakMemory("/proc/self/exe", paths);
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        return PeakMemory(self.c_str(), paths);
     }
     int runs = 9;
     std::string only;

@@ -164,7 +164,7 @@ void CompareWithPieces(const std::vector<uint8_t>& stream, size_t capacity, cons
     } while (status == imaging::InflateStream::Status::MoreOutput);
     if (streamed.size() > capacity) std::abort();
     const size_t common = std::min(streamed.size(), size_t(r.produced));
-    if (std::memcmp(streamed.data(), ours.data(), common) != 0) std::abort();
+    if (common > 0 && std::memcmp(streamed.data(), ours.data(), common) != 0) std::abort();
     if (status == imaging::InflateStream::Status::Done) {
         if (!r.ok || streamed.size() != size_t(r.produced)) std::abort();
     } else if (r.ok && z.Why() != imaging::InflateStream::Failure::Checksum) {
