@@ -37,6 +37,10 @@ public:
     // Creates an empty (all-zero) image of that size, dropping any previous one.
     // A negative height counts as its absolute value; width < 0 or height 0 fail.
     virtual bool InitializeDIB(int32_t width, int32_t height) = 0;
+    // The same for a caller that writes every pixel before the image is
+    // used: an image whose memory is not cleared by the system anyway may
+    // then leave it as it comes (the pixels are undefined until written).
+    virtual bool InitializeForOverwrite(int32_t width, int32_t height) { return InitializeDIB(width, height); }
     virtual void DestroyDIB() = 0;
 
     virtual int32_t Width() const = 0;

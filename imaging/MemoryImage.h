@@ -10,6 +10,9 @@ namespace imaging {
 class MemoryImage final : public HostImage {
 public:
     bool InitializeDIB(int32_t width, int32_t height) override;
+    // Plain memory is not cleared for it (a DIB section's fresh pages are,
+    // by the system).
+    bool InitializeForOverwrite(int32_t width, int32_t height) override;
     void DestroyDIB() override;
 
     int32_t Width() const override { return width_; }
@@ -22,6 +25,8 @@ public:
     void SetImageType(ImageTypes type) override { type_ = type; }
 
 private:
+    bool Allocate(int32_t width, int32_t height, bool cleared);
+
     std::unique_ptr<uint8_t[]> pixels_;
     int32_t width_ = 0;
     int32_t height_ = 0;

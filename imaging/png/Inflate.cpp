@@ -10,6 +10,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define INFLATE_HAS_BMI2_PATH 1
+#include <immintrin.h>
 #else
 #define INFLATE_HAS_BMI2_PATH 0
 #endif
@@ -313,6 +314,64 @@ inline void Copy16(uint8_t* dst, const uint8_t* src) {
     } w;
     std::memcpy(&w, src, 16);
     std::memcpy(dst, &w, 16);
+}
+
+#if INFLATE_HAS_BMI2_PATH
+// Periods below 16 bytes as one 16-byte register of the repeating pattern
+// (pshufb with i mod period), stored at every whole number of periods that
+// fits in 16 bytes: long matches of short periods (pixels of 6 or 8 bytes)
+// then go out 16 bytes a store, none waiting for the one before it.
+struct PatternIndices {
+    alignas(16) uint8_t index[16][16];
+    uint8_t step[16];
+    constexpr PatternIndices() : index(), step() {
+        for (int d = 1; d < 16; ++d) {
+            for (int i = 0; i < 16; ++i) index[d][i] = uint8_t(i % d);
+            step[d] = uint8_t(16 - 16 % d);
+        }
+    }
+};
+constexpr PatternIndices kPatternIndices;
+
+// The load reaches up to 15 bytes past the output written so far and the
+// last store up to 15 bytes past `end`, both inside the room kept.
+__attribute__((target("ssse3"))) inline void RepeatPattern(uint8_t* out, uint32_t distance, uint8_t* end) {
+    const __m128i period = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out - distance));
+    const __m128i pattern =
+        _mm_shuffle_epi8(period, _mm_load_si128(reinterpret_cast<const __m128i*>(kPatternIndices.index[distance])));
+    const uint32_t step = kPatternIndices.step[distance];
+    for (uint8_t* p = out; p < end; p += step) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), pattern);
+}
+#endif
+
+// Matches of periods below 16 bytes without the byte shuffle: periods 8 to
+// 15 in 8-byte moves, 1 as a broadcast byte, 2 to 7 as one word of the
+// repeating pattern made in a register from the period's bytes (copied byte
+// by byte and read back, it would wait for eight stores), stored at every
+// whole number of periods that fits in 8 bytes. The load reaches past the
+// output written so far, inside the room kept.
+inline void CopyShortPeriod(uint8_t* out, const uint8_t* src, uint32_t distance, uint8_t* end) {
+    if (distance >= 8) {
+        do {
+            Copy8(out, src);
+            src += 8;
+            out += 8;
+        } while (out < end);
+    } else if (distance == 1) {
+        const uint64_t w = uint64_t(*src) * 0x0101010101010101ull;
+        do {
+            std::memcpy(out, &w, 8);
+            out += 8;
+        } while (out < end);
+    } else {
+        const unsigned shift = 8 * distance;
+        uint64_t w = Load64LE(src) & ((uint64_t{1} << shift) - 1);
+        w |= w << shift;
+        if (distance < 4) w |= w << (2 * shift);
+        static constexpr uint8_t kWholePeriods[8] = {0, 0, 8, 6, 8, 5, 6, 7};  // 8 - 8 % d
+        const uint32_t step = kWholePeriods[distance];
+        for (uint8_t* p = out; p < end; p += step) Store64LE(p, w);
+    }
 }
 
 // A decode that consumes more than this many zero bytes past the end of the
@@ -821,11 +880,12 @@ private:
 
 #if INFLATE_HAS_BMI2_PATH
     // The same loop compiled for processors with BMI2 (shifts and masks by a
-    // register without the flag dependencies); chosen at run time, so the
+    // register without the flag dependencies) and the SSSE3 byte shuffle
+    // (every processor with BMI2 has it); chosen at run time, so the
     // programs still run on any x86-64.
-    __attribute__((target("bmi2"))) bool HuffmanBlockBmi2() { return HuffmanBlockBody(); }
+    __attribute__((target("bmi2,ssse3"))) bool HuffmanBlockBmi2() { return HuffmanBlockBody<true>(); }
 #endif
-    bool HuffmanBlock() { return HuffmanBlockBody(); }
+    bool HuffmanBlock() { return HuffmanBlockBody<false>(); }
 
     // Output room the fast loop keeps: one iteration writes at most a
     // longest match plus the word copy's overrun, or four literal bytes.
@@ -841,6 +901,7 @@ private:
     // Inlined into both copies, so that each is compiled for its processor.
     // Answers true at the end of the block; false for a failure, or with
     // suspended_ set when the window is full.
+    template <bool kShuffle>
     INFLATE_ALWAYS_INLINE bool HuffmanBlockBody() {
         const DecodeTable& lit = *litLen_;
         const DecodeTable& dist = *distance_;
@@ -948,32 +1009,15 @@ private:
                             src += 16;
                             out += 16;
                         } while (out < end);
-                    } else if (distance >= 8) {
-                        do {
-                            Copy8(out, src);
-                            src += 8;
-                            out += 8;
-                        } while (out < end);
-                    } else if (distance == 1) {
-                        const uint64_t w = uint64_t(*src) * 0x0101010101010101ull;
-                        do {
-                            std::memcpy(out, &w, 8);
-                            out += 8;
-                        } while (out < end);
                     } else {
-                        // Period 2 to 7: one word of the repeating pattern,
-                        // made in a register from the period's bytes (copied
-                        // byte by byte and read back, it would wait for eight
-                        // stores), goes out at every whole number of periods
-                        // that fits in 8 bytes. The load reaches past the
-                        // output written so far, inside the room kept.
-                        const unsigned shift = 8 * distance;
-                        uint64_t w = Load64LE(src) & ((uint64_t{1} << shift) - 1);
-                        w |= w << shift;
-                        if (distance < 4) w |= w << (2 * shift);
-                        static constexpr uint8_t kWholePeriods[8] = {0, 0, 8, 6, 8, 5, 6, 7};  // 8 - 8 % d
-                        const uint32_t step = kWholePeriods[distance];
-                        for (uint8_t* p = out; p < end; p += step) Store64LE(p, w);
+#if INFLATE_HAS_BMI2_PATH
+                        if constexpr (kShuffle) {
+                            RepeatPattern(out, distance, end);
+                        } else
+#endif
+                        {
+                            CopyShortPeriod(out, src, distance, end);
+                        }
                     }
                     out = end;
                 }

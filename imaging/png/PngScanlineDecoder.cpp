@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 namespace imaging::png {
 namespace {
@@ -127,7 +130,11 @@ void UnfilterUp(uint8_t* row, const uint8_t* up, size_t n) {
 }
 
 void UnfilterAverage(uint8_t* row, const uint8_t* up, size_t n, size_t bpp) {
-    if (UnfilterNarrow(row, up, n, bpp, [](unsigned a, unsigned b, unsigned) { return (a + b) >> 1; })) return;
+    const auto average = [](unsigned a, unsigned b, unsigned) { return (a + b) >> 1; };
+    if (UnfilterNarrow(row, up, n, bpp, average)) return;
+    // Three bytes a pixel: the left pixel kept in registers beats the
+    // vector step, which spends its time moving one pixel's lanes about.
+    if (bpp == 3 && n % 3 == 0) return UnfilterCarried<3>(row, up, n, average);
     size_t i = 0;
 #if defined(__SSE2__)
     if (bpp == 3) i = UnfilterPixels<3, true>(row, up, n);
@@ -187,8 +194,10 @@ bool UnfilterRow(uint8_t* rowWithFilter, const uint8_t* up, size_t n, size_t bpp
 
 // ---- pixels ----------------------------------------------------------------
 
+// Every pixel is written, a transparent one as four zeros: the host's
+// memory need not be cleared first.
 inline void PutPixel(uint8_t* dst, unsigned r, unsigned g, unsigned b, unsigned a) {
-    if (a == 0) return;  // stays the zero the fresh image holds
+    if (a == 0) r = g = b = 0;
     if (a != 255) {
         r = a * r / 255;
         g = a * g / 255;
@@ -226,9 +235,62 @@ std::array<uint32_t, 256> SampleColours(const PngImageState& s) {
     return table;
 }
 
+// Every pixel is stored, transparent ones as zeros: a test per pixel costs
+// more than the store, and the host's memory need not be cleared first.
 inline void PutPacked(uint8_t* dst, uint32_t bgra) {
-    if (bgra) std::memcpy(dst, &bgra, 4);  // little-endian BGRA
+    std::memcpy(dst, &bgra, 4);  // little-endian BGRA
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SCANLINE_HAS_SSSE3_PATH 1
+bool CpuHasSsse3() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return has;
+}
+
+// Four RGB pixels (12 bytes, 16 read) to opaque BGRA with one byte shuffle.
+// Answers the pixels done; the caller finishes the row.
+__attribute__((target("ssse3"))) int32_t Rgb8ToBgra(const uint8_t* src, int32_t count, uint8_t* dst) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i opaque = _mm_set1_epi32(int32_t(0xFF000000u));
+    int32_t x = 0;
+    for (; x + 4 <= count; x += 4, src += 12, dst += 16) {
+        const __m128i rgb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_shuffle_epi8(rgb, order), opaque));
+    }
+    return x;
+}
+
+// Four RGBA pixels to premultiplied BGRA: c * a / 255 rounded down, exactly,
+// as (x + 1 + (x >> 8)) >> 8 of x = c * a (alpha times 255 keeps alpha).
+__attribute__((target("ssse3"))) int32_t Rgba8ToPremultipliedBgra(const uint8_t* src, int32_t count, uint8_t* dst) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m128i colourLanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m128i alphaLane = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i zero = _mm_setzero_si128();
+    const auto premultiply = [&](__m128i px) {  // two pixels in 16-bit lanes
+        __m128i a = _mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_or_si128(_mm_and_si128(a, colourLanes), alphaLane);
+        const __m128i x = _mm_mullo_epi16(px, a);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    int32_t x = 0;
+    for (; x + 4 <= count; x += 4, src += 16, dst += 16) {
+        const __m128i bgra = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), order);
+        const __m128i low = premultiply(_mm_unpacklo_epi8(bgra, zero));
+        const __m128i high = premultiply(_mm_unpackhi_epi8(bgra, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(low, high));
+    }
+    return x;
+}
+#else
+#define SCANLINE_HAS_SSSE3_PATH 0
+#endif
 
 }  // namespace
 
@@ -311,6 +373,14 @@ private:
     }
 
     void ConvertRgb8(const uint8_t* src, int32_t count, uint8_t* dst, size_t step) const {
+#if SCANLINE_HAS_SSSE3_PATH
+        if (!rgbKey_ && step == 4 && CpuHasSsse3()) {
+            const int32_t done = Rgb8ToBgra(src, count, dst);
+            src += 3 * size_t(done);
+            dst += 4 * size_t(done);
+            count -= done;
+        }
+#endif
         if (!rgbKey_) {
             for (int32_t x = 0; x < count; ++x, src += 3, dst += step) {
                 dst[0] = src[2];
@@ -323,15 +393,20 @@ private:
         const uint32_t key = uint32_t(s_.transparentKey);
         for (int32_t x = 0; x < count; ++x, src += 3, dst += step) {
             const uint32_t value = uint32_t(src[2]) | uint32_t(src[1]) << 8 | uint32_t(src[0]) << 16;
-            if (value == key) continue;
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-            dst[3] = 255;
+            const uint32_t bgra = value == key ? 0 : value | 0xFF000000u;
+            std::memcpy(dst, &bgra, 4);  // little-endian BGRA
         }
     }
 
     void ConvertRgba8(const uint8_t* src, int32_t count, uint8_t* dst, size_t step) const {
+#if SCANLINE_HAS_SSSE3_PATH
+        if (step == 4 && CpuHasSsse3()) {
+            const int32_t done = Rgba8ToPremultipliedBgra(src, count, dst);
+            src += 4 * size_t(done);
+            dst += 4 * size_t(done);
+            count -= done;
+        }
+#endif
         for (int32_t x = 0; x < count; ++x, src += 4, dst += step) {
             const unsigned a = src[3];
             if (a == 255) {
@@ -339,7 +414,7 @@ private:
                 dst[1] = src[1];
                 dst[2] = src[0];
                 dst[3] = 255;
-            } else if (a != 0) {
+            } else {
                 dst[0] = uint8_t(a * src[2] / 255);
                 dst[1] = uint8_t(a * src[1] / 255);
                 dst[2] = uint8_t(a * src[0] / 255);
@@ -465,8 +540,9 @@ void RowStream::StartPass(int pass) {
     row_ = 0;
     rowBytes_ = size_t(RowByteCount(s_, columns_));
     // The row above the first is all zeros.
-    previous_.assign(rowBytes_ + 1, 0);
-    current_.resize(rowBytes_ + 1);
+    // 16 bytes more than the row: the converters read whole vectors.
+    previous_.assign(rowBytes_ + 1 + 16, 0);
+    current_.assign(rowBytes_ + 1 + 16, 0);
 }
 
 int64_t RowStream::Consume(const uint8_t* data, int64_t n) {
@@ -484,7 +560,14 @@ int64_t RowStream::Consume(const uint8_t* data, int64_t n) {
         }
         const int64_t y = int64_t(g.firstRow) + int64_t(row_) * g.rowStep;
         uint8_t* dst = bits_ + size_t(s_.height - 1 - y) * scan + size_t(g.firstColumn) * 4;
-        convert_->Convert(row + 1, columns_, dst, size_t(g.columnStep) * 4);
+        // A row the same as the one above in its pass (diagrams and
+        // screenshots are full of them) is the same pixels: one copy of the
+        // host row just written instead of a conversion. Only where the pass
+        // fills whole rows (the last Adam7 pass, or no interlacing).
+        if (row_ > 0 && g.columnStep == 1 && std::memcmp(row + 1, previous_.data() + 1, rowBytes_) == 0)
+            std::memcpy(dst, dst + scan * size_t(g.rowStep), scan);
+        else
+            convert_->Convert(row + 1, columns_, dst, size_t(g.columnStep) * 4);
         previous_.swap(current_);
         used += int64_t(rowBytes_ + 1);
         if (++row_ == rows_) StartPass(pass_ >= 7 ? 9 : pass_ + 1);

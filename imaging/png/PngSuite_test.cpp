@@ -3,7 +3,8 @@
 // build, the pixels an independent reference gives: libpng reads the samples
 // (its inflate, filters and de-interlacing), and this test turns them into
 // premultiplied bottom-up BGRA by our rules (16-bit samples to their high
-// byte, the grey-16 and RGB-16 transparency rules, no gamma). The broken x*
+// byte, the grey-16 and RGB-16 transparency rules, no gamma); the host's
+// memory starts as garbage, so every pixel must be written. The broken x*
 // files must end with the answer and host state of our failure table.
 #include <gtest/gtest.h>
 
@@ -56,11 +57,34 @@ struct Decoded {
     PngOutcome outcome = PngOutcome::NotPng;
 };
 
+// A host whose memory, when the decoder promises to write every pixel,
+// starts as 0xCD bytes instead of zeros: a pixel left out shows.
+class PoisonedImage final : public HostImage {
+public:
+    bool InitializeDIB(int32_t width, int32_t height) override { return image_.InitializeDIB(width, height); }
+    bool InitializeForOverwrite(int32_t width, int32_t height) override {
+        if (!image_.InitializeDIB(width, height)) return false;
+        std::fill_n(image_.BitsPointer(), size_t(width) * size_t(height) * 4, uint8_t(0xCD));
+        return true;
+    }
+    void DestroyDIB() override { image_.DestroyDIB(); }
+    int32_t Width() const override { return image_.Width(); }
+    int32_t Height() const override { return image_.Height(); }
+    uint8_t* BitsPointer() const override { return image_.BitsPointer(); }
+    bool Alpha() const override { return image_.Alpha(); }
+    void SetAlpha(bool alpha) override { image_.SetAlpha(alpha); }
+    ImageTypes ImageType() const override { return image_.ImageType(); }
+    void SetImageType(ImageTypes type) override { image_.SetImageType(type); }
+
+private:
+    MemoryImage image_;
+};
+
 Decoded Decode(const Bytes& file, bool zlib) {
     const LibrarySwitches saved = Switches();
     Switches().zlibEnabled = zlib;
     Switches().gdiplusEnabled = false;
-    MemoryImage image;
+    PoisonedImage image;
     clsPNGParser parser;
     Decoded d;
     d.answer = parser.LoadStream(file, image, 0, int64_t(file.size()));

@@ -262,7 +262,9 @@ constexpr int64_t kShortDataAllowed = int64_t(kInflateSlackBytes * kMaxInflateRa
 }  // namespace
 
 bool clsPNGParser::StartRows(HostImage& host, std::unique_ptr<png::RowStream>& rows) {
-    if (!host.InitializeDIB(state_.width, state_.height)) {
+    // The rows write every pixel (the seven passes together too, and rows
+    // the data does not reach as zeros): nothing to clear first.
+    if (!host.InitializeForOverwrite(state_.width, state_.height)) {
         host.DestroyDIB();
         Refuse(PngOutcome::HostRefused, "no memory for a " + SizeText(state_.width, state_.height) + " image");
         return false;
