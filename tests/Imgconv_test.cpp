@@ -158,7 +158,7 @@ std::string Utf8(const std::wstring& text) {
 // stream; the library's own when no parser knows the data.
 TEST_F(Imgconv, SaysWhyAPictureIsNotLoaded) {
     // A PngSuite file with one byte of its image data changed: the CRC of
-    // IDAT no longer matches (checked while zlib is on).
+    // IDAT no longer matches (checked with and without zlib).
     const std::string suiteFile = imaging::test::TestDataFileUtf8("pngsuite/basn0g01.png");
     std::string png = driver::ReadBytes(std::wstring(suiteFile.begin(), suiteFile.end())).value_or("");
     const size_t idat = png.find("IDAT");

@@ -52,10 +52,10 @@ TEST(ImgconvPngSuite, NoGdiPlusGivesTheReferencePixelsUnderWine) {
                                 out.string() + "\" >\"" + out.string() + ".log\" 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    // Files whose decoding fails on both paths (the rest of x* decodes
-    // without zlib, where no CRC is checked).
-    const std::set<std::string> neverDecoded = {"xc1n0g08", "xc9n2c08", "xcrn0g04", "xd0n2c08", "xd3n2c08", "xd9n2c08",
-                                                "xdtn0g01", "xlfn0g04", "xs1n0g01", "xs2n0g01", "xs4n0g01", "xs7n0g01"};
+    // The broken files decode on neither path (the CRCs are checked on both).
+    const std::set<std::string> neverDecoded = {"xc1n0g08", "xc9n2c08", "xcrn0g04", "xcsn0g01", "xd0n2c08",
+                                                "xd3n2c08", "xd9n2c08", "xdtn0g01", "xhdn0g08", "xlfn0g04",
+                                                "xs1n0g01", "xs2n0g01", "xs4n0g01", "xs7n0g01"};
     int compared = 0;
     for (const auto& entry : fs::directory_iterator(PNGSUITE_DIR)) {
         if (entry.path().extension() != ".png") continue;
@@ -64,8 +64,7 @@ TEST(ImgconvPngSuite, NoGdiPlusGivesTheReferencePixelsUnderWine) {
             const std::string what = name + " (" + path + ")";
             const int rc = ExitCode(out / path / (name + ".rc"));
             const std::string said = TextOf(out / path / (name + ".err"));
-            const bool crcOnly = name == "xcsn0g01" || name == "xhdn0g08";
-            if (neverDecoded.count(name) || (crcOnly && std::string(path) == "zlib")) {
+            if (neverDecoded.count(name)) {
                 EXPECT_EQ(rc, 1) << what << ": " << said;
                 continue;
             }

@@ -357,6 +357,9 @@ private:
             // 8 bits; 16-bit palette samples (not allowed by the PNG standard)
             // use their high byte.
             const size_t stride = size_t(d / 8);
+#if defined(__SSE2__)
+            if (stride == 1 && step == 4) return ConvertRuns(src, count, dst);
+#endif
             for (int32_t x = 0; x < count; ++x, src += stride, dst += step) PutPacked(dst, table_[*src]);
             return;
         }
@@ -371,6 +374,25 @@ private:
             }
         }
     }
+
+#if defined(__SSE2__)
+    // 8-bit samples side by side: sixteen equal samples (the flat areas of
+    // diagrams and screenshots) go out as four stores of one colour, the
+    // rest one look-up each. Reads whole vectors within the row.
+    void ConvertRuns(const uint8_t* src, int32_t count, uint8_t* dst) const {
+        int32_t x = 0;
+        for (; x + 16 <= count; x += 16, src += 16, dst += 64) {
+            const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(samples, _mm_set1_epi8(char(src[0])))) == 0xFFFF) {
+                const __m128i colour = _mm_set1_epi32(int32_t(table_[src[0]]));
+                for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k), colour);
+            } else {
+                for (int k = 0; k < 16; ++k) PutPacked(dst + 4 * k, table_[src[k]]);
+            }
+        }
+        for (; x < count; ++x, ++src, dst += 4) PutPacked(dst, table_[*src]);
+    }
+#endif
 
     void ConvertRgb8(const uint8_t* src, int32_t count, uint8_t* dst, size_t step) const {
 #if SCANLINE_HAS_SSSE3_PATH

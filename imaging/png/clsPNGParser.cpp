@@ -310,25 +310,28 @@ void clsPNGParser::DecodeImageData(std::span<const std::span<const uint8_t>> ida
     if (Switches().zlibEnabled && idatBytes <= ULONG_MAX) {
         // zlib's uncompress takes the stream in one piece and gives the
         // whole output at once.
-        std::vector<uint8_t> gathered, output;
+        // Only what uncompress writes is read: the output is not cleared
+        // (its untouched pages cost nothing, whatever size a header claims).
+        std::vector<uint8_t> gathered;
+        std::unique_ptr<uint8_t[]> output(new (std::nothrow) uint8_t[size_t(expected)]);
         try {
+            if (!output) throw std::bad_alloc();
             gathered.reserve(size_t(idatBytes));
             for (const auto& piece : idat) gathered.insert(gathered.end(), piece.begin(), piece.end());
-            output.resize(size_t(expected));
         } catch (const std::bad_alloc&) {
             Refuse(PngOutcome::TooLarge, "no memory for the image data");
             return;
         }
         uLongf n = uLongf(expected);
-        if (uncompress(output.data(), &n, gathered.data(), uLong(gathered.size())) == Z_OK) {
+        if (uncompress(output.get(), &n, gathered.data(), uLong(gathered.size())) == Z_OK) {
             const int64_t produced = std::min<int64_t>(int64_t(n), expected);
             if (needed - produced > kShortDataAllowed) {
                 Refuse(PngOutcome::CannotInflateToSize, tooShort);
                 return;
             }
             if (!StartRows(host, rows)) return;
-            const int64_t used = rows->Consume(output.data(), produced);
-            if (!rows->Finished() && !rows->Failed()) finish(output.data() + used, produced - used, used);
+            const int64_t used = rows->Consume(output.get(), produced);
+            if (!rows->Finished() && !rows->Failed()) finish(output.get() + used, produced - used, used);
             decoded = true;
         }
     }

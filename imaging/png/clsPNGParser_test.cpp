@@ -547,11 +547,11 @@ TEST(PngImageData, ChecksumsAndStreamsThatCannotFillThePicture) {
         {"a second IHDR",
          PngWriter().Header(2, 1, 8, 0).Header(2, 1, 8, 0).ImageData(Unfiltered({{0, 200}})).End().Bytes(),
          PngOutcome::BadHeader, "PNG: a second IHDR"},
-        // 20 KB could inflate to the 16 MB declared, but empty blocks give
-        // nothing: refused, not padded with zeros.
-        {"4000 empty stored blocks claiming 4096x4096",
-         PngWriter().Header(4096, 4096, 8, 0).Chunk("IDAT", EmptyStoredBlocks(4000)).End().Bytes(),
-         PngOutcome::CannotInflateToSize, "PNG: image data ends too early for a 4096×4096 image"},
+        // 1 MB could inflate to the 268 MB declared, but empty blocks give
+        // nothing: refused, not padded with zeros into a 1 GB picture.
+        {"200000 empty stored blocks claiming 16384x16384",
+         PngWriter().Header(16384, 16384, 8, 0).Chunk("IDAT", EmptyStoredBlocks(200000)).End().Bytes(),
+         PngOutcome::CannotInflateToSize, "PNG: image data ends too early for a 16384×16384 image"},
         {"an empty final block followed by unused bytes",
          PngWriter().Header(4096, 4096, 8, 0).Chunk("IDAT", emptyThenJunk).End().Bytes(),
          PngOutcome::CannotInflateToSize, "PNG: image data ends too early for a 4096×4096 image"},

@@ -2,7 +2,7 @@
 // pngbench --write-corpus DIR   (writes the generated images and exits)
 // pngbench --write-limit-pictures DIR   (pictures at the size limit, for --peak-memory)
 // pngbench --peak-memory FILE.png|DIR ...   (each decoder's peak memory, one
-//   fresh process per decode)
+//   fresh process per decode; PNGBENCH_DECODERS=own,libpng,... picks some)
 //
 // Measures, interleaved in one run, the median output speed (MB/s, 10^6
 // bytes per second of the decoding thread's CPU time) of
@@ -438,6 +438,14 @@ int PeakMemory(const char* self, const std::vector<std::filesystem::path>& paths
 #ifdef PNGBENCH_WUFFS
     decoders.push_back("wuffs");
 #endif
+    // PNGBENCH_DECODERS=own,libpng measures only those (pictures at the size
+    // limit take gigabytes in some decoders).
+    if (const char* only = std::getenv("PNGBENCH_DECODERS")) {
+        const std::string list = std::string(",") + only + ",";
+        std::erase_if(decoders, [&](const std::string& d) {
+            return d != "none" && list.find("," + d + ",") == std::string::npos;
+        });
+    }
     std::printf(
         "peak resident memory, MB (10^6 bytes), each decode in a fresh process; 'used' is the peak less the\n"
         "process's own footprint (a process that only reads the file, less the file), set against the file\n"
