@@ -82,6 +82,12 @@ bench: build
 	$(NATIVE_DIR)/bin/pngbench $(PNGBENCH_ARGS) $(NATIVE_DIR)/large-images
 	scripts/make-photos $(NATIVE_DIR)/photos
 	$(NATIVE_DIR)/bin/pngbench $(PNGBENCH_ARGS) $(PNGBENCH_PHOTOS)
+	scripts/make-real-world $(NATIVE_DIR)/real-world
+	$(NATIVE_DIR)/bin/pngbench $(PNGBENCH_ARGS) $(NATIVE_DIR)/real-world
+	$(NATIVE_DIR)/bin/pngbench --peak-memory $(NATIVE_DIR)/real-world/photo-12mp-4000x3000.png
+	[ -f $(NATIVE_DIR)/limit/limit-rgba8-interlaced-16384x16384.png ] || \
+		$(NATIVE_DIR)/bin/pngbench --write-limit-pictures $(NATIVE_DIR)/limit
+	PNGBENCH_DECODERS=own,libpng,spng,wuffs $(NATIVE_DIR)/bin/pngbench --peak-memory $(NATIVE_DIR)/limit
 	LANG=zh_CN.UTF-8 scripts/winrun $(WIN_DIR)/bench/quotation_search_bench.exe
 	scripts/bomb-replay $(WIN_DIR) $(NATIVE_DIR)
 	scripts/stored-form-replay $(NATIVE_DIR)
