@@ -12,7 +12,7 @@
 //   with zlib switched on), libpng, libspng (SPNG_FMT_RGBA8), stb_image (4 ch).
 // Without files it uses its own corpus: the PngSuite beside the repository,
 // large images it renders itself (gradients, noise, text-like strokes, flat
-// shapes) and encodes with libpng at its default settings, and generic
+// shapes, a 16-bit gradient) and encodes with libpng at its default settings, and generic
 // deflate streams (text and binary at zlib levels 1, 6 and 9; inflate only).
 // A directory argument stands for the PNG files in it.
 //
@@ -173,8 +173,8 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t n) {
 }
 
 // Encodes rows with libpng at its default compression and filter settings.
-Bytes EncodeWithLibpng(int w, int h, int colourType, const std::vector<uint8_t>& rows,
-                       const std::vector<uint8_t>& plte) {
+Bytes EncodeWithLibpng(int w, int h, int colourType, const std::vector<uint8_t>& rows, const std::vector<uint8_t>& plte,
+                       int depth = 8) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -183,7 +183,7 @@ Bytes EncodeWithLibpng(int w, int h, int colourType, const std::vector<uint8_t>&
         return {};
     }
     png_set_write_fn(png, &out, WriteToVector, nullptr);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, colourType, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), depth, colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (colourType == PNG_COLOR_TYPE_PALETTE)
         png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(plte.data()), int(plte.size() / 3));
@@ -305,6 +305,18 @@ std::vector<CorpusFile> GeneratedCorpus() {
                 idx.push_back(uint8_t((r * 7 + g) * 6 + b));
             }
         add("gen-dither-palette-1600x1200", EncodeWithLibpng(w, h, PNG_COLOR_TYPE_PALETTE, idx, plte));
+    }
+    {
+        // 16-bit smooth gradients (a rendering, a scientific picture): long
+        // matches of the 6-byte pixel period.
+        const int w = 1600, h = 1200;
+        std::vector<uint8_t> rgb16;
+        rgb16.reserve(size_t(w) * h * 6);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (const unsigned v : {unsigned(x * 40), unsigned(y * 50), unsigned((x + y) * 20)})
+                    rgb16.insert(rgb16.end(), {uint8_t(v >> 8), uint8_t(v)});
+        add("gen-gradient-rgb16-1600x1200", EncodeWithLibpng(w, h, PNG_COLOR_TYPE_RGB, rgb16, {}, 16));
     }
     return files;
 }
