@@ -8,11 +8,12 @@
 // ImageTypePNG. After a failed decoding it was cleared or never touched.
 //
 // Order of work: the platform attempt (GDI+ on Windows, when lent to the
-// parser and switched on) gets the data first; otherwise the chunks are walked here, the image data
-// gathered and inflated (zlib's uncompress first when zlib is switched on,
-// our Inflate when it is off or refuses), then unfiltered and converted.
-// CRCs are checked only while zlib is switched on. One parser object serves
-// one load.
+// parser and switched on) gets the data first; otherwise the chunks are
+// walked here (their CRCs checked), and the image data inflated: by zlib's
+// uncompress, gathered, when zlib is switched on; by our own inflate straight
+// from the chunks when it is off or zlib refuses, a band of rows at a time.
+// The rows are unfiltered and converted as they come; the Adler-32 of the
+// data is checked too. One parser object serves one load.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
