@@ -190,7 +190,7 @@ inline constexpr wchar_t PICO[] = L"PICO";
 }  // namespace button_keys
 
 // The mask colour of a new instance.
-inline constexpr uint32_t kDefaultMaskColor = Rgb(192, 192, 192);
+inline constexpr uint32_t kDefaultMaskColor = win::Rgb(192, 192, 192);
 // The cursor resource HandPointer asks the program for (the programs ship a
 // hand there: controls/button/HandPointer.rc); without it the system's hand.
 inline constexpr int kHandCursorResource = 101;
