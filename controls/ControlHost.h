@@ -36,6 +36,7 @@
 #pragma once
 
 #include "DrawingSurface.h"
+#include "HostAccessible.h"
 #include "PropertyBag.h"
 #include "StoredForm.h"
 #include "Units.h"
@@ -94,19 +95,6 @@ using EventArg = std::variant<int16_t, int32_t, float, bool, std::wstring>;
 
 // Standard event identity of a click.
 inline constexpr int32_t kEventClick = -600;
-
-// What a control is to assistive technology (screen readers, test tools):
-// the accessible object the host hands out for its window describes it.
-// The host adds what the window itself tells (focused, focusable, disabled,
-// invisible) to `state`.
-struct AccessibleDescription {
-    long role = 0;                  // ROLE_SYSTEM_*
-    std::wstring name;              // what is read out, e.g. the caption without its "&"
-    std::wstring value;             // empty: the control has no value
-    long state = 0;                 // STATE_SYSTEM_* the control knows itself (pressed, checked, default)
-    std::wstring defaultAction;     // empty: the control has none
-    std::wstring keyboardShortcut;  // e.g. "Alt+c"
-};
 
 // The container's handler of the events its controls raise.
 using EventHandler = std::function<void(ControlHost& source, int32_t eventId, std::span<EventArg> args)>;
@@ -328,6 +316,7 @@ public:
 
 private:
     friend class HostTimer;
+    static std::vector<ControlHost*>& LiveHosts();
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnPaintMessage();
