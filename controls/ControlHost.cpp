@@ -2,6 +2,7 @@
 
 #include "Com.h"
 #include "Handles.h"
+#include "PointerLeave.h"
 
 #include <oleacc.h>
 #include <windowsx.h>
@@ -231,6 +232,8 @@ void ControlHost::SetHeightTwips(int32_t twips) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+bool ControlHost::TrackMouseLeave() { return WatchPointerLeave(hwnd_); }
+
 HostTimer& ControlHost::CreateTimer() {
     timers_.push_back(std::unique_ptr<HostTimer>(new HostTimer(*this, timers_.size() + 1)));
     return *timers_.back();
@@ -333,6 +336,7 @@ LRESULT CALLBACK ControlHost::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
         auto& hosts = LiveHosts();
         hosts.erase(std::remove(hosts.begin(), hosts.end(), host), hosts.end());
         for (auto& timer : host->timers_) timer->running_ = false;
+        StopWatchingPointerLeave(hwnd);
         host->hwnd_ = nullptr;
         host->ready_ = false;
         host->shown_ = false;
@@ -375,6 +379,9 @@ LRESULT ControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                                      static_cast<float>(GET_X_LPARAM(lParam)),
                                      static_cast<float>(GET_Y_LPARAM(lParam)));
             }
+            return 0;
+        case WM_MOUSELEAVE:
+            if (live) control_.OnMouseLeave();
             return 0;
         case WM_CAPTURECHANGED:
             // Capture taken away (another window, a message box): the press is over.

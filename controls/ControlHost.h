@@ -10,7 +10,8 @@
 //   - the change notice PropertyChanged(key), which marks the stored form dirty;
 //   - lifecycle notices (created, init, read, write, shown, hidden, resized,
 //     ambient changed, destroyed) and input notices (mouse, click, double
-//     click, keys, access key, focus), all on the window's thread;
+//     click, keys, access key, focus, the pointer leaving after
+//     TrackMouseLeave), all on the window's thread;
 //   - RaiseEvent: an event to the container by identity, with arguments the
 //     container's handler may change before RaiseEvent returns;
 //   - ambient values of the container (user mode, display name, font,
@@ -127,6 +128,9 @@ public:
     virtual void OnMouseDown(int16_t /*button*/, int16_t /*shift*/, float /*x*/, float /*y*/) {}
     virtual void OnMouseUp(int16_t /*button*/, int16_t /*shift*/, float /*x*/, float /*y*/) {}
     virtual void OnMouseMove(int16_t /*button*/, int16_t /*shift*/, float /*x*/, float /*y*/) {}
+    // The pointer left the window (what its region shows), once after each
+    // ControlHost::TrackMouseLeave.
+    virtual void OnMouseLeave() {}
     virtual void OnClick() {}
     virtual void OnDblClick() {}
     virtual void OnKeyDown(int16_t /*keyCode*/, int16_t /*shift*/) {}
@@ -272,6 +276,11 @@ public:
     // it. The container then moves and sizes the window, which lays the
     // control out and repaints it at the new size.
     void DpiChanged() { surface_.SetFont(FontSpec(surface_.Font())); }
+
+    // --- The pointer: asks the system for one leave notice (OnMouseLeave)
+    // when the pointer leaves the window. The system watches, so nothing runs
+    // while the pointer rests. False when there is no window or it refuses.
+    bool TrackMouseLeave();
 
     // --- Timers: made on demand, live as long as the host.
     HostTimer& CreateTimer();

@@ -30,11 +30,7 @@ uint32_t FromStored(int32_t stored) { return static_cast<uint32_t>(stored); }
 
 // --- Construction ---------------------------------------------------------------
 
-ctlAButton::ctlAButton() : image(std::make_unique<imaging::cls32bppDIB>()) {
-    OverTimer = &Host().CreateTimer();
-    OverTimer->SetInterval(3);
-    OverTimer->SetEnabled(false);
-}
+ctlAButton::ctlAButton() : image(std::make_unique<imaging::cls32bppDIB>()) {}
 
 ctlAButton::~ctlAButton() {
     Host().Destroy();
@@ -460,7 +456,7 @@ void ctlAButton::OnAmbientChanged(std::wstring_view /*name*/) {
 
 void ctlAButton::OnDestroy() {
     refreshAllowed = false;
-    if (OverTimer) OverTimer->SetEnabled(false);
+    watchingPointer = false;
     ReleaseBackground();
 }
 

@@ -58,8 +58,17 @@ bool PumpUntil(Done done) {
     return done();
 }
 
-// Entering is a mouse move without a button over the window; leaving is
-// noticed by the timer, even when no move came from outside.
+// The window the system reports the pointer's leave to, or null.
+HWND LeaveWatchedFor() {
+    TRACKMOUSEEVENT query{};
+    query.cbSize = sizeof query;
+    query.dwFlags = TME_QUERY;
+    if (!TrackMouseEvent(&query) || !(query.dwFlags & TME_LEAVE)) return nullptr;
+    return query.hwndTrack;
+}
+
+// Entering is a mouse move without a button over the window; the system
+// reports the leave, even when no move came from outside.
 TEST(ButtonPointer, OverAndOut) {
     Stage stage;
     TestButton button;
@@ -70,7 +79,8 @@ TEST(ButtonPointer, OverAndOut) {
     ASSERT_TRUE(button.IsMouseOver());
     SendMessageW(button.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(50, 15));
     EXPECT_TRUE(button.Internals().isOver());
-    EXPECT_TRUE(button.Internals().OverTimer()->Enabled());
+    EXPECT_TRUE(button.Internals().watchingPointer());
+    EXPECT_EQ(LeaveWatchedFor(), button.hWnd());
     EXPECT_EQ(log.Count(ev::MouseOver), 1);
     // A second move over it is no new entry.
     SendMessageW(button.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(51, 15));
@@ -80,7 +90,7 @@ TEST(ButtonPointer, OverAndOut) {
     EXPECT_FALSE(button.IsMouseOver());
     EXPECT_TRUE(PumpUntil([&] { return log.Count(ev::MouseOut) > 0; }));
     EXPECT_FALSE(button.Internals().isOver());
-    EXPECT_FALSE(button.Internals().OverTimer()->Enabled());
+    EXPECT_FALSE(button.Internals().watchingPointer());
     EXPECT_EQ(log.Count(ev::MouseOut), 1);
     EXPECT_EQ(log.IdsWithoutMoves(), (std::vector<int32_t>{ev::MouseOver, ev::MouseOut}));
 }
@@ -102,6 +112,31 @@ TEST(ButtonPointer, CutCornersAreNotOver) {
     for (const auto& c : cases) {
         ASSERT_TRUE(SetCursorPos(c.at.x, c.at.y));
         EXPECT_EQ(c.button->IsMouseOver(), c.over) << c.at.x << "," << c.at.y;
+    }
+}
+
+// Leaving a shaped button through a corner its region cuts away, still
+// inside its rectangle, ends the over look: the move goes to the parent.
+// So does leaving through a cut pixel of the framed look. Real moves.
+TEST(ButtonPointer, LeavingThroughACutCornerIsLeaving) {
+    Stage stage;
+    TestButton oval, framed;
+    ASSERT_TRUE(stage.Add(oval, {100, 100, 200, 130}, L"BTYPE=13"));
+    ASSERT_TRUE(stage.Add(framed, {100, 150, 200, 180}, L"BTYPE=1"));
+    const struct {
+        TestButton* button;
+        POINT inside, corner;
+    } cases[] = {{&oval, {150, 115}, {101, 101}}, {&framed, {150, 165}, {199, 179}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button == &oval ? "oval" : "framed");
+        EventLog log;
+        log.Attach(*c.button);
+        MoveMouseTo(c.inside);
+        ASSERT_TRUE(PumpUntil([&] { return c.button->Internals().isOver(); }));
+        MoveMouseTo(c.corner);
+        EXPECT_TRUE(PumpUntil([&] { return log.Count(ev::MouseOut) > 0; }));
+        EXPECT_FALSE(c.button->Internals().isOver());
+        EXPECT_EQ(log.IdsWithoutMoves(), (std::vector<int32_t>{ev::MouseOver, ev::MouseOut}));
     }
 }
 

@@ -99,17 +99,6 @@ void SendKey(WORD key) {
     SendInput(2, input, sizeof(INPUT));
 }
 
-void MoveMouseTo(POINT screen) {
-    // Absolute input is in 65536ths of the screen; rounding up lands on the pixel.
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = (screen.x * 65536 + width - 1) / width;
-    input.mi.dy = (screen.y * 65536 + height - 1) / height;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &input, sizeof(INPUT));
-}
-
 void LeftButton(bool down) {
     INPUT input{};
     input.type = INPUT_MOUSE;
