@@ -13,23 +13,18 @@ namespace ev = button_events;
 
 // A visible, topmost container at the screen's top-left corner with buttons
 // at known places, so client and screen positions are easy to relate.
-class Stage {
+class Stage : public ContainerWindow {
 public:
-    Stage() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = L"ButtonTestStage";
-        RegisterClassW(&wc);
-        hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400,
-                               300, nullptr, nullptr, wc.hInstance, nullptr);
+    Stage()
+        : ContainerWindow(ContainerStyle{.width = 400,
+                                         .height = 300,
+                                         .visible = true,
+                                         .topmost = true,
+                                         .clipChildren = true,
+                                         .background = ButtonFaceBrush()}) {
         SetForegroundWindow(hwnd);
         host::PumpMessages();
     }
-    ~Stage() { DestroyWindow(hwnd); }
-    Stage(const Stage&) = delete;
-    Stage& operator=(const Stage&) = delete;
 
     bool Add(TestButton& button, RECT bounds, const wchar_t* keys = L"") {
         const PropertyBag stored = Bag(keys);
@@ -45,7 +40,6 @@ public:
         host::PumpMessages();
         return made;
     }
-    HWND hwnd;
 };
 
 // Pumps messages until `done` or about a second has passed.

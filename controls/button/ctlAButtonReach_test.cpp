@@ -26,24 +26,19 @@ namespace ev = button_events;
 // A visible, topmost window at the screen's top-left corner that behaves as
 // a dialog: its loop runs the dialog manager (Tab, Enter, Esc), and its
 // window procedure passes Enter and Esc on to its buttons.
-class DialogStage {
+class DialogStage : public ContainerWindow {
 public:
-    DialogStage() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = &DialogStage::Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = L"ButtonReachStage";
-        RegisterClassW(&wc);
-        hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 420,
-                               200, nullptr, nullptr, wc.hInstance, nullptr);
+    DialogStage()
+        : ContainerWindow(ContainerStyle{.width = 420,
+                                         .height = 200,
+                                         .visible = true,
+                                         .topmost = true,
+                                         .clipChildren = true,
+                                         .background = ButtonFaceBrush(),
+                                         .procedure = &DialogStage::Proc}) {
         SetForegroundWindow(hwnd);
         Settle();
     }
-    ~DialogStage() { DestroyWindow(hwnd); }
-    DialogStage(const DialogStage&) = delete;
-    DialogStage& operator=(const DialogStage&) = delete;
 
     bool Add(TestButton& button, RECT bounds, const wchar_t* keys, int id, bool isDefault = false,
              bool isCancel = false) {
@@ -77,8 +72,6 @@ public:
             Sleep(10);
         }
     }
-
-    HWND hwnd = nullptr;
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
