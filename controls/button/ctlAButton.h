@@ -395,6 +395,7 @@ private:
     // through ButtonStaging (ButtonInternals.h).
     friend class ButtonInternals;
     friend class ButtonStaging;
+    friend struct ButtonStoredForm;  // the stored keys (ctlAButton.cpp)
 
     // --- 2. Colour roles (RGB values), filled by RecalcColors.
     COLORREF faceColor = 0;
