@@ -2,7 +2,7 @@
 
 #include "Com.h"
 #include "Handles.h"
-#include "HostAccessible.h"
+#include "PointerLeave.h"
 
 #include <oleacc.h>
 #include <windowsx.h>
@@ -13,12 +13,6 @@ namespace controls {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"StrendalControlHost";
-
-// Hosts with a window, for routing access keys. One UI thread, no locking.
-std::vector<ControlHost*>& LiveHosts() {
-    static std::vector<ControlHost*> hosts;
-    return hosts;
-}
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
@@ -53,11 +47,6 @@ int16_t ButtonsFromKeyFlags(WPARAM flags) {
     return buttons;
 }
 
-wchar_t LowerChar(wchar_t c) {
-    return static_cast<wchar_t>(
-        reinterpret_cast<UINT_PTR>(CharLowerW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c)))));
-}
-
 LPCWSTR StandardCursorFor(int16_t kind) {
     switch (kind) {
         case kPointerCross: return IDC_CROSS;
@@ -72,6 +61,13 @@ LPCWSTR StandardCursorFor(int16_t kind) {
 }
 
 }  // namespace
+
+// Hosts with a window, for finding a window's host and routing keys among
+// them. One UI thread, no locking.
+std::vector<ControlHost*>& ControlHost::LiveHosts() {
+    static std::vector<ControlHost*> hosts;
+    return hosts;
+}
 
 // --- HostedControl ------------------------------------------------------------
 
@@ -236,6 +232,8 @@ void ControlHost::SetHeightTwips(int32_t twips) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+bool ControlHost::TrackMouseLeave() { return WatchPointerLeave(hwnd_); }
+
 HostTimer& ControlHost::CreateTimer() {
     timers_.push_back(std::unique_ptr<HostTimer>(new HostTimer(*this, timers_.size() + 1)));
     return *timers_.back();
@@ -278,138 +276,11 @@ void ControlHost::PumpMessages() {
     }
 }
 
-bool ControlHost::DeliverAccessKey(wchar_t key) {
-    if (!hwnd_ || destroying_ || !IsWindowVisible(hwnd_) || !IsWindowEnabled(hwnd_)) return false;
-    const wchar_t wanted = LowerChar(key);
-    for (const wchar_t k : accessKeys_) {
-        if (LowerChar(k) == wanted) {
-            control_.OnAccessKeyPress(static_cast<int16_t>(key));
-            return true;
-        }
-    }
-    return false;
-}
-
-bool ControlHost::PreTranslateMessage(const MSG& msg) {
-    if (msg.message != WM_SYSCHAR || !msg.hwnd) return false;
-    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-    // Copy: a notice may create or destroy hosts.
-    const std::vector<ControlHost*> hosts = LiveHosts();
-    for (ControlHost* host : hosts) {
-        if (std::find(LiveHosts().begin(), LiveHosts().end(), host) == LiveHosts().end()) continue;
-        if (GetAncestor(host->hwnd_, GA_ROOT) == root && host->DeliverAccessKey(static_cast<wchar_t>(msg.wParam)))
-            return true;
-    }
-    return false;
-}
-
-// --- Default and cancel buttons ----------------------------------------------------
-
-namespace {
-
-// Whether `hwnd` is a push button to the dialog manager (ours or a standard one).
-bool IsAnyPushButton(HWND hwnd) {
-    if (!hwnd) return false;
-    const LRESULT code = SendMessageW(hwnd, WM_GETDLGCODE, 0, 0);
-    return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
-}
-
-}  // namespace
-
 ControlHost* ControlHost::FromWindow(HWND hwnd) {
     if (!hwnd) return nullptr;
     for (ControlHost* host : LiveHosts())
         if (host->hwnd_ == hwnd) return host;
     return nullptr;
-}
-
-void ControlHost::SetDisplayAsDefault(bool shown) {
-    if (ambient_.displayAsDefault == shown) return;
-    AmbientProperties ambient = ambient_;
-    ambient.displayAsDefault = shown;
-    SetAmbient(ambient);
-    NotifyAccessibility(EVENT_OBJECT_STATECHANGE);
-}
-
-void ControlHost::SetDefault(bool isDefault) {
-    isDefault_ = isDefault;
-    if (!hwnd_) {
-        ambient_.displayAsDefault = isDefault;
-        return;
-    }
-    const HWND root = GetAncestor(hwnd_, GA_ROOT);
-    const HWND focus = GetFocus();
-    const bool buttonHasFocus = focus && GetAncestor(focus, GA_ROOT) == root && IsAnyPushButton(focus);
-    // One default button per window.
-    const std::vector<ControlHost*> hosts = LiveHosts();
-    for (ControlHost* host : hosts) {
-        if (host == this || GetAncestor(host->hwnd_, GA_ROOT) != root) continue;
-        if (isDefault) host->isDefault_ = false;
-        if (!buttonHasFocus && host->control_.IsPushButton()) host->SetDisplayAsDefault(false);
-    }
-    if (!buttonHasFocus) SetDisplayAsDefault(isDefault);
-}
-
-// The focus came to this push button: as in a dialog, it shows as the
-// default button and every other button of the window does not.
-void ControlHost::TakeDefaultLook() {
-    const HWND root = GetAncestor(hwnd_, GA_ROOT);
-    const std::vector<ControlHost*> hosts = LiveHosts();
-    for (ControlHost* host : hosts) {
-        if (host != this && host->hwnd_ && GetAncestor(host->hwnd_, GA_ROOT) == root && host->control_.IsPushButton())
-            host->SetDisplayAsDefault(false);
-    }
-    SetDisplayAsDefault(true);
-}
-
-// The focus left this push button for `newFocus`. Within the window and to a
-// control that is no button, the window's default button shows as default
-// again. To another button, that button takes the look. Out of the window
-// (another program, a message box) nothing changes, as in a dialog.
-void ControlHost::GiveBackDefaultLook(HWND newFocus) {
-    const HWND root = GetAncestor(hwnd_, GA_ROOT);
-    if (!newFocus || GetAncestor(newFocus, GA_ROOT) != root) return;
-    if (ControlHost* next = FromWindow(newFocus); next && next->control_.IsPushButton()) return;
-    const bool toStandardButton = IsAnyPushButton(newFocus);
-    const std::vector<ControlHost*> hosts = LiveHosts();
-    for (ControlHost* host : hosts) {
-        if (host->hwnd_ && GetAncestor(host->hwnd_, GA_ROOT) == root && host->control_.IsPushButton())
-            host->SetDisplayAsDefault(!toStandardButton && host->isDefault_);
-    }
-}
-
-bool ControlHost::HandleDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (!window || (message != WM_COMMAND && message != DM_GETDEFID)) return false;
-    auto inWindow = [window](const ControlHost* host) {
-        return host->hwnd_ && !host->destroying_ && host->ready_ && GetAncestor(host->hwnd_, GA_ROOT) == window;
-    };
-    auto find = [&](auto wanted) -> ControlHost* {
-        for (ControlHost* host : LiveHosts())
-            if (inWindow(host) && wanted(*host)) return host;
-        return nullptr;
-    };
-    if (message == DM_GETDEFID) {
-        ControlHost* host = find([](const ControlHost& h) { return h.isDefault_; });
-        if (!host) return false;
-        result = MAKELRESULT(GetDlgCtrlID(host->hwnd_), DC_HASDEFID);
-        return true;
-    }
-    // WM_COMMAND: from the button itself (Enter on a focused push button, or
-    // the default button found through DM_GETDEFID), or IDCANCEL for Esc and
-    // IDOK for Enter when no button was found.
-    const HWND from = reinterpret_cast<HWND>(lParam);
-    ControlHost* target = nullptr;
-    if (ControlHost* host = FromWindow(from); host && inWindow(host) && HIWORD(wParam) == BN_CLICKED) {
-        target = host;
-    } else if (LOWORD(wParam) == IDCANCEL) {
-        target = find([](const ControlHost& h) { return h.isCancel_; });
-    } else if (LOWORD(wParam) == IDOK && !from) {
-        target = find([](const ControlHost& h) { return h.isDefault_; });
-    }
-    if (!target) return false;
-    if (IsWindowVisible(target->hwnd_) && IsWindowEnabled(target->hwnd_)) target->control_.OnDefaultAction();
-    result = 0;
-    return true;
 }
 
 // --- Accessibility --------------------------------------------------------------------
@@ -438,7 +309,12 @@ LRESULT ControlHost::AccessibleObject(WPARAM wParam) {
         return SUCCEEDED(hr) || hr == RPC_E_CHANGED_MODE;
     }();
     if (!comReady) return 0;
-    const win::ComRef<IAccessible> object(CreateHostAccessible(hwnd_));
+    // The object may outlive this host: it finds the host through the window each time.
+    const DescribeWindow describe = [](HWND hwnd, AccessibleDescription& out) {
+        const ControlHost* host = FromWindow(hwnd);
+        return host && host->DescribeAccessible(out);
+    };
+    const win::ComRef<IAccessible> object(CreateHostAccessible(hwnd_, describe));
     if (!object) return 0;
     const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, object.Get());
     // A failure is a negative error code: let the system give its own object.
@@ -460,6 +336,7 @@ LRESULT CALLBACK ControlHost::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
         auto& hosts = LiveHosts();
         hosts.erase(std::remove(hosts.begin(), hosts.end(), host), hosts.end());
         for (auto& timer : host->timers_) timer->running_ = false;
+        StopWatchingPointerLeave(hwnd);
         host->hwnd_ = nullptr;
         host->ready_ = false;
         host->shown_ = false;
@@ -502,6 +379,9 @@ LRESULT ControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                                      static_cast<float>(GET_X_LPARAM(lParam)),
                                      static_cast<float>(GET_Y_LPARAM(lParam)));
             }
+            return 0;
+        case WM_MOUSELEAVE:
+            if (live) control_.OnMouseLeave();
             return 0;
         case WM_CAPTURECHANGED:
             // Capture taken away (another window, a message box): the press is over.

@@ -10,7 +10,8 @@
 //   - the change notice PropertyChanged(key), which marks the stored form dirty;
 //   - lifecycle notices (created, init, read, write, shown, hidden, resized,
 //     ambient changed, destroyed) and input notices (mouse, click, double
-//     click, keys, access key, focus), all on the window's thread;
+//     click, keys, access key, focus, the pointer leaving after
+//     TrackMouseLeave), all on the window's thread;
 //   - RaiseEvent: an event to the container by identity, with arguments the
 //     container's handler may change before RaiseEvent returns;
 //   - ambient values of the container (user mode, display name, font,
@@ -36,6 +37,7 @@
 #pragma once
 
 #include "DrawingSurface.h"
+#include "HostAccessible.h"
 #include "PropertyBag.h"
 #include "StoredForm.h"
 #include "Units.h"
@@ -95,19 +97,6 @@ using EventArg = std::variant<int16_t, int32_t, float, bool, std::wstring>;
 // Standard event identity of a click.
 inline constexpr int32_t kEventClick = -600;
 
-// What a control is to assistive technology (screen readers, test tools):
-// the accessible object the host hands out for its window describes it.
-// The host adds what the window itself tells (focused, focusable, disabled,
-// invisible) to `state`.
-struct AccessibleDescription {
-    long role = 0;                  // ROLE_SYSTEM_*
-    std::wstring name;              // what is read out, e.g. the caption without its "&"
-    std::wstring value;             // empty: the control has no value
-    long state = 0;                 // STATE_SYSTEM_* the control knows itself (pressed, checked, default)
-    std::wstring defaultAction;     // empty: the control has none
-    std::wstring keyboardShortcut;  // e.g. "Alt+c"
-};
-
 // The container's handler of the events its controls raise.
 using EventHandler = std::function<void(ControlHost& source, int32_t eventId, std::span<EventArg> args)>;
 
@@ -139,6 +128,9 @@ public:
     virtual void OnMouseDown(int16_t /*button*/, int16_t /*shift*/, float /*x*/, float /*y*/) {}
     virtual void OnMouseUp(int16_t /*button*/, int16_t /*shift*/, float /*x*/, float /*y*/) {}
     virtual void OnMouseMove(int16_t /*button*/, int16_t /*shift*/, float /*x*/, float /*y*/) {}
+    // The pointer left the window (what its region shows), once after each
+    // ControlHost::TrackMouseLeave.
+    virtual void OnMouseLeave() {}
     virtual void OnClick() {}
     virtual void OnDblClick() {}
     virtual void OnKeyDown(int16_t /*keyCode*/, int16_t /*shift*/) {}
@@ -285,6 +277,11 @@ public:
     // control out and repaints it at the new size.
     void DpiChanged() { surface_.SetFont(FontSpec(surface_.Font())); }
 
+    // --- The pointer: asks the system for one leave notice (OnMouseLeave)
+    // when the pointer leaves the window. The system watches, so nothing runs
+    // while the pointer rests. False when there is no window or it refuses.
+    bool TrackMouseLeave();
+
     // --- Timers: made on demand, live as long as the host.
     HostTimer& CreateTimer();
 
@@ -328,6 +325,7 @@ public:
 
 private:
     friend class HostTimer;
+    static std::vector<ControlHost*>& LiveHosts();
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnPaintMessage();

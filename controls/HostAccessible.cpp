@@ -1,9 +1,5 @@
 #include "HostAccessible.h"
 
-#include "ControlHost.h"
-
-#include <string>
-
 namespace controls {
 namespace {
 
@@ -20,7 +16,7 @@ bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CH
 
 class HostAccessible final : public IAccessible {
 public:
-    explicit HostAccessible(HWND hwnd) : hwnd_(hwnd) {}
+    HostAccessible(HWND hwnd, DescribeWindow describe) : hwnd_(hwnd), describe_(describe) {}
 
     // --- IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
@@ -59,7 +55,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
         if (!parent) return E_POINTER;
         *parent = nullptr;
-        if (!Host()) return RPC_E_DISCONNECTED;
+        if (!Connected()) return RPC_E_DISCONNECTED;
         // The window itself (its frame) is the parent of its client object.
         return AccessibleObjectFromWindow(hwnd_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
                                           reinterpret_cast<void**>(parent));
@@ -67,12 +63,12 @@ public:
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
         if (!count) return E_POINTER;
         *count = 0;
-        return Host() ? S_OK : RPC_E_DISCONNECTED;
+        return Connected() ? S_OK : RPC_E_DISCONNECTED;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT, IDispatch** child) override {
         if (!child) return E_POINTER;
         *child = nullptr;
-        return Host() ? E_INVALIDARG : RPC_E_DISCONNECTED;
+        return Connected() ? E_INVALIDARG : RPC_E_DISCONNECTED;
     }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
         AccessibleDescription d;
@@ -125,7 +121,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
         if (!focus) return E_POINTER;
         VariantInit(focus);
-        if (!Host()) return RPC_E_DISCONNECTED;
+        if (!Connected()) return RPC_E_DISCONNECTED;
         if (GetFocus() != hwnd_) return S_FALSE;
         focus->vt = VT_I4;
         focus->lVal = CHILDID_SELF;
@@ -134,7 +130,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
         if (!selection) return E_POINTER;
         VariantInit(selection);
-        return Host() ? S_FALSE : RPC_E_DISCONNECTED;
+        return Connected() ? S_FALSE : RPC_E_DISCONNECTED;
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
         AccessibleDescription d;
@@ -164,12 +160,12 @@ public:
     }
     HRESULT STDMETHODCALLTYPE accNavigate(long, VARIANT, VARIANT* end) override {
         if (end) VariantInit(end);
-        return Host() ? DISP_E_MEMBERNOTFOUND : RPC_E_DISCONNECTED;
+        return Connected() ? DISP_E_MEMBERNOTFOUND : RPC_E_DISCONNECTED;
     }
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* hit) override {
         if (!hit) return E_POINTER;
         VariantInit(hit);
-        if (!Host()) return RPC_E_DISCONNECTED;
+        if (!Connected()) return RPC_E_DISCONNECTED;
         // The window's region decides, as it does for the pointer.
         if (WindowFromPoint(POINT{x, y}) != hwnd_) return S_FALSE;
         hit->vt = VT_I4;
@@ -190,11 +186,13 @@ public:
 private:
     ~HostAccessible() = default;
 
-    ControlHost* Host() const { return ControlHost::FromWindow(hwnd_); }
+    bool Connected() const {
+        AccessibleDescription unused;
+        return describe_(hwnd_, unused);
+    }
 
     HRESULT Describe(const VARIANT& child, AccessibleDescription& d) const {
-        ControlHost* host = Host();
-        if (!host || !host->DescribeAccessible(d)) return RPC_E_DISCONNECTED;
+        if (!describe_(hwnd_, d)) return RPC_E_DISCONNECTED;
         return IsSelf(child) ? S_OK : E_INVALIDARG;
     }
     static HRESULT Fail(HRESULT hr, BSTR* out) {
@@ -204,10 +202,11 @@ private:
 
     LONG refs_ = 1;
     HWND hwnd_;
+    DescribeWindow describe_;
 };
 
 }  // namespace
 
-IAccessible* CreateHostAccessible(HWND hwnd) { return new HostAccessible(hwnd); }
+IAccessible* CreateHostAccessible(HWND hwnd, DescribeWindow describe) { return new HostAccessible(hwnd, describe); }
 
 }  // namespace controls

@@ -318,38 +318,57 @@ std::optional<double> ParseDecimal(std::wstring_view text) {
 
 bool IsStorableFontSize(double points) { return points <= 2048 && std::llround(points * 10000) >= 1; }
 
+bool ParseFontWords(std::span<const std::wstring_view> words, bool bareCharset, FontSpec& font, std::wstring& why) {
+    if (words.empty()) {
+        why = L"a font needs a size in points";
+        return false;
+    }
+    const std::optional<double> size = ParseDecimal(words[0]);
+    if (!size || !IsStorableFontSize(*size)) {
+        why = L"bad font size";
+        return false;
+    }
+    font.size = *size;
+    for (const std::wstring_view word : words.subspan(1)) {
+        if (EqualsFolded(word, L"bold"))
+            font.bold = true;
+        else if (EqualsFolded(word, L"italic"))
+            font.italic = true;
+        else if (EqualsFolded(word, L"underline"))
+            font.underline = true;
+        else if (EqualsFolded(word, L"strikethrough"))
+            font.strikethrough = true;
+        else if (word.size() > 8 && EqualsFolded(word.substr(0, 8), L"charset=")) {
+            const auto v = ParseInt32(word.substr(8));
+            if (!v || *v < 0 || *v > 255) {
+                why = L"charset must be 0 to 255";
+                return false;
+            }
+            font.charset = *v;
+        } else if (word.size() > 7 && EqualsFolded(word.substr(0, 7), L"weight=")) {
+            const auto v = ParseInt32(word.substr(7));
+            if (!v || *v < 0 || *v > 1000) {
+                why = L"weight must be 0 to 1000";
+                return false;
+            }
+            font.weight = *v;
+        } else if (const auto v = bareCharset ? ParseInt32(word) : std::nullopt; v && *v >= 0 && *v <= 255) {
+            font.charset = *v;
+        } else {
+            why = L"unknown font attribute '" + std::wstring(word) + L"'";
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<FontSpec> ParseFontShort(std::wstring_view text) {
     const std::vector<std::wstring_view> parts = SplitCommas(text);
     if (parts.size() < 2 || parts[0].empty()) return std::nullopt;
     FontSpec font;
     font.name = std::wstring(parts[0]);
-    const std::optional<double> size = ParseDecimal(parts[1]);
-    if (!size || !IsStorableFontSize(*size)) return std::nullopt;
-    font.size = *size;
-    for (size_t i = 2; i < parts.size(); ++i) {
-        const std::wstring_view part = parts[i];
-        if (EqualsFolded(part, L"bold"))
-            font.bold = true;
-        else if (EqualsFolded(part, L"italic"))
-            font.italic = true;
-        else if (EqualsFolded(part, L"underline"))
-            font.underline = true;
-        else if (EqualsFolded(part, L"strikethrough"))
-            font.strikethrough = true;
-        else if (part.size() > 8 && EqualsFolded(part.substr(0, 8), L"charset=")) {
-            auto v = ParseInt32(part.substr(8));
-            if (!v || *v < 0 || *v > 255) return std::nullopt;
-            font.charset = *v;
-        } else if (part.size() > 7 && EqualsFolded(part.substr(0, 7), L"weight=")) {
-            auto v = ParseInt32(part.substr(7));
-            if (!v || *v < 0 || *v > 1000) return std::nullopt;
-            font.weight = *v;
-        } else if (auto v = ParseInt32(part); v && *v >= 0 && *v <= 255) {
-            font.charset = *v;
-        } else {
-            return std::nullopt;
-        }
-    }
+    std::wstring why;
+    if (!ParseFontWords(std::span(parts).subspan(1), true, font, why)) return std::nullopt;
     return font;
 }
 

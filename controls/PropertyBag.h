@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -123,6 +124,13 @@ std::optional<bool> ParseBool(std::wstring_view text);
 // "name,size[,bold][,italic][,underline][,strikethrough][,charset]" — charset
 // is a bare number or "charset=N"; "weight=N" sets the weight.
 std::optional<FontSpec> ParseFontShort(std::wstring_view text);
+// The words of a font after its name, the one place both spellings of a font
+// are read: the size in points first, then bold, italic, underline,
+// strikethrough, charset=N (0 to 255) and weight=N (0 to 1000), in any order
+// and letter case. With `bareCharset` a bare whole number 0 to 255 is the
+// charset too (the short form above). Sets `font`'s size and styles; on the
+// first word that is wrong returns false and says why in `why`.
+bool ParseFontWords(std::span<const std::wstring_view> words, bool bareCharset, FontSpec& font, std::wstring& why);
 // Decimal number with '.' as separator (as in stored forms, never localised).
 std::optional<double> ParseDecimal(std::wstring_view text);
 // Font sizes a stored form can hold: up to 2048 points, and not so small that

@@ -134,6 +134,8 @@ TEST(PropertyBag, RawTextConvertsToFonts) {
         {L"Arial,9,heavy", false, {}},
         {L"Arial,9,300", false, {}},
         {L"Arial,9,charset=256", false, {}},
+        {L"Arial,9,weight=1001", false, {}},
+        {L"Arial,9,,bold", false, {}},
     };
     const FontSpec fallback{L"Fallback", 5};
     for (const FontCase& c : cases) {

@@ -116,46 +116,7 @@ bool ParseFontValue(std::wstring_view rest, FontSpec& font, std::wstring& why) {
     font = FontSpec{};
     font.name = name;
     const std::vector<std::wstring_view> words = Words(rest.substr(pos));
-    if (words.empty()) {
-        why = L"a font needs a size in points";
-        return false;
-    }
-    const std::optional<double> size = ParseDecimal(words[0]);
-    if (!size || !IsStorableFontSize(*size)) {
-        why = L"bad font size";
-        return false;
-    }
-    font.size = *size;
-    for (size_t i = 1; i < words.size(); ++i) {
-        const std::wstring_view w = words[i];
-        if (KeysEqual(w, L"bold"))
-            font.bold = true;
-        else if (KeysEqual(w, L"italic"))
-            font.italic = true;
-        else if (KeysEqual(w, L"underline"))
-            font.underline = true;
-        else if (KeysEqual(w, L"strikethrough"))
-            font.strikethrough = true;
-        else if (w.size() > 8 && KeysEqual(w.substr(0, 8), L"charset=")) {
-            const auto v = ParseInt32(w.substr(8));
-            if (!v || *v < 0 || *v > 255) {
-                why = L"charset must be 0 to 255";
-                return false;
-            }
-            font.charset = *v;
-        } else if (w.size() > 7 && KeysEqual(w.substr(0, 7), L"weight=")) {
-            const auto v = ParseInt32(w.substr(7));
-            if (!v || *v < 0 || *v > 1000) {
-                why = L"weight must be 0 to 1000";
-                return false;
-            }
-            font.weight = *v;
-        } else {
-            why = L"unknown font attribute '" + std::wstring(w) + L"'";
-            return false;
-        }
-    }
-    return true;
+    return ParseFontWords(words, false, font, why);
 }
 
 // The value after "Key =": typed when it starts with a type word, raw otherwise.

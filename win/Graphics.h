@@ -9,6 +9,18 @@
 
 namespace win {
 
+// --- Colour values: 0x00BBGGRR, red in the low byte; with the high bit set
+// the low bits name a system colour instead.
+
+// The colour value of red, green and blue, each 0 to 255.
+constexpr COLORREF Rgb(int red, int green, int blue) {
+    return static_cast<COLORREF>(red) | (static_cast<COLORREF>(green) << 8) | (static_cast<COLORREF>(blue) << 16);
+}
+// The channels of a colour value, as they are: a system colour is not translated.
+constexpr int32_t RedOf(uint32_t colourValue) { return static_cast<int32_t>(colourValue & 0xFF); }
+constexpr int32_t GreenOf(uint32_t colourValue) { return static_cast<int32_t>((colourValue >> 8) & 0xFF); }
+constexpr int32_t BlueOf(uint32_t colourValue) { return static_cast<int32_t>((colourValue >> 16) & 0xFF); }
+
 // The RGB of a colour value as the system translates it (OleTranslateColor, no
 // palette): 0x00BBGGRR as it is, the high bit with a COLOR_ index in the low
 // bits a system colour. A value the system refuses (another top byte, an index

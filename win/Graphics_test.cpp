@@ -7,6 +7,16 @@
 namespace win {
 namespace {
 
+TEST(ColourValue, ChannelsAndBackAgain) {
+    const COLORREF c = Rgb(12, 34, 56);
+    EXPECT_EQ(c, RGB(12, 34, 56));
+    EXPECT_EQ(RedOf(c), 12);
+    EXPECT_EQ(GreenOf(c), 34);
+    EXPECT_EQ(BlueOf(c), 56);
+    EXPECT_EQ(RedOf(0x8000000Fu), 15) << "the system-colour bit is not translated";
+    EXPECT_EQ(BlueOf(static_cast<uint32_t>(int32_t{-1})), 255) << "a negative stored colour keeps its bytes";
+}
+
 TEST(TranslateColour, PlainAndSystemColours) {
     struct Case {
         uint32_t value;

@@ -3,16 +3,11 @@
 // colour scheme (RecalcColors).
 #pragma once
 
-#include <windows.h>
+#include "Graphics.h"
 
-namespace controls {
+namespace controls::button_colours {
 
-// The colour value of red, green, blue.
-constexpr COLORREF Rgb(int r, int g, int b) {
-    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
-}
-
-namespace button_colours {
+using win::Rgb;
 
 // ColorScheme ClassicPalette: the grey faces of the old desktop.
 inline constexpr COLORREF kClassicFace = Rgb(192, 192, 192);
@@ -44,5 +39,4 @@ inline constexpr COLORREF kFocusRimSides = Rgb(181, 209, 240);
 // Look 5 (ThinFrame): the frame round the caption that marks the focus.
 inline constexpr COLORREF kCaptionFocusFrame = Rgb(153, 153, 204);
 
-}  // namespace button_colours
-}  // namespace controls
+}  // namespace controls::button_colours

@@ -51,6 +51,7 @@ public:
     CaptionState lastCaptionState() const { return b_.lastCaptionState; }
     bool refreshAllowed() const { return b_.refreshAllowed; }
     bool isOver() const { return b_.isOver; }
+    bool watchingPointer() const { return b_.watchingPointer; }
     bool hasFocus() const { return b_.hasFocus; }
     bool capturing() const { return b_.capturing; }
     uint8_t lastButton() const { return b_.lastButton; }
@@ -60,7 +61,6 @@ public:
     const imaging::cls32bppDIB* image() const { return b_.image.get(); }
     const std::wstring& pathIcon() const { return b_.pathIcon; }
     HDC backgroundDC() const { return b_.BackgroundDc(); }
-    const HostTimer* OverTimer() const { return b_.OverTimer; }
 
 private:
     const ctlAButton& b_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ButtonInternals.h"
+#include "ControlHostTestSupport.h"
 #include "StoredForm.h"
 #include "ctlAButton.h"
 
@@ -27,23 +28,15 @@ public:
     ButtonInternals Internals() const { return ButtonInternals(*this); }
 };
 
-// A plain top-level window to hold buttons.
-class Container {
+// A plain top-level window to hold buttons, in the button face colour.
+class Container : public ContainerWindow {
 public:
-    explicit Container(bool visible = false, int width = 640, int height = 480) {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = L"ButtonTestContainer";
-        RegisterClassW(&wc);
-        hwnd = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_CLIPCHILDREN | (visible ? WS_VISIBLE : 0), 0, 0,
-                               width, height, nullptr, nullptr, wc.hInstance, nullptr);
-    }
-    ~Container() { DestroyWindow(hwnd); }
-    Container(const Container&) = delete;
-    Container& operator=(const Container&) = delete;
-    HWND hwnd;
+    explicit Container(bool visible = false, int width = 640, int height = 480)
+        : ContainerWindow(ContainerStyle{.width = width,
+                                         .height = height,
+                                         .visible = visible,
+                                         .clipChildren = true,
+                                         .background = ButtonFaceBrush()}) {}
 };
 
 // One event as the container saw it.
@@ -89,6 +82,18 @@ struct EventLog {
         return n;
     }
 };
+
+// Moves the real pointer (SendInput) to a screen position.
+inline void MoveMouseTo(POINT screen) {
+    // Absolute input is in 65536ths of the screen; rounding up lands on the pixel.
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = (screen.x * 65536 + width - 1) / width;
+    input.mi.dy = (screen.y * 65536 + height - 1) / height;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof(INPUT));
+}
 
 // Parses "Key=Value;..." into a bag, as the gallery's command line does.
 inline PropertyBag Bag(const wchar_t* keys) {

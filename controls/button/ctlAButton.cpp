@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace controls {
 
@@ -30,11 +31,7 @@ uint32_t FromStored(int32_t stored) { return static_cast<uint32_t>(stored); }
 
 // --- Construction ---------------------------------------------------------------
 
-ctlAButton::ctlAButton() : image(std::make_unique<imaging::cls32bppDIB>()) {
-    OverTimer = &Host().CreateTimer();
-    OverTimer->SetInterval(3);
-    OverTimer->SetEnabled(false);
-}
+ctlAButton::ctlAButton() : image(std::make_unique<imaging::cls32bppDIB>()) {}
 
 ctlAButton::~ctlAButton() {
     Host().Destroy();
@@ -367,41 +364,145 @@ void ctlAButton::OnInitProperties() {
     ShowCaptionAsWindowText();
 }
 
-void ctlAButton::OnReadProperties(const PropertyBag& bag) {
-    namespace k = button_keys;
-    buttonType_ = bag.ReadInt32(k::BTYPE, Classic);
-    caption_ = bag.ReadText(k::TX, L"");
-    enabled_ = bag.ReadBool(k::ENAB, true);
-    SetHostFont(bag.ReadFont(k::FONT, Host().Font()));
-    colorScheme_ = bag.ReadInt32(k::COLTYPE, SystemColors);
-    showFocusRect_ = bag.ReadBool(k::FOCUSR, true);
-    backColor_ = FromStored(bag.ReadInt32(k::BCOL, AsStored(SystemColour(COLOR_BTNFACE))));
-    backOver_ = FromStored(bag.ReadInt32(k::BCOLO, AsStored(backColor_)));
-    foreColor_ = FromStored(bag.ReadInt32(k::FCOL, AsStored(SystemColour(COLOR_BTNTEXT))));
-    foreOver_ = FromStored(bag.ReadInt32(k::FCOLO, AsStored(foreColor_)));
-    maskColor_ = FromStored(bag.ReadInt32(k::MCOL, AsStored(kDefaultMaskColor)));
-    Host().SetMousePointer(bag.ReadInt16(k::MPTR, kPointerDefault));
-    mouseIcon_ = ButtonPicture::FromBytes(bag.ReadPicture(k::MICON, {}));
-    Host().SetMouseIcon(mouseIcon_ ? static_cast<HCURSOR>(mouseIcon_->Icon()) : nullptr);
-    pictureNormal_ = ButtonPicture::FromBytes(bag.ReadPicture(k::PICN, {}));
-    pictureOver_ = ButtonPicture::FromBytes(bag.ReadPicture(k::PICH, {}));
-    useMaskColor_ = bag.ReadBool(k::UMCOL, true);
-    softBevel_ = bag.ReadBool(k::SOFT, false);
-    picturePosition_ = bag.ReadInt32(k::PICPOS, PictureLeft);
-    useGreyscale_ = bag.ReadBool(k::NGREY, false);
-    specialEffect_ = bag.ReadInt32(k::FX, EffectNone);
-    // Through its setter, so the pointer is what HandPointer makes it,
-    // whatever MPTR and MICON held.
-    SetHandPointer(bag.ReadBool(k::HAND, false));
-    checkBoxBehaviour_ = bag.ReadBool(k::CHECK, false);
-    value_ = bag.ReadBool(k::VALUE, false);
-    pathIcon = bag.ReadText(k::PATHICON, L"");
-    gradColor1_ = FromStored(bag.ReadInt32(k::GCOLOR1, AsStored(SystemColour(COLOR_BTNFACE))));
-    gradColor2_ = FromStored(bag.ReadInt32(k::GCOLOR2, AsStored(SystemColour(COLOR_BTNFACE))));
-    gradientDir_ = bag.ReadInt32(k::GRADDIR, GradientNone);
-    const ByteArray picture = bag.ReadBytes(k::PICPNG, {});
-    if (image) image->LoadPicture_Stream(picture, 0, 0, 0, 0, false);
+// --- The stored form ----------------------------------------------------------------
 
+// Every stored key once, in the order a stored form holds them: how it is
+// read and written and the default a reader gets for a missing key (and a
+// writer leaves out). Reading takes the same order, except that the picture
+// bytes come last. Most keys are read straight into their fields; "HAND"
+// goes through its setter, so the pointer is what HandPointer makes it,
+// whatever "MPTR" and "MICON" held.
+struct StoredKeyRow {
+    const wchar_t* key;
+    void (*read)(ctlAButton& b, const PropertyBag& bag, const wchar_t* key);
+    void (*write)(const ctlAButton& b, PropertyBag& bag, const wchar_t* key);
+    bool readLast = false;
+};
+
+struct ButtonStoredForm {
+    using Row = StoredKeyRow;
+    using B = ctlAButton;
+
+    template <int32_t B::*Field, int32_t Default>
+    static constexpr Row Whole(const wchar_t* key) {
+        return {key, [](B& b, const PropertyBag& bag, const wchar_t* k) { b.*Field = bag.ReadInt32(k, Default); },
+                [](const B& b, PropertyBag& bag, const wchar_t* k) { bag.WriteInt32(k, b.*Field, Default); }};
+    }
+    template <bool B::*Field, bool Default>
+    static constexpr Row Flag(const wchar_t* key) {
+        return {key, [](B& b, const PropertyBag& bag, const wchar_t* k) { b.*Field = bag.ReadBool(k, Default); },
+                [](const B& b, PropertyBag& bag, const wchar_t* k) { bag.WriteBool(k, b.*Field, Default); }};
+    }
+    template <std::wstring B::*Field>
+    static constexpr Row Words(const wchar_t* key) {
+        return {key, [](B& b, const PropertyBag& bag, const wchar_t* k) { b.*Field = bag.ReadText(k, L""); },
+                [](const B& b, PropertyBag& bag, const wchar_t* k) { bag.WriteText(k, b.*Field, L""); }};
+    }
+    // A colour whose default depends on the system or on a colour before it.
+    template <uint32_t B::*Field, uint32_t (*Default)(const B&)>
+    static constexpr Row Colour(const wchar_t* key) {
+        return {key,
+                [](B& b, const PropertyBag& bag, const wchar_t* k) {
+                    b.*Field = FromStored(bag.ReadInt32(k, AsStored(Default(b))));
+                },
+                [](const B& b, PropertyBag& bag, const wchar_t* k) {
+                    bag.WriteInt32(k, AsStored(b.*Field), AsStored(Default(b)));
+                }};
+    }
+    // A picture, written only when there is one.
+    template <PictureRef B::*Field>
+    static constexpr Row Picture(const wchar_t* key) {
+        return {key,
+                [](B& b, const PropertyBag& bag, const wchar_t* k) {
+                    b.*Field = ButtonPicture::FromBytes(bag.ReadPicture(k, {}));
+                },
+                [](const B& b, PropertyBag& bag, const wchar_t* k) {
+                    if (b.*Field) bag.WritePicture(k, (b.*Field)->Data(), {});
+                }};
+    }
+
+    static uint32_t ButtonFace(const B&) { return SystemColour(COLOR_BTNFACE); }
+    static uint32_t ButtonText(const B&) { return SystemColour(COLOR_BTNTEXT); }
+    static uint32_t MaskGrey(const B&) { return kDefaultMaskColor; }
+    static uint32_t BackColorHeld(const B& b) { return b.backColor_; }
+    static uint32_t ForeColorHeld(const B& b) { return b.foreColor_; }
+
+    static std::span<const Row> Rows();
+};
+
+std::span<const StoredKeyRow> ButtonStoredForm::Rows() {
+    static constexpr Row kFont{
+        button_keys::FONT,
+        [](B& b, const PropertyBag& bag, const wchar_t* k) { b.SetHostFont(bag.ReadFont(k, b.Host().Font())); },
+        // Always written: no font is nameless.
+        [](const B& b, PropertyBag& bag, const wchar_t* k) { bag.WriteFont(k, b.Host().Font(), FontSpec{}); }};
+    static constexpr Row kMousePointer{button_keys::MPTR,
+                                       [](B& b, const PropertyBag& bag, const wchar_t* k) {
+                                           b.Host().SetMousePointer(bag.ReadInt16(k, kPointerDefault));
+                                       },
+                                       [](const B& b, PropertyBag& bag, const wchar_t* k) {
+                                           bag.WriteInt16(k, b.Host().MousePointer(), kPointerDefault);
+                                       }};
+    static constexpr Row kMouseIcon{
+        button_keys::MICON,
+        [](B& b, const PropertyBag& bag, const wchar_t* k) {
+            b.mouseIcon_ = ButtonPicture::FromBytes(bag.ReadPicture(k, {}));
+            b.Host().SetMouseIcon(b.mouseIcon_ ? static_cast<HCURSOR>(b.mouseIcon_->Icon()) : nullptr);
+        },
+        [](const B& b, PropertyBag& bag, const wchar_t* k) {
+            bag.WritePicture(k, b.mouseIcon_ ? b.mouseIcon_->Data() : PictureData{}, {});
+        }};
+    static constexpr Row kHandPointer{
+        button_keys::HAND,
+        [](B& b, const PropertyBag& bag, const wchar_t* k) { b.SetHandPointer(bag.ReadBool(k, false)); },
+        [](const B& b, PropertyBag& bag, const wchar_t* k) { bag.WriteBool(k, b.handPointer_, false); }};
+    static constexpr Row kImage{
+        button_keys::PICPNG,
+        [](B& b, const PropertyBag& bag, const wchar_t* k) {
+            const ByteArray picture = bag.ReadBytes(k, {});
+            if (b.image) b.image->LoadPicture_Stream(picture, 0, 0, 0, 0, false);
+        },
+        [](const B& b, PropertyBag& bag, const wchar_t* k) { bag.WriteBytes(k, b.Imagen(), {}); }, true};
+
+    static constexpr Row kRows[] = {
+        Whole<&B::buttonType_, Classic>(button_keys::BTYPE),
+        Words<&B::caption_>(button_keys::TX),
+        Flag<&B::enabled_, true>(button_keys::ENAB),
+        kFont,
+        Whole<&B::colorScheme_, SystemColors>(button_keys::COLTYPE),
+        Flag<&B::showFocusRect_, true>(button_keys::FOCUSR),
+        Colour<&B::backColor_, ButtonFace>(button_keys::BCOL),
+        Colour<&B::backOver_, BackColorHeld>(button_keys::BCOLO),
+        Colour<&B::foreColor_, ButtonText>(button_keys::FCOL),
+        Colour<&B::foreOver_, ForeColorHeld>(button_keys::FCOLO),
+        Colour<&B::maskColor_, MaskGrey>(button_keys::MCOL),
+        kMousePointer,
+        kMouseIcon,
+        Picture<&B::pictureNormal_>(button_keys::PICN),
+        Picture<&B::pictureOver_>(button_keys::PICH),
+        Flag<&B::useMaskColor_, true>(button_keys::UMCOL),
+        Flag<&B::softBevel_, false>(button_keys::SOFT),
+        Whole<&B::picturePosition_, PictureLeft>(button_keys::PICPOS),
+        Flag<&B::useGreyscale_, false>(button_keys::NGREY),
+        Whole<&B::specialEffect_, EffectNone>(button_keys::FX),
+        kHandPointer,
+        Flag<&B::checkBoxBehaviour_, false>(button_keys::CHECK),
+        Flag<&B::value_, false>(button_keys::VALUE),
+        Words<&B::pathIcon>(button_keys::PATHICON),
+        kImage,
+        Colour<&B::gradColor1_, ButtonFace>(button_keys::GCOLOR1),
+        Colour<&B::gradColor2_, ButtonFace>(button_keys::GCOLOR2),
+        Whole<&B::gradientDir_, GradientNone>(button_keys::GRADDIR),
+    };
+    return kRows;
+}
+
+void ctlAButton::OnReadProperties(const PropertyBag& bag) {
+    for (const bool last : {false, true}) {
+        for (const StoredKeyRow& row : ButtonStoredForm::Rows()) {
+            if (row.readLast == last) row.read(*this, bag, row.key);
+        }
+    }
     Host().SetEnabled(enabled_);
     GetPictureSize();
     CalcLayout();
@@ -410,36 +511,7 @@ void ctlAButton::OnReadProperties(const PropertyBag& bag) {
 }
 
 void ctlAButton::OnWriteProperties(PropertyBag& bag) {
-    namespace k = button_keys;
-    const int32_t face = AsStored(SystemColour(COLOR_BTNFACE));
-    bag.WriteInt32(k::BTYPE, buttonType_, Classic);
-    bag.WriteText(k::TX, caption_, L"");
-    bag.WriteBool(k::ENAB, enabled_, true);
-    bag.WriteFont(k::FONT, Host().Font(), FontSpec{});  // always written: no font is nameless
-    bag.WriteInt32(k::COLTYPE, colorScheme_, SystemColors);
-    bag.WriteBool(k::FOCUSR, showFocusRect_, true);
-    bag.WriteInt32(k::BCOL, AsStored(backColor_), face);
-    bag.WriteInt32(k::BCOLO, AsStored(backOver_), AsStored(backColor_));
-    bag.WriteInt32(k::FCOL, AsStored(foreColor_), AsStored(SystemColour(COLOR_BTNTEXT)));
-    bag.WriteInt32(k::FCOLO, AsStored(foreOver_), AsStored(foreColor_));
-    bag.WriteInt32(k::MCOL, AsStored(maskColor_), AsStored(kDefaultMaskColor));
-    bag.WriteInt16(k::MPTR, Host().MousePointer(), kPointerDefault);
-    bag.WritePicture(k::MICON, mouseIcon_ ? mouseIcon_->Data() : PictureData{}, {});
-    if (pictureNormal_) bag.WritePicture(k::PICN, pictureNormal_->Data(), {});
-    if (pictureOver_) bag.WritePicture(k::PICH, pictureOver_->Data(), {});
-    bag.WriteBool(k::UMCOL, useMaskColor_, true);
-    bag.WriteBool(k::SOFT, softBevel_, false);
-    bag.WriteInt32(k::PICPOS, picturePosition_, PictureLeft);
-    bag.WriteBool(k::NGREY, useGreyscale_, false);
-    bag.WriteInt32(k::FX, specialEffect_, EffectNone);
-    bag.WriteBool(k::HAND, handPointer_, false);
-    bag.WriteBool(k::CHECK, checkBoxBehaviour_, false);
-    bag.WriteBool(k::VALUE, value_, false);
-    bag.WriteText(k::PATHICON, pathIcon, L"");
-    bag.WriteBytes(k::PICPNG, Imagen(), {});
-    bag.WriteInt32(k::GCOLOR1, AsStored(gradColor1_), face);
-    bag.WriteInt32(k::GCOLOR2, AsStored(gradColor2_), face);
-    bag.WriteInt32(k::GRADDIR, gradientDir_, GradientNone);
+    for (const StoredKeyRow& row : ButtonStoredForm::Rows()) row.write(*this, bag, row.key);
 }
 
 void ctlAButton::OnShow() {
@@ -460,7 +532,7 @@ void ctlAButton::OnAmbientChanged(std::wstring_view /*name*/) {
 
 void ctlAButton::OnDestroy() {
     refreshAllowed = false;
-    if (OverTimer) OverTimer->SetEnabled(false);
+    watchingPointer = false;
     ReleaseBackground();
 }
 

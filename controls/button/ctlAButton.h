@@ -190,7 +190,7 @@ inline constexpr wchar_t PICO[] = L"PICO";
 }  // namespace button_keys
 
 // The mask colour of a new instance.
-inline constexpr uint32_t kDefaultMaskColor = Rgb(192, 192, 192);
+inline constexpr uint32_t kDefaultMaskColor = win::Rgb(192, 192, 192);
 // The cursor resource HandPointer asks the program for (the programs ship a
 // hand there: controls/button/HandPointer.rc); without it the system's hand.
 inline constexpr int kHandCursorResource = 101;
@@ -301,7 +301,7 @@ protected:
     void OnAccessKeyPress(int16_t keyAscii) override;
     void OnGotFocus() override;
     void OnLostFocus() override;
-    void OnTimer(HostTimer& timer) override;
+    void OnMouseLeave() override;
 
     // --- To other software (ctlAButtonInput.cpp): a push button to the
     // dialog manager, pressed by BM_CLICK, Enter or Esc, and described to
@@ -313,7 +313,10 @@ protected:
     // --- Interaction (ctlAButtonInput.cpp).
     bool IsMouseOver() const;
     void SetAccessKeys();
-    void OverTimerTick();
+    // The pointer has left as far as the system can tell: unless it is over
+    // the button after all (then the system is asked again), the over look
+    // ends and MouseOut is raised.
+    void PointerLeft();
     // Moves the focus to the previous (back) or next tab stop of the window.
     void MoveFocus(bool back);
     // The state flags the button itself knows (pressed, checked, default, hot).
@@ -392,6 +395,7 @@ private:
     // through ButtonStaging (ButtonInternals.h).
     friend class ButtonInternals;
     friend class ButtonStaging;
+    friend struct ButtonStoredForm;  // the stored keys (ctlAButton.cpp)
 
     // --- 2. Colour roles (RGB values), filled by RecalcColors.
     COLORREF faceColor = 0;
@@ -425,6 +429,7 @@ private:
     CaptionState lastCaptionState = CaptionState::Normal;  // caption state last drawn
     bool refreshAllowed = false;                           // painting allowed
     bool isOver = false;                                   // the pointer is over the button
+    bool watchingPointer = false;                          // the system reports the pointer's leave
     bool hasFocus = false;
     bool capturing = false;   // a background capture runs; resizes are ignored
     uint8_t lastButton = 0;   // mouse button of the last press, 1 = left
@@ -443,8 +448,6 @@ private:
         win::Selection selection;  // puts the DC's own bitmap back before the bitmap goes
     };
     std::unique_ptr<CapturedBackground> background;
-
-    HostTimer* OverTimer = nullptr;  // 3 ms, runs while the pointer is over
 
     // --- 1. Property values held in the control.
     int32_t buttonType_ = 0;

@@ -1,5 +1,6 @@
-// ctlAButton: mouse, keyboard, focus and access key; pointer tracking with
-// the 3-millisecond OverTimer; press painting; the two-state behaviour.
+// ctlAButton: mouse, keyboard, focus and access key; pointer tracking (the
+// system reports the leave, so a resting pointer costs nothing); press
+// painting; the two-state behaviour.
 #include "ctlAButton.h"
 
 #include <oleacc.h>
@@ -101,7 +102,7 @@ void ctlAButton::OnMouseMove(int16_t button, int16_t shift, float x, float y) {
     if (button > kLeftButton) return;
     if (IsMouseOver()) {
         if (button == 0 && !isOver) {
-            if (OverTimer) OverTimer->SetEnabled(true);
+            watchingPointer = Host().TrackMouseLeave();
             isOver = true;
             Redraw(kStateUp, true);
             Host().RaiseEvent(button_events::MouseOver);
@@ -116,16 +117,23 @@ void ctlAButton::OnMouseMove(int16_t button, int16_t shift, float x, float y) {
     }
 }
 
-void ctlAButton::OverTimerTick() {
-    if (IsMouseOver()) return;
-    if (OverTimer) OverTimer->SetEnabled(false);
+void ctlAButton::PointerLeft() {
+    if (IsMouseOver()) {
+        // Still over (the leave came for another reason, such as a capture
+        // ending): keep watching.
+        watchingPointer = Host().TrackMouseLeave();
+        return;
+    }
+    watchingPointer = false;
     isOver = false;
     Redraw(kStateUp, true);
     Host().RaiseEvent(button_events::MouseOut);
 }
 
-void ctlAButton::OnTimer(HostTimer& timer) {
-    if (&timer == OverTimer) OverTimerTick();
+// Watching goes on from the entry until the pointer has left, through a
+// press (which ends the over look with each move) as well.
+void ctlAButton::OnMouseLeave() {
+    if (watchingPointer) PointerLeft();
 }
 
 void ctlAButton::HandleClick() {

@@ -152,12 +152,12 @@ void ctlAButton::DrawMaskedPicture(HDC dc, int32_t x, int32_t y, int32_t w, int3
     // colour so that its see-through parts take the key.
     win::MemoryDC pictureDC(dc);
     win::Bitmap iconCanvas;
-    HGDIOBJ previousPicture = nullptr;
+    win::Selection selectPicture(pictureDC.Get());  // the picture's own bitmap is only lent
     if (picture->Type() == ButtonPicture::kTypeBitmap) {
-        previousPicture = SelectObject(pictureDC.Get(), picture->Bitmap());
+        selectPicture.Select(picture->Bitmap());
     } else {
         iconCanvas.Reset(CreateCompatibleBitmap(dc, w, h));
-        previousPicture = SelectObject(pictureDC.Get(), iconCanvas.Get());
+        selectPicture.Select(iconCanvas.Get());
         win::Brush background(CreateSolidBrush(maskKeyColor));
         DrawIconEx(pictureDC.Get(), 0, 0, picture->Icon(), 0, 0, 0, background.Get(), DI_NORMAL);
     }
@@ -166,12 +166,12 @@ void ctlAButton::DrawMaskedPicture(HDC dc, int32_t x, int32_t y, int32_t w, int3
     win::MemoryDC destinationCopyDC(dc), pictureCopyDC(dc);
     win::Bitmap destinationCopy(CreateCompatibleBitmap(dc, w, h)), pictureCopy(CreateCompatibleBitmap(dc, w, h));
     {
-        win::Selection selectDestination(destinationCopyDC.Get(), destinationCopy.Get());
-        win::Selection selectPicture(pictureCopyDC.Get(), pictureCopy.Get());
+        win::Selection selectDestinationCopy(destinationCopyDC.Get(), destinationCopy.Get());
+        win::Selection selectPictureCopy(pictureCopyDC.Get(), pictureCopy.Get());
         BitBlt(destinationCopyDC.Get(), 0, 0, w, h, dc, x, y, SRCCOPY);
         BitBlt(pictureCopyDC.Get(), 0, 0, w, h, pictureDC.Get(), 0, 0, SRCCOPY);
     }
-    if (previousPicture && previousPicture != HGDI_ERROR) SelectObject(pictureDC.Get(), previousPicture);
+    selectPicture.Restore();
 
     BITMAPINFO header = Header24(w, h);
     const size_t rowBytes = (static_cast<size_t>(w) * 3 + 3) / 4 * 4;

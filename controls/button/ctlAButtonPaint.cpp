@@ -14,10 +14,10 @@
 namespace controls {
 namespace {
 
-constexpr int32_t RedOf(COLORREF c) { return static_cast<int32_t>(c & 0xFF); }
-constexpr int32_t GreenOf(COLORREF c) { return static_cast<int32_t>((c >> 8) & 0xFF); }
-constexpr int32_t BlueOf(COLORREF c) { return static_cast<int32_t>((c >> 16) & 0xFF); }
-constexpr COLORREF Pack(int32_t r, int32_t g, int32_t b) { return static_cast<COLORREF>(r + 256 * g + 65536 * b); }
+using win::BlueOf;
+using win::GreenOf;
+using win::RedOf;
+using win::Rgb;
 
 COLORREF SysColour(int index) { return GetSysColor(index) & 0x00FFFFFFu; }
 
@@ -41,12 +41,12 @@ COLORREF ctlAButton::ShiftColor(COLORREF colour, int32_t amount, bool blue) cons
     clamp(r);
     clamp(g);
     clamp(b);
-    return Pack(r, g, b);
+    return Rgb(r, g, b);  // each channel kept within 0 to 255 above
 }
 
 COLORREF ctlAButton::MixWithWhite(COLORREF colour, int32_t amount) {
     auto mix = [amount](int32_t c) { return std::min(255, amount + c * (255 - amount) / 255); };
-    return Pack(mix(RedOf(colour)), mix(GreenOf(colour)), mix(BlueOf(colour)));
+    return Rgb(mix(RedOf(colour)), mix(GreenOf(colour)), mix(BlueOf(colour)));
 }
 
 void ctlAButton::RecalcColors() { RecalcColorsFrom(backColor_); }

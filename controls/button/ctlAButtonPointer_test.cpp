@@ -13,23 +13,18 @@ namespace ev = button_events;
 
 // A visible, topmost container at the screen's top-left corner with buttons
 // at known places, so client and screen positions are easy to relate.
-class Stage {
+class Stage : public ContainerWindow {
 public:
-    Stage() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = L"ButtonTestStage";
-        RegisterClassW(&wc);
-        hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400,
-                               300, nullptr, nullptr, wc.hInstance, nullptr);
+    Stage()
+        : ContainerWindow(ContainerStyle{.width = 400,
+                                         .height = 300,
+                                         .visible = true,
+                                         .topmost = true,
+                                         .clipChildren = true,
+                                         .background = ButtonFaceBrush()}) {
         SetForegroundWindow(hwnd);
         host::PumpMessages();
     }
-    ~Stage() { DestroyWindow(hwnd); }
-    Stage(const Stage&) = delete;
-    Stage& operator=(const Stage&) = delete;
 
     bool Add(TestButton& button, RECT bounds, const wchar_t* keys = L"") {
         const PropertyBag stored = Bag(keys);
@@ -45,7 +40,6 @@ public:
         host::PumpMessages();
         return made;
     }
-    HWND hwnd;
 };
 
 // Pumps messages until `done` or about a second has passed.
@@ -58,8 +52,17 @@ bool PumpUntil(Done done) {
     return done();
 }
 
-// Entering is a mouse move without a button over the window; leaving is
-// noticed by the timer, even when no move came from outside.
+// The window the system reports the pointer's leave to, or null.
+HWND LeaveWatchedFor() {
+    TRACKMOUSEEVENT query{};
+    query.cbSize = sizeof query;
+    query.dwFlags = TME_QUERY;
+    if (!TrackMouseEvent(&query) || !(query.dwFlags & TME_LEAVE)) return nullptr;
+    return query.hwndTrack;
+}
+
+// Entering is a mouse move without a button over the window; the system
+// reports the leave, even when no move came from outside.
 TEST(ButtonPointer, OverAndOut) {
     Stage stage;
     TestButton button;
@@ -70,7 +73,8 @@ TEST(ButtonPointer, OverAndOut) {
     ASSERT_TRUE(button.IsMouseOver());
     SendMessageW(button.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(50, 15));
     EXPECT_TRUE(button.Internals().isOver());
-    EXPECT_TRUE(button.Internals().OverTimer()->Enabled());
+    EXPECT_TRUE(button.Internals().watchingPointer());
+    EXPECT_EQ(LeaveWatchedFor(), button.hWnd());
     EXPECT_EQ(log.Count(ev::MouseOver), 1);
     // A second move over it is no new entry.
     SendMessageW(button.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(51, 15));
@@ -80,7 +84,7 @@ TEST(ButtonPointer, OverAndOut) {
     EXPECT_FALSE(button.IsMouseOver());
     EXPECT_TRUE(PumpUntil([&] { return log.Count(ev::MouseOut) > 0; }));
     EXPECT_FALSE(button.Internals().isOver());
-    EXPECT_FALSE(button.Internals().OverTimer()->Enabled());
+    EXPECT_FALSE(button.Internals().watchingPointer());
     EXPECT_EQ(log.Count(ev::MouseOut), 1);
     EXPECT_EQ(log.IdsWithoutMoves(), (std::vector<int32_t>{ev::MouseOver, ev::MouseOut}));
 }
@@ -102,6 +106,31 @@ TEST(ButtonPointer, CutCornersAreNotOver) {
     for (const auto& c : cases) {
         ASSERT_TRUE(SetCursorPos(c.at.x, c.at.y));
         EXPECT_EQ(c.button->IsMouseOver(), c.over) << c.at.x << "," << c.at.y;
+    }
+}
+
+// Leaving a shaped button through a corner its region cuts away, still
+// inside its rectangle, ends the over look: the move goes to the parent.
+// So does leaving through a cut pixel of the framed look. Real moves.
+TEST(ButtonPointer, LeavingThroughACutCornerIsLeaving) {
+    Stage stage;
+    TestButton oval, framed;
+    ASSERT_TRUE(stage.Add(oval, {100, 100, 200, 130}, L"BTYPE=13"));
+    ASSERT_TRUE(stage.Add(framed, {100, 150, 200, 180}, L"BTYPE=1"));
+    const struct {
+        TestButton* button;
+        POINT inside, corner;
+    } cases[] = {{&oval, {150, 115}, {101, 101}}, {&framed, {150, 165}, {199, 179}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button == &oval ? "oval" : "framed");
+        EventLog log;
+        log.Attach(*c.button);
+        MoveMouseTo(c.inside);
+        ASSERT_TRUE(PumpUntil([&] { return c.button->Internals().isOver(); }));
+        MoveMouseTo(c.corner);
+        EXPECT_TRUE(PumpUntil([&] { return log.Count(ev::MouseOut) > 0; }));
+        EXPECT_FALSE(c.button->Internals().isOver());
+        EXPECT_EQ(log.IdsWithoutMoves(), (std::vector<int32_t>{ev::MouseOver, ev::MouseOut}));
     }
 }
 

@@ -26,24 +26,19 @@ namespace ev = button_events;
 // A visible, topmost window at the screen's top-left corner that behaves as
 // a dialog: its loop runs the dialog manager (Tab, Enter, Esc), and its
 // window procedure passes Enter and Esc on to its buttons.
-class DialogStage {
+class DialogStage : public ContainerWindow {
 public:
-    DialogStage() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = &DialogStage::Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = L"ButtonReachStage";
-        RegisterClassW(&wc);
-        hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 420,
-                               200, nullptr, nullptr, wc.hInstance, nullptr);
+    DialogStage()
+        : ContainerWindow(ContainerStyle{.width = 420,
+                                         .height = 200,
+                                         .visible = true,
+                                         .topmost = true,
+                                         .clipChildren = true,
+                                         .background = ButtonFaceBrush(),
+                                         .procedure = &DialogStage::Proc}) {
         SetForegroundWindow(hwnd);
         Settle();
     }
-    ~DialogStage() { DestroyWindow(hwnd); }
-    DialogStage(const DialogStage&) = delete;
-    DialogStage& operator=(const DialogStage&) = delete;
 
     bool Add(TestButton& button, RECT bounds, const wchar_t* keys, int id, bool isDefault = false,
              bool isCancel = false) {
@@ -78,8 +73,6 @@ public:
         }
     }
 
-    HWND hwnd = nullptr;
-
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         LRESULT result = 0;
@@ -97,17 +90,6 @@ void SendKey(WORD key) {
     input[1] = input[0];
     input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, input, sizeof(INPUT));
-}
-
-void MoveMouseTo(POINT screen) {
-    // Absolute input is in 65536ths of the screen; rounding up lands on the pixel.
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = (screen.x * 65536 + width - 1) / width;
-    input.mi.dy = (screen.y * 65536 + height - 1) / height;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &input, sizeof(INPUT));
 }
 
 void LeftButton(bool down) {

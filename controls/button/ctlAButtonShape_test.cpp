@@ -133,24 +133,18 @@ TEST(ButtonShape, ResizeFollowsTheWindowButNotDuringACapture) {
 constexpr COLORREF kParentColour = RGB(10, 200, 30);
 
 // A visible top-level window painted in one colour.
-class ColouredParent {
+class ColouredParent : public ContainerWindow {
 public:
-    ColouredParent() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hbrBackground = brush_.Get();
-        wc.lpszClassName = L"ButtonTestColouredParent";
-        RegisterClassW(&wc);
-        hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 40, 40, 300, 200, nullptr,
-                               nullptr, wc.hInstance, nullptr);
-        UpdateWindow(hwnd);
-    }
-    ~ColouredParent() { DestroyWindow(hwnd); }
-    HWND hwnd;
+    ColouredParent()
+        : ContainerWindow(
+              ContainerStyle{.left = 40, .top = 40, .visible = true, .topmost = true, .background = Brush()}) {}
 
 private:
-    win::Brush brush_{CreateSolidBrush(kParentColour)};
+    // Kept for as long as the window class that paints with it.
+    static HBRUSH Brush() {
+        static const win::Brush brush(CreateSolidBrush(kParentColour));
+        return brush.Get();
+    }
 };
 
 TEST(ButtonShape, TransparentLookCopiesTheParentsPixels) {
@@ -200,17 +194,19 @@ LRESULT CALLBACK PatternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 TEST(ButtonShape, CaptureTakesThePixelsBehindTheButton) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = PatternProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"ButtonTestPatternParent";
-    RegisterClassW(&wc);
     for (DWORD style : {DWORD{WS_POPUP}, DWORD{WS_OVERLAPPEDWINDOW}}) {
         SCOPED_TRACE(style == WS_POPUP ? "no frame" : "frame and caption");
-        HWND parent = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Pattern", style | WS_VISIBLE, 30, 30, 320, 240,
-                                      nullptr, nullptr, wc.hInstance, nullptr);
+        const ContainerWindow window(ContainerStyle{.left = 30,
+                                                    .top = 30,
+                                                    .width = 320,
+                                                    .height = 240,
+                                                    .visible = true,
+                                                    .topmost = true,
+                                                    .frame = style,
+                                                    .procedure = PatternProc,
+                                                    .title = L"Pattern"});
+        const HWND parent = window.hwnd;
         ASSERT_NE(parent, nullptr);
-        UpdateWindow(parent);
         {
             TestButton button;
             const PropertyBag stored = Bag(L"BTYPE=11");
@@ -227,7 +223,6 @@ TEST(ButtonShape, CaptureTakesThePixelsBehindTheButton) {
                     << p.x << "," << p.y;
             }
         }
-        DestroyWindow(parent);
     }
 }
 

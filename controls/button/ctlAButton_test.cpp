@@ -84,8 +84,7 @@ TEST(ButtonModel, NewInstanceValues) {
     EXPECT_EQ(x.FontName(), L"Tahoma");
     EXPECT_EQ(x.FontSize(), 8);
     EXPECT_TRUE(x.Internals().refreshAllowed());
-    EXPECT_FALSE(x.Internals().OverTimer()->Enabled());
-    EXPECT_EQ(x.Internals().OverTimer()->Interval(), 3u);
+    EXPECT_FALSE(x.Internals().watchingPointer());
 }
 
 TEST(ButtonModel, StoredFormWithoutFontKeepsTheChineseHostFont) {

@@ -6,6 +6,11 @@
 namespace progress_bar {
 namespace {
 
+using win::BlueOf;
+using win::GreenOf;
+using win::RedOf;
+using win::Rgb;
+
 int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 int32_t Cap255(int32_t v) { return v > 255 ? 255 : v; }
@@ -43,10 +48,6 @@ constexpr Palette kThemes[9] = {
 };
 
 }  // namespace
-
-int32_t RedOf(int32_t colour) { return colour & 255; }
-int32_t GreenOf(int32_t colour) { return (colour & 0xFF00) / 256; }
-int32_t BlueOf(int32_t colour) { return (colour & 0xFF0000) / 65536; }
 
 int32_t GreyColour(int32_t colour) {
     const int32_t r = colour % 256;

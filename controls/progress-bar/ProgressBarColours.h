@@ -1,6 +1,9 @@
 // Colour arithmetic of the progress bar. Colours are plain 0x00BBGGRR numbers
-// (colour values); nothing here translates system colours.
+// (colour values, taken apart and made with win::RedOf ... win::Rgb); nothing
+// here translates system colours.
 #pragma once
+
+#include "Graphics.h"
 
 #include <array>
 #include <cstdint>
@@ -15,10 +18,6 @@ struct ColourTriple {
     uint8_t red = 0;
     friend bool operator==(const ColourTriple&, const ColourTriple&) = default;
 };
-
-int32_t RedOf(int32_t colour);    // colour AND 255
-int32_t GreenOf(int32_t colour);  // (colour AND &HFF00) / 256
-int32_t BlueOf(int32_t colour);   // (colour AND &HFF0000) / 65536
 
 // The grey of the same brightness: red, green and blue all the rounded mean.
 // g and b are rounded from fractions of the whole value, as the original
@@ -43,8 +42,5 @@ using Palette = std::array<int32_t, kPaletteSize>;
 // custom colours (track from `customTrack`, fill and frame from `customFill`).
 // Any other theme leaves the palette as it was.
 void LoadThemeColours(int32_t theme, int32_t customFill, int32_t customTrack, Palette& palette);
-
-// The colour value of red, green, blue.
-constexpr int32_t Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 
 }  // namespace progress_bar

@@ -4,14 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace progress_bar;
-
-TEST(ProgressBarColours, ChannelsOfAColourValue) {
-    const int32_t c = Rgb(12, 34, 56);
-    EXPECT_EQ(RedOf(c), 12);
-    EXPECT_EQ(GreenOf(c), 34);
-    EXPECT_EQ(BlueOf(c), 56);
-    EXPECT_EQ(RedOf(static_cast<int32_t>(0x8000000F)), 15) << "system-colour bit is not translated";
-}
+using win::Rgb;
 
 TEST(ProgressBarColours, GreyColourRoundsFromFractionsOfTheWholeValue) {
     struct Case {

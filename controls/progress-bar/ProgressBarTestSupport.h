@@ -1,29 +1,13 @@
 // Test support: a progress bar on a hidden container window.
 #pragma once
 
+#include "ControlHostTestSupport.h"
 #include "StoredForm.h"
 #include "ctlProgressBar.h"
 
 #include <string>
 
 namespace progress_bar::testing {
-
-class Container {
-public:
-    Container() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"ProgressBarTestContainer";
-        RegisterClassW(&wc);
-        hwnd = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, wc.hInstance,
-                               nullptr);
-    }
-    ~Container() { DestroyWindow(hwnd); }
-    Container(const Container&) = delete;
-    Container& operator=(const Container&) = delete;
-    HWND hwnd;
-};
 
 // A bar of width x height pixels, restored from `stored` (new instance when null).
 class BarOnWindow {
@@ -46,7 +30,7 @@ public:
     }
     COLORREF At(int x, int y) const { return bar.Host().Surface().Pixel(x, y); }
 
-    Container container;
+    controls::testing::ContainerWindow container{640, 480};
     ctlProgressBar bar;
     bool created = false;
 };

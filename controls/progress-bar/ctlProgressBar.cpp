@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 using controls::FontSpec;
 using controls::PropertyBag;
@@ -37,63 +38,139 @@ ctlProgressBar::ctlProgressBar() = default;
 
 ctlProgressBar::~ctlProgressBar() { Host().Destroy(); }
 
-controls::FontSpec ctlProgressBar::AmbientFont() const { return Host().Ambient().font; }
+// --- Stored properties -------------------------------------------------------------
 
-void ctlProgressBar::OnInitProperties() {
-    SetMax(100);
-    SetMin(0);
-    SetValue(50);
-    SetRoundedValue(5);
-    SetEnabled(true);
-    SetTheme(kThemeGold);
-    SetTextForeColor(0);
-    SetText(kNewInstanceText);
-    SetTextAlignment(5);
-    SetTextEffect(kEffectShadow);
-    SetTextEffectColor(0xFFFFFF);
-    SetTextStyle(kTextOwn);
-    SetOrientations(kHorizontal);
-    SetTextFont(std::make_shared<FontSpec>(AmbientFont()));
+namespace {
+
+// One stored property: its key, the default a reader gets for a missing key
+// (and a writer leaves out), what a new instance starts with, and how the
+// bar's own write operation and getter reach it. The table lists them in the
+// order a stored form holds them; restoring and setting up a new instance go
+// through the same rows in their own order (`readStep`, `newStep`): Max before
+// Min before value, so that the range rules settle values that contradict
+// each other.
+struct StoredProperty {
+    const wchar_t* key;
+    int readStep;
+    int newStep;  // 0: a new instance leaves the property as it is
+    void (*read)(ctlProgressBar& bar, const PropertyBag& bag, const StoredProperty& row);
+    void (*write)(const ctlProgressBar& bar, PropertyBag& bag, const StoredProperty& row);
+    void (*setUp)(ctlProgressBar& bar, const StoredProperty& row);  // a new instance
+    int32_t storedDefault = 0;                                      // whole-number and boolean rows
+    int32_t newValue = 0;
+};
+
+// Colours the bar starts with or falls back to.
+constexpr int32_t kBlack = win::Rgb(0, 0, 0);
+constexpr int32_t kWhite = win::Rgb(255, 255, 255);
+constexpr int32_t kLightGrey = win::Rgb(200, 200, 200);
+
+FontSpec AmbientFontOf(const ctlProgressBar& bar) { return bar.Host().Ambient().font; }
+
+template <auto Get, auto Set>
+constexpr StoredProperty Whole(const wchar_t* key, int32_t storedDefault, int readStep, int newStep = 0,
+                               int32_t newValue = 0) {
+    return {key,
+            readStep,
+            newStep,
+            [](ctlProgressBar& bar, const PropertyBag& bag, const StoredProperty& row) {
+                (bar.*Set)(bag.ReadInt32(row.key, row.storedDefault));
+            },
+            [](const ctlProgressBar& bar, PropertyBag& bag, const StoredProperty& row) {
+                bag.WriteInt32(row.key, (bar.*Get)(), row.storedDefault);
+            },
+            [](ctlProgressBar& bar, const StoredProperty& row) { (bar.*Set)(row.newValue); },
+            storedDefault,
+            newValue};
 }
 
-// Read through the write operations, Max first and value after Min, so the
-// range rules settle stored values that contradict each other.
+constexpr StoredProperty kEnabledRow{
+    keys::kEnabled,
+    5,
+    5,
+    [](ctlProgressBar& bar, const PropertyBag& bag, const StoredProperty& row) {
+        bar.SetEnabled(bag.ReadBool(row.key, row.storedDefault != 0));
+    },
+    [](const ctlProgressBar& bar, PropertyBag& bag, const StoredProperty& row) {
+        bag.WriteBool(row.key, bar.Enabled(), row.storedDefault != 0);
+    },
+    [](ctlProgressBar& bar, const StoredProperty& row) { bar.SetEnabled(row.newValue != 0); },
+    true,
+    true};
+
+// Written only when it is not empty; a missing text reads as the bar's name on
+// its window, and a new instance gets its own caption.
+constexpr StoredProperty kTextRow{keys::kText,
+                                  9,
+                                  8,
+                                  [](ctlProgressBar& bar, const PropertyBag& bag, const StoredProperty& row) {
+                                      bar.SetText(bag.ReadText(row.key, bar.Host().Ambient().displayName));
+                                  },
+                                  [](const ctlProgressBar& bar, PropertyBag& bag, const StoredProperty& row) {
+                                      bag.WriteText(row.key, bar.Text(), L"");
+                                  },
+                                  [](ctlProgressBar& bar, const StoredProperty&) { bar.SetText(kNewInstanceText); }};
+
+// The container's ambient font is the default and a new instance's font.
+constexpr StoredProperty kTextFontRow{
+    keys::kTextFont,
+    13,
+    14,
+    [](ctlProgressBar& bar, const PropertyBag& bag, const StoredProperty& row) {
+        bar.SetTextFont(std::make_shared<FontSpec>(bag.ReadFont(row.key, AmbientFontOf(bar))));
+    },
+    [](const ctlProgressBar& bar, PropertyBag& bag, const StoredProperty& row) {
+        const FontSpec ambient = AmbientFontOf(bar);
+        bag.WriteFont(row.key, bar.TextFont() ? *bar.TextFont() : ambient, ambient);
+    },
+    [](ctlProgressBar& bar, const StoredProperty&) {
+        bar.SetTextFont(std::make_shared<FontSpec>(AmbientFontOf(bar)));
+    }};
+
+using B = ctlProgressBar;
+constexpr StoredProperty kStoredProperties[] = {
+    // key, stored default, read step, new-instance step and value
+    Whole<&B::Orientations, &B::SetOrientations>(keys::kOrientations, kHorizontal, 8, 13, kHorizontal),
+    Whole<&B::Max, &B::SetMax>(keys::kMax, 100, 1, 1, 100),
+    Whole<&B::Min, &B::SetMin>(keys::kMin, 0, 2, 2, 0),
+    Whole<&B::value, &B::SetValue>(keys::kValue, 50, 3, 3, 50),
+    Whole<&B::RoundedValue, &B::SetRoundedValue>(keys::kRoundedValue, 5, 4, 4, 5),
+    kEnabledRow,
+    Whole<&B::Theme, &B::SetTheme>(keys::kTheme, kThemeGold, 6, 6, kThemeGold),
+    Whole<&B::TextStyle, &B::SetTextStyle>(keys::kTextStyle, kTextValue, 7, 12, kTextOwn),
+    kTextFontRow,
+    Whole<&B::TextForeColor, &B::SetTextForeColor>(keys::kTextForeColor, kBlack, 14, 7, kBlack),
+    Whole<&B::TextAlignment, &B::SetTextAlignment>(keys::kTextAlignment, kAlignCentreMiddle, 12, 9, kAlignCentreMiddle),
+    kTextRow,
+    Whole<&B::TextEffectColor, &B::SetTextEffectColor>(keys::kTextEffectColor, kLightGrey, 10, 11, kWhite),
+    Whole<&B::TextEffect, &B::SetTextEffect>(keys::kTextEffect, kEffectPlain, 11, 10, kEffectShadow),
+    Whole<&B::PBSCustomeColor2, &B::SetPBSCustomeColor2>(keys::kCustomColor2, kBlack, 15),
+    Whole<&B::PBSCustomeColor1, &B::SetPBSCustomeColor1>(keys::kCustomColor1, kBlack, 16),
+};
+
+// Calls `step` for each row in the order `stepOf` gives (1, 2, ...; rows
+// without a step are left out).
+template <typename Step>
+void InOrder(int StoredProperty::*stepOf, Step step) {
+    for (int at = 1; at <= static_cast<int>(std::size(kStoredProperties)); ++at) {
+        for (const StoredProperty& row : kStoredProperties) {
+            if (row.*stepOf == at) step(row);
+        }
+    }
+}
+
+}  // namespace
+
+void ctlProgressBar::OnInitProperties() {
+    InOrder(&StoredProperty::newStep, [this](const StoredProperty& row) { row.setUp(*this, row); });
+}
+
 void ctlProgressBar::OnReadProperties(const PropertyBag& bag) {
-    SetMax(bag.ReadInt32(keys::kMax, 100));
-    SetMin(bag.ReadInt32(keys::kMin, 0));
-    SetValue(bag.ReadInt32(keys::kValue, 50));
-    SetRoundedValue(bag.ReadInt32(keys::kRoundedValue, 5));
-    SetEnabled(bag.ReadBool(keys::kEnabled, true));
-    SetTheme(bag.ReadInt32(keys::kTheme, 1));
-    SetTextStyle(bag.ReadInt32(keys::kTextStyle, 1));
-    SetOrientations(bag.ReadInt32(keys::kOrientations, 1));
-    SetText(bag.ReadText(keys::kText, Host().Ambient().displayName));
-    SetTextEffectColor(bag.ReadInt32(keys::kTextEffectColor, 0xC8C8C8));
-    SetTextEffect(bag.ReadInt32(keys::kTextEffect, 1));
-    SetTextAlignment(bag.ReadInt32(keys::kTextAlignment, 5));
-    SetTextFont(std::make_shared<FontSpec>(bag.ReadFont(keys::kTextFont, AmbientFont())));
-    SetTextForeColor(bag.ReadInt32(keys::kTextForeColor, 0));
-    SetPBSCustomeColor2(bag.ReadInt32(keys::kCustomColor2, 0));
-    SetPBSCustomeColor1(bag.ReadInt32(keys::kCustomColor1, 0));
+    InOrder(&StoredProperty::readStep, [&](const StoredProperty& row) { row.read(*this, bag, row); });
 }
 
 void ctlProgressBar::OnWriteProperties(PropertyBag& bag) {
-    bag.WriteInt32(keys::kOrientations, orientations_, 1);
-    bag.WriteInt32(keys::kMax, max_, 100);
-    bag.WriteInt32(keys::kMin, min_, 0);
-    bag.WriteInt32(keys::kValue, value_, 50);
-    bag.WriteInt32(keys::kRoundedValue, roundedValue_, 5);
-    bag.WriteBool(keys::kEnabled, enabled_, true);
-    bag.WriteInt32(keys::kTheme, theme_, 1);
-    bag.WriteInt32(keys::kTextStyle, textStyle_, 1);
-    bag.WriteFont(keys::kTextFont, textFont_ ? *textFont_ : AmbientFont(), AmbientFont());
-    bag.WriteInt32(keys::kTextForeColor, textForeColor_, 0);
-    bag.WriteInt32(keys::kTextAlignment, textAlignment_, 5);
-    bag.WriteText(keys::kText, text_, L"");
-    bag.WriteInt32(keys::kTextEffectColor, textEffectColor_, 0xC8C8C8);
-    bag.WriteInt32(keys::kTextEffect, textEffect_, 1);
-    bag.WriteInt32(keys::kCustomColor2, customColor2_, 0);
-    bag.WriteInt32(keys::kCustomColor1, customColor1_, 0);
+    for (const StoredProperty& row : kStoredProperties) row.write(*this, bag, row);
 }
 
 void ctlProgressBar::OnResize() { PaintBar(); }

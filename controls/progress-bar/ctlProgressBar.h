@@ -45,7 +45,18 @@ enum Theme : int32_t {
 };
 enum TextStyle : int32_t { kTextValue = 1, kTextPercentage = 2, kTextOwn = 3 };
 enum Orientation : int32_t { kHorizontal = 1, kVertical = 2 };
-// 1-3 left column (top, middle, bottom), 4-6 centre, 7-9 right.
+// The caption's place: columns left, centre, right, each top, middle, bottom.
+enum TextAlignment : int32_t {
+    kAlignLeftTop = 1,
+    kAlignLeftMiddle,
+    kAlignLeftBottom,
+    kAlignCentreTop,
+    kAlignCentreMiddle,
+    kAlignCentreBottom,
+    kAlignRightTop,
+    kAlignRightMiddle,
+    kAlignRightBottom,
+};
 enum TextEffect : int32_t { kEffectPlain = 1, kEffectRaised, kEffectSunken, kEffectOutline, kEffectShadow };
 
 // The caption of a new instance.
@@ -148,7 +159,6 @@ private:
     void Announce();                   // WinEvents for a changed name, value or state
     void PaintBar();
     void PaintCaption(const std::wstring& text, int32_t alignment);
-    controls::FontSpec AmbientFont() const;
 
     controls::AccessibleDescription announced_;  // as last announced
 

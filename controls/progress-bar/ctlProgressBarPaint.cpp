@@ -12,6 +12,10 @@
 namespace progress_bar {
 namespace {
 
+using win::BlueOf;
+using win::GreenOf;
+using win::RedOf;
+
 int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 COLOR16 Channel16(int32_t byteValue) {
@@ -20,7 +24,7 @@ COLOR16 Channel16(int32_t byteValue) {
     return static_cast<COLOR16>(static_cast<uint16_t>(ToSignedWord(byteValue * 256)));
 }
 
-constexpr int32_t kEffectGrey = Rgb(128, 128, 128);
+constexpr int32_t kEffectGrey = win::Rgb(128, 128, 128);
 
 }  // namespace
 

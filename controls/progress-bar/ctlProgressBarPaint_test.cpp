@@ -12,6 +12,10 @@
 #include "TestEnvironment.h"
 
 using namespace progress_bar;
+using win::BlueOf;
+using win::GreenOf;
+using win::RedOf;
+using win::Rgb;
 using namespace progress_bar::testing;
 using controls::PropertyBag;
 

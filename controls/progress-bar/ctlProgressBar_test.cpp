@@ -185,6 +185,35 @@ TEST(ctlProgressBar, NewInstanceStoresTheFourKeysWhoseDefaultsDiffer) {
     EXPECT_EQ(saved.ReadInt32(L"TextEffect", 0), 5);
 }
 
+// Every key away from its default: written in the stored form's order, read
+// back in the order the range rules need (Max, Min, Value first), and a new
+// instance set up in its own order. The order of the change notices shows it.
+TEST(ctlProgressBar, StoredKeysAreWrittenReadAndSetUpInTheirOrders) {
+    const PropertyBag stored = BarOnWindow::Bag(
+        L"Orientations=2;Max=90;Min=10;Value=20;RoundedValue=3;Enabled=false;Theme=4;TextStyle=2;"
+        L"TextFont=Arial,9;TextForeColor=1;TextAlignment=7;Text=x;TextEffectColor=2;TextEffect=3;"
+        L"PBSCustomeColor2=4;PBSCustomeColor1=5");
+    BarOnWindow restored(100, 20, &stored);
+    EXPECT_EQ(restored.bar.Host().ChangedKeys(),
+              (std::vector<std::wstring>{L"Max", L"Min", L"Value", L"RoundedValue", L"Enabled", L"Theme", L"TextStyle",
+                                         L"Orientations", L"Text", L"TextEffectColor", L"TextEffect", L"TextAlignment",
+                                         L"TextFont", L"TextForeColor", L"PBSCustomeColor2", L"PBSCustomeColor1"}));
+    PropertyBag saved;
+    restored.bar.Host().SaveProperties(saved);
+    std::vector<std::wstring> keys;
+    for (const auto& [key, value] : saved.Entries()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::wstring>{L"Orientations", L"Max", L"Min", L"Value", L"RoundedValue", L"Enabled",
+                                               L"Theme", L"TextStyle", L"TextFont", L"TextForeColor", L"TextAlignment",
+                                               L"Text", L"TextEffectColor", L"TextEffect", L"PBSCustomeColor2",
+                                               L"PBSCustomeColor1"}));
+
+    BarOnWindow fresh(100, 20);
+    EXPECT_EQ(fresh.bar.Host().ChangedKeys(),
+              (std::vector<std::wstring>{L"Max", L"Min", L"Value", L"RoundedValue", L"Enabled", L"Theme",
+                                         L"TextForeColor", L"Text", L"TextAlignment", L"TextEffect", L"TextEffectColor",
+                                         L"TextStyle", L"Orientations", L"TextFont"}));
+}
+
 namespace {
 
 // Saves the bar into a stored form, writes it as text, reads the text back

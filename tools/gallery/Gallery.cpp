@@ -145,8 +145,8 @@ ctlProgressBar& AddBar(Gallery& g, int theme, bool enabled, bool vertical, RECT 
     args.ambient.font = controls::FontSpec{L"MS Sans Serif", 8, true};
     bar->Host().Create(args);  // a new instance: the defaults of a new control
     ctlProgressBar& b = *bar;
-    b.SetPBSCustomeColor1(progress_bar::Rgb(230, 110, 20));
-    b.SetPBSCustomeColor2(progress_bar::Rgb(70, 110, 170));
+    b.SetPBSCustomeColor1(win::Rgb(230, 110, 20));
+    b.SetPBSCustomeColor2(win::Rgb(70, 110, 170));
     b.SetTheme(theme);
     b.SetEnabled(enabled);
     if (vertical) {
