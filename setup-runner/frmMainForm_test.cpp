@@ -3,12 +3,19 @@
 // is designed with, and the cancel button's picture loads with soft alpha.
 #include "ButtonTestSupport.h"
 #include "StoredFormResource.h"
+#include "SurfaceBitmap.h"
 #include "ctlProgressBar.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cwchar>
+#include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -57,8 +64,9 @@ TEST_F(StoredProgressWindow, BarRestoresItsStoredKeys) {
     EXPECT_EQ(bar.Theme(), 3);
     EXPECT_EQ(bar.TextStyle(), 3);
     EXPECT_EQ(bar.Text(), L"*");
+    EXPECT_EQ(bar.TextForeColor(), 0);
     EXPECT_EQ(bar.TextEffectColor(), 0xFFFFFF);
-    EXPECT_EQ(bar.TextEffect(), 5);
+    EXPECT_EQ(bar.TextEffect(), 4);
     ASSERT_TRUE(bar.TextFont());
     EXPECT_EQ(bar.TextFont()->name, L"Fixedsys");
     EXPECT_EQ(bar.TextFont()->size, 12.0);
@@ -79,8 +87,8 @@ TEST_F(StoredProgressWindow, CancelButtonRestoresEveryStoredKey) {
         {"Enabled", b.Enabled(), true},
         {"ColorScheme", b.ColorScheme(), 2},
         {"ShowFocusRect", b.ShowFocusRect(), true},
-        {"BackColor", b.BackColor(), 0xF4F4F4},
-        {"BackOver", b.BackOver(), 0xF4F4F4},
+        {"BackColor", b.BackColor(), 0x80000000LL | COLOR_BTNFACE},
+        {"BackOver", b.BackOver(), 0x80000000LL | COLOR_BTNFACE},
         {"ForeColor", b.ForeColor(), 0},
         {"ForeOver", b.ForeOver(), 0},
         {"MaskColor", b.MaskColor(), 0xC0C0C0},
@@ -106,6 +114,97 @@ TEST_F(StoredProgressWindow, CancelButtonRestoresEveryStoredKey) {
     EXPECT_EQ(font.size, 12.0);
     EXPECT_TRUE(font.bold);
     EXPECT_EQ(font.charset, 134);
+}
+
+// How well two colours tell apart as text and background: the ratio of their
+// relative luminances (each lightened by 0.05), from 1 (the same) to 21
+// (black on white); 4.5 is the usual least for text of this size.
+double Contrast(COLORREF a, COLORREF b) {
+    auto luminance = [](COLORREF c) {
+        auto linear = [](int channel) {
+            const double v = channel / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The bar's caption reads over the filled part and over the empty track in
+// every theme the window picks from: where a letter's solid pixels meet what
+// lies beside them (the bar itself, or the effect drawn round the letters),
+// the two stand apart. Pixels blended from the letter's edge are part of the
+// letter and are passed over. The pictures go to PROJECT_SCREENSHOT_DIR (else
+// the folder the test runs in), one per theme.
+TEST_F(StoredProgressWindow, BarCaptionReadsOverFillAndTrackInEveryTheme) {
+    progress_bar::ctlProgressBar bar;
+    ASSERT_TRUE(bar.Host().Create(controls::CreateArgsFromStored(Control(L"pgbProcess"), window.hwnd)));
+    bar.SetMax(100);
+    bar.SetValue(50);  // the centred caption stands half over the fill, half over the track
+    bar.SetText(L"Installing DirectX");
+    const controls::DrawingSurface& surface = bar.Host().Surface();
+    const int W = surface.Width(), H = surface.Height();
+    ASSERT_GT(W, 0);
+    const COLORREF text = bar.TextForeColor(), effectColour = bar.TextEffectColor();
+    const int32_t effect = bar.TextEffect();
+    const char* dir = std::getenv("PROJECT_SCREENSHOT_DIR");
+    auto pixels = [&] {
+        std::vector<COLORREF> all;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) all.push_back(surface.Pixel(x, y));
+        return all;
+    };
+    for (int theme = 1; theme <= 9; ++theme) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        bar.SetTheme(theme);
+        bar.SetTextEffect(0);  // the bar without its caption
+        const std::vector<COLORREF> bare = pixels();
+        bar.SetTextEffect(effect);
+        const std::vector<COLORREF> shown = pixels();
+        const std::string shot =
+            std::string(dir ? dir : ".") + "\\strendal-bar-theme-" + std::to_string(theme) + ".bmp";
+        EXPECT_TRUE(controls::SaveBitmap32(surface, std::wstring(shot.begin(), shot.end())));
+        std::cout << "picture: " << shot << "\n";
+        // The least contrast over the fill (left of the middle) and over the
+        // track (right of it); the columns next to the fill's end are neither.
+        double least[2] = {99, 99};
+        int letters[2] = {0, 0};
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (shown[y * W + x] != text || std::abs(x - W / 2) < 4) continue;
+                const int half = x < W / 2 ? 0 : 1;
+                ++letters[half];
+                const POINT beside[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+                for (const POINT q : beside) {
+                    if (q.x < 0 || q.y < 0 || q.x >= W || q.y >= H) continue;
+                    const COLORREF c = shown[q.y * W + q.x];
+                    if (c == text || (c != bare[q.y * W + q.x] && c != effectColour)) continue;
+                    least[half] = std::min(least[half], Contrast(text, c));
+                }
+            }
+        EXPECT_GT(letters[0], 20) << "too little of the caption over the fill";
+        EXPECT_GT(letters[1], 20) << "too little of the caption over the track";
+        EXPECT_GE(least[0], 4.5) << "over the fill";
+        EXPECT_GE(least[1], 4.5) << "over the track";
+    }
+}
+
+// The flat button is meant to sit in the window as part of it: its face is
+// the window's own colour (the system's button face, which the window is
+// painted with), under the pointer as well.
+TEST_F(StoredProgressWindow, CancelButtonFaceIsTheWindowsColour) {
+    TestButton b;
+    ASSERT_TRUE(b.Host().Create(controls::CreateArgsFromStored(Control(L"cmdCancel"), window.hwnd)));
+    b.SetCaption(L"");  // the face alone, with the picture in the middle
+    const COLORREF window = GetSysColor(COLOR_BTNFACE);
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over ? "pointer over" : "up");
+        controls::ButtonStaging::SetPointerOver(b, over);
+        b.Refresh();
+        EXPECT_EQ(b.Host().Surface().Pixel(4, 4), window);
+        EXPECT_EQ(b.Host().Surface().Pixel(b.Host().Surface().Width() - 5, b.Host().Surface().Height() - 5), window);
+    }
 }
 
 // The stop sign: 38 x 38 with alpha, transparent corners, an opaque middle

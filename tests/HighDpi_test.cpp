@@ -1,5 +1,6 @@
-// Both programs' windows at the DPI of the screen they run on: 96 in the
-// project's Wine prefix, 144 (150 %) in the copy scripts/with-dpi makes.
+// Both programs' windows and the gallery's two pages at the DPI of the
+// screen they run on: 96 in the project's Wine prefix, 144 (150 %) and 192
+// (200 %) in the copies scripts/with-dpi makes.
 // PROJECT_EXPECT_DPI names the DPI the run is meant for, so a prefix that did
 // not take its DPI fails instead of testing 96 twice.
 //
@@ -11,12 +12,17 @@
 // new DPI, and back.
 //
 // With PROJECT_SCREENSHOT_DIR set, each window's picture is written there as
-// a bitmap (scripts/dpi-screenshots turns them into the README's pictures).
+// a bitmap (the README's pictures in docs/ are these, as PNG).
 #include "StrendalFixture.h"
 #include "Controls.h"
 #include "VeltranoResources.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -298,6 +304,28 @@ protected:
             EXPECT_LT(shown.right, r.right);
             EXPECT_LT(shown.bottom, r.bottom);
         }
+        ExpectStopSignFor(shot, ClientRectOfChild(w.window, w.cancel), dpi);
+    }
+
+    // The cancel button's stop sign is 38 pixels at 96 DPI and grows with the
+    // DPI like the caption beside it: its red disc (the sign less its soft
+    // rim) is at most that wide and high, and not much less.
+    static void ExpectStopSignFor(const Shot& shot, const RECT& button, int dpi) {
+        RECT red{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        for (int y = button.top; y < button.bottom; ++y)
+            for (int x = button.left; x < button.right; ++x) {
+                const uint32_t p = shot.pixels[static_cast<size_t>(y) * shot.width + x];
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (r <= g + 60 || r <= b + 60) continue;
+                red = RECT{std::min<LONG>(red.left, x), std::min<LONG>(red.top, y), std::max<LONG>(red.right, x + 1),
+                           std::max<LONG>(red.bottom, y + 1)};
+            }
+        const double size = 38.0 * dpi / 96;
+        SCOPED_TRACE("stop sign " + Show(red) + " in the button " + Show(button));
+        EXPECT_LE(red.right - red.left, std::ceil(size));
+        EXPECT_LE(red.bottom - red.top, std::ceil(size));
+        EXPECT_GE(red.right - red.left, 0.9 * size);
+        EXPECT_GE(red.bottom - red.top, 0.9 * size);
     }
 };
 
@@ -470,5 +498,257 @@ TEST_F(VeltranoDpi, DpiChangedLaysTheWindowOutAgain) {
     }
     p.Kill();
 }
+
+// --- Gallery -------------------------------------------------------------------------------
+
+// The gallery's pages are larger than the test's screen at 150 % and 200 %.
+// A screen copy only has what the screen shows, so a page is shot in tiles:
+// the window is moved for each so that its tile lies on the screen.
+std::vector<uint32_t> SettledPixels(HWND window, const RECT& screen) {
+    const auto until = std::chrono::steady_clock::now() + 16s;
+    for (;;) {
+        std::vector<uint32_t> pixels = ScreenPixels(screen);
+        Sleep(150);
+        if ((Uncovered(window, screen) && ScreenPixels(screen) == pixels) || std::chrono::steady_clock::now() > until)
+            return pixels;
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+}
+
+Shot ShootWholeClient(HWND window) {
+    Shot whole;
+    RECT client{};
+    GetClientRect(window, &client);
+    whole.width = client.right;
+    whole.height = client.bottom;
+    whole.pixels.assign(static_cast<size_t>(whole.width) * whole.height, 0);
+    constexpr int kAt = 8;  // where a tile's top-left corner goes on the screen
+    const int tileWidth = GetSystemMetrics(SM_CXSCREEN) - 2 * kAt;
+    const int tileHeight = GetSystemMetrics(SM_CYSCREEN) - 2 * kAt;
+    for (int ty = 0; ty < whole.height; ty += tileHeight)
+        for (int tx = 0; tx < whole.width; tx += tileWidth) {
+            POINT origin{0, 0};
+            ClientToScreen(window, &origin);
+            const RECT outer = ScreenRectOf(window);
+            SetWindowPos(window, HWND_TOP, outer.left + kAt - tx - origin.x, outer.top + kAt - ty - origin.y, 0, 0,
+                         SWP_NOSIZE | SWP_NOACTIVATE);
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            const int w = std::min(tileWidth, whole.width - tx), h = std::min(tileHeight, whole.height - ty);
+            const std::vector<uint32_t> tile = SettledPixels(window, RECT{kAt, kAt, kAt + w, kAt + h});
+            for (int y = 0; y < h; ++y)
+                std::copy_n(tile.begin() + static_cast<ptrdiff_t>(y) * w, w,
+                            whole.pixels.begin() + static_cast<ptrdiff_t>(ty + y) * whole.width + tx);
+        }
+    whole.screen = RECT{0, 0, whole.width, whole.height};
+    MoveToCorner(window);
+    return whole;
+}
+
+std::vector<HWND> ChildrenOf(HWND window) {
+    std::vector<HWND> children;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+// The part of `r` that the picture holds.
+RECT WithinShot(const RECT& r, const Shot& shot) {
+    RECT all{0, 0, shot.width, shot.height}, both{0, 0, 0, 0};
+    IntersectRect(&both, &r, &all);
+    return both;
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+    RECT both{};
+    return IntersectRect(&both, &a, &b) != FALSE;
+}
+
+// The ink of a text in `font` at `dpi` (pixels), for a text the test only knows when it runs.
+SIZE InkAt(const wchar_t* face, double points, int weight, const std::wstring& text, int dpi) {
+    HFONT font = MakeFont(face, points, weight, DEFAULT_CHARSET, dpi);
+    const SIZE ink = InkOfText(font, text, Ink::Black);
+    DeleteObject(font);
+    return ink;
+}
+
+struct GalleryPage {
+    const char* name;
+    const char* shotName;
+    const wchar_t* arguments;
+    const wchar_t* title;
+    const wchar_t* className;
+};
+
+const GalleryPage kGalleryPages[] = {
+    {"ProgressBars", "gallery-progress-bar", L"", L"Progress bar gallery", L"ProgressBarGallery"},
+    {"Buttons", "gallery-button", L"--page buttons", L"Push button gallery", L"ButtonGallery"},
+};
+
+class GalleryDpi : public ::testing::TestWithParam<GalleryPage> {
+protected:
+    Leftovers leftovers;
+
+    HWND StartPage(Process& p) {
+        p = Start(BinFolder() + L"\\Gallery.exe", GetParam().arguments, BinFolder());
+        if (!p) return nullptr;
+        leftovers.Add(p.pid());
+        HWND window = WaitForWindow(p.pid(), GetParam().title, GetParam().className, 15s);
+        if (window) {
+            MoveToCorner(window);
+            Sleep(500);  // the button page puts its states on once it has shown
+        }
+        return window;
+    }
+
+    // Every child inside the client area and clear of the others, every
+    // label's text whole in the dialog font at `dpi`, and the controls'
+    // captions clear of their edges and focus rectangles. Returns the picture.
+    Shot ExpectLaidOutFor(HWND window, int dpi, const char* shotName) {
+        RECT client{};
+        EXPECT_TRUE(GetClientRect(window, &client));
+        const Shot shot = ShootWholeClient(window);
+        EXPECT_EQ(shot.width, client.right);
+        if (shotName) KeepScreenshot(shot, shotName);
+        std::vector<std::pair<HWND, RECT>> controls;
+        const std::vector<HWND> children = ChildrenOf(window);
+        EXPECT_FALSE(children.empty());
+        std::vector<RECT> rects;
+        for (HWND child : children) rects.push_back(ClientRectOfChild(window, child));
+        for (size_t i = 0; i < children.size(); ++i) {
+            const RECT r = rects[i];
+            EXPECT_TRUE(Inside(r, client)) << Show(r) << " outside the client area " << Show(client);
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(Overlap(r, rects[j])) << Show(r) << " overlaps " << Show(rects[j]);
+            const std::wstring cls = ClassOf(children[i]);
+            if (_wcsicmp(cls.c_str(), L"Static") == 0) {
+                const std::wstring text = TextOf(children[i]);
+                if (text.empty()) continue;
+                SCOPED_TRACE(std::string(text.begin(), text.end()));
+                const SIZE ink = InkAt(L"MS Shell Dlg", 8, FW_NORMAL, text, dpi);
+                const RECT shown = InkBox(shot.pixels, shot.width, WithinShot(r, shot), Ink::Black);
+                EXPECT_EQ(shown.right - shown.left, ink.cx) << "label ink " << Show(shown) << " in " << Show(r);
+                EXPECT_EQ(shown.bottom - shown.top, ink.cy) << "label ink " << Show(shown) << " in " << Show(r);
+            } else if (_wcsicmp(cls.c_str(), TRACKBAR_CLASSW) != 0) {
+                controls.emplace_back(children[i], r);
+            }
+        }
+        if (GetParam().className == std::wstring(L"ProgressBarGallery"))
+            ExpectBarCaptionsFit(shot, controls, dpi);
+        else
+            ExpectButtonCaptionsFit(shot, controls, dpi);
+        return shot;
+    }
+
+    // Each bar's caption (black; its effects are white and grey) stands
+    // clear of the bar's edges; the vertical bars show the value, 50.
+    void ExpectBarCaptionsFit(const Shot& shot, const std::vector<std::pair<HWND, RECT>>& bars, int dpi) {
+        EXPECT_EQ(bars.size(), 40u);
+        const SIZE fifty = InkAt(L"Tahoma", 8, FW_BOLD, L"50", dpi);
+        for (const auto& [bar, r] : bars) {
+            SCOPED_TRACE("bar at " + Show(r));
+            const RECT shown = InkBox(shot.pixels, shot.width, WithinShot(r, shot), Ink::Black);
+            EXPECT_GT(shown.right, shown.left) << "no caption";
+            EXPECT_GT(shown.left, r.left);
+            EXPECT_GT(shown.top, r.top);
+            EXPECT_LT(shown.right, r.right);
+            EXPECT_LT(shown.bottom, r.bottom);
+            if (r.bottom - r.top > r.right - r.left) {
+                EXPECT_EQ(shown.right - shown.left, fifty.cx);
+                EXPECT_EQ(shown.bottom - shown.top, fifty.cy);
+            }
+        }
+    }
+
+    // The buttons stand in rows of looks 1 to 14 and columns of states. The
+    // looks whose caption is plain black text inside a dotted focus
+    // rectangle show it whole, inside the place of that rectangle, in the
+    // states up, pointer over, focused and default.
+    void ExpectButtonCaptionsFit(const Shot& shot, std::vector<std::pair<HWND, RECT>> buttons, int dpi) {
+        ASSERT_EQ(buttons.size(), 14u * 7u);
+        std::sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) {
+            return a.second.top != b.second.top ? a.second.top < b.second.top : a.second.left < b.second.left;
+        });
+        const SIZE ink = InkAt(L"Tahoma", 8, FW_NORMAL, L"&Continue", dpi);
+        struct Look {
+            int look, focusInsetAt96;
+        };
+        const Look looks[] = {{2, 4}, {4, 4}, {7, 3}, {8, 3}, {9, 3}, {12, 3}};
+        const int columns[] = {0, 1, 4, 5};
+        for (const Look& look : looks)
+            for (int column : columns) {
+                const RECT r = buttons[static_cast<size_t>(look.look - 1) * 7 + column].second;
+                SCOPED_TRACE("look " + std::to_string(look.look) + ", column " + std::to_string(column) + " at " +
+                             Show(r));
+                // Inside the dotted line, which lies `inset` pixels in.
+                RECT inner = r;
+                const int inset = static_cast<int>(std::nearbyint(look.focusInsetAt96 * dpi / 96.0)) + 1;
+                InflateRect(&inner, -inset, -inset);
+                const RECT shown = InkBox(shot.pixels, shot.width, WithinShot(inner, shot), Ink::Black);
+                EXPECT_EQ(shown.right - shown.left, ink.cx) << "caption ink " << Show(shown) << " in " << Show(inner);
+                EXPECT_EQ(shown.bottom - shown.top, ink.cy) << "caption ink " << Show(shown) << " in " << Show(inner);
+                EXPECT_GT(shown.left, inner.left);
+                EXPECT_GT(shown.top, inner.top);
+                EXPECT_LT(shown.right, inner.right);
+                EXPECT_LT(shown.bottom, inner.bottom);
+            }
+    }
+};
+
+TEST_P(GalleryDpi, PageIsLaidOutForTheScreensDpiAndNoTextIsCut) {
+    const int dpi = ScreenDpi();
+    ASSERT_EQ(dpi, ExpectedDpi());
+    Process p;
+    HWND window = StartPage(p);
+    ASSERT_NE(window, nullptr);
+    ExpectLaidOutFor(window, dpi, GetParam().shotName);
+    p.Kill();
+}
+
+// The page at another DPI is the same design scaled: its client area grows
+// with the DPI, and the page comes back pixel for pixel.
+TEST_P(GalleryDpi, DpiChangedLaysThePageOutAgain) {
+    const int dpi = ScreenDpi();
+    Process p;
+    HWND window = StartPage(p);
+    ASSERT_NE(window, nullptr);
+    const Shot before = ShootWholeClient(window);
+    const int other = OtherDpi(dpi);
+    RECT suggested{30, 40, 30 + 800, 40 + 600};
+    SendDpiChanged(window, other, suggested);
+    const RECT outer = ScreenRectOf(window);
+    EXPECT_EQ(outer.left, 30);
+    EXPECT_EQ(outer.top, 40);
+    MoveToCorner(window);
+    Shot there;
+    {
+        SCOPED_TRACE("at " + std::to_string(other) + " DPI");
+        there = ExpectLaidOutFor(window, other, nullptr);
+    }
+    // The design is in 96-DPI pixels, and one of the two DPIs is 96.
+    const Shot& small = dpi < other ? before : there;
+    const Shot& large = dpi < other ? there : before;
+    const int largeDpi = std::max(dpi, other);
+    EXPECT_EQ(large.width, MulDiv(small.width, largeDpi, 96));
+    EXPECT_EQ(large.height, MulDiv(small.height, largeDpi, 96));
+
+    SendDpiChanged(window, dpi, suggested);
+    MoveToCorner(window);
+    const Shot after = ShootWholeClient(window);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_TRUE(after.pixels == before.pixels) << "the page differs after going back to " << dpi << " DPI";
+    p.Kill();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, GalleryDpi, ::testing::ValuesIn(kGalleryPages),
+                         [](const ::testing::TestParamInfo<GalleryPage>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

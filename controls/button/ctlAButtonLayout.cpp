@@ -28,8 +28,11 @@ BITMAPINFO Header24(int32_t w, int32_t h) {
 }  // namespace
 
 void ctlAButton::GetPictureSize() {
-    pictureWidth = image ? image->Width() : 0;
-    pictureHeight = image ? image->Height() : 0;
+    // A picture's pixels are 96-DPI pixels, like the rest of the button's
+    // design: on a denser screen it is drawn larger, in step with the caption
+    // beside it.
+    pictureWidth = image ? ScaleFixedPixels(image->Width()) : 0;
+    pictureHeight = image ? ScaleFixedPixels(image->Height()) : 0;
 }
 
 ctlAButton::CaptionPlace ctlAButton::LayOutCaption() const {
@@ -118,8 +121,9 @@ void ctlAButton::CalcPicturePos() {
 void ctlAButton::DrawPicture(int32_t state) {
     const HDC dc = Host().Hdc();
     auto render = [&](int32_t x, int32_t y, int32_t opacity) {
-        int32_t width = 0;  // 0 x 0: the image's own size
-        if (image) image->Render(dc, x, y, width, 0, opacity);
+        // At the picture's size for the DPI; at 96 DPI that is its own size.
+        int32_t width = pictureWidth;
+        if (image) image->Render(dc, x, y, width, pictureHeight, opacity);
     };
     const bool imageOnly = !pictureOver_ || buttonType_ == FlatSelect;
     switch (state) {

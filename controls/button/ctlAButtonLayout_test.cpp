@@ -143,39 +143,51 @@ TEST(ButtonLayout, CaptionAndPictureSitTogetherNearTheMiddle) {
 }
 
 // On a denser screen the fixed gaps and insets grow with the DPI: the gap
-// between picture and caption, and the focus rectangle's inset by look.
+// between picture and caption, and the focus rectangle's inset by look. The
+// picture's pixels are 96-DPI pixels too: it is laid out and drawn larger.
 TEST(ButtonLayout, GapsAndFocusInsetsScaleWithTheLayoutDpi) {
     struct Case {
         int dpi;
         int beside, above, inset2, inset8, inset14;
+        int pictureWidth, pictureHeight;  // of a 20 x 10 image
     };
     const Case cases[] = {
-        {96, 4, 2, 4, 3, 5},
-        {144, 6, 3, 6, 4, 8},
-        {192, 8, 4, 8, 6, 10},
+        {96, 4, 2, 4, 3, 5, 20, 10},
+        {144, 6, 3, 6, 4, 8, 30, 15},
+        {192, 8, 4, 8, 6, 10, 40, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
         SetLayoutDpi(c.dpi);
+        const int pw = c.pictureWidth, ph = c.pictureHeight;
         for (int32_t position : {PictureLeft, PictureRight, PictureTop, PictureBottom}) {
             PaintedButton p(200, 120, [&](PaintButton& b) {
+                b.SetColorScheme(ClassicPalette);
                 b.SetCaption(L"OK");
                 b.SetPicturePosition(position);
                 GivePicture(b, 20, 10, kRed);
             });
             const PaintButton& b = p.button;
+            EXPECT_EQ(b.Internals().pictureWidth(), pw);
+            EXPECT_EQ(b.Internals().pictureHeight(), ph);
             switch (position) {
                 case PictureLeft:
-                    EXPECT_EQ(b.Internals().captionRect().left - (b.Internals().pictureX() + 20), c.beside);
+                    EXPECT_EQ(b.Internals().captionRect().left - (b.Internals().pictureX() + pw), c.beside);
                     break;
                 case PictureRight:
                     EXPECT_EQ(b.Internals().pictureX() - b.Internals().captionRect().right, c.beside);
                     break;
                 case PictureTop:
-                    EXPECT_EQ(b.Internals().captionRect().top - (b.Internals().pictureY() + 10), c.above);
+                    EXPECT_EQ(b.Internals().captionRect().top - (b.Internals().pictureY() + ph), c.above);
                     break;
                 default: EXPECT_EQ(b.Internals().pictureY() - b.Internals().captionRect().bottom, c.above); break;
             }
+            // Drawn over exactly that place, at the up state's 70 %.
+            const int x = b.Internals().pictureX(), y = b.Internals().pictureY();
+            EXPECT_TRUE(Near(p.At(x, y), Blend(kRed, kFace, 70)));
+            EXPECT_TRUE(Near(p.At(x + pw - 1, y + ph - 1), Blend(kRed, kFace, 70)));
+            EXPECT_EQ(p.At(x + pw, y + ph / 2), kFace);
+            EXPECT_EQ(p.At(x + pw / 2, y + ph), kFace);
         }
         struct Look {
             int32_t type;

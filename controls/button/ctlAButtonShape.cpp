@@ -55,6 +55,8 @@ void ctlAButton::ResizeButton() {
         const int inset = ScaleFixedPixels(4);
         InflateRect(&focusRect, -inset, -inset);
     }
+    // A size change may come from a change of DPI, which the picture's size follows.
+    GetPictureSize();
     CalcLayout();
     // The window owns the region it takes, and frees the one it replaces; a
     // region no window took goes with the owner here.

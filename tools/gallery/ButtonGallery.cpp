@@ -126,6 +126,7 @@ int RenderOneButton(const std::wstring& keys, SIZE size, const std::wstring& out
 }
 
 // --- The page of looks --------------------------------------------------------
+// Positions and sizes are 96-DPI pixels; the page scales them to its DPI.
 
 namespace {
 
@@ -162,35 +163,46 @@ constexpr int kLooks = 14;
 constexpr int kClientWidth = 2 * kMargin + kLabelWidth + kColumnCount * kColumnStep - 12;
 constexpr int kClientHeight = kHeaderHeight + kLooks * kRowStep + kMargin;
 
-struct Page {
-    HWND window = nullptr;
-    std::vector<std::unique_ptr<GalleryButton>> buttons;
-    std::vector<ButtonState> states;
+class ButtonPage : public PageWindow {
+public:
+    ButtonPage() : PageWindow(L"ButtonGallery", L"Push button gallery", kClientWidth, kClientHeight) {}
+
+protected:
+    void OnCreate() override;
+    // The states go on after the page is shown: showing repaints every button up.
+    void OnShown() override { ApplyStates(); }
+    // A button laid out again at its new size paints itself up: the states go on again.
+    void OnDpiChanged(int dpi) override {
+        PageWindow::OnDpiChanged(dpi);
+        if (shown_) ApplyStates();
+    }
+
+private:
+    void ApplyStates() {
+        shown_ = true;
+        for (size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->ShowIn(states_[i]);
+    }
+
+    std::vector<std::unique_ptr<GalleryButton>> buttons_;
+    std::vector<ButtonState> states_;
+    bool shown_ = false;
 };
 
-void AddLabel(HWND parent, const wchar_t* text, int x, int y, int w, int h) {
-    HWND label = CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT, x, y, w, h, parent, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-}
-
-void BuildPage(Page& page) {
-    AddLabel(page.window, L"ButtonType", kMargin, 8, kLabelWidth, 16);
+void ButtonPage::OnCreate() {
+    AddLabel(L"ButtonType", {kMargin, 8, kLabelWidth, 16});
     for (int c = 0; c < kColumnCount; ++c)
-        AddLabel(page.window, kColumns[c].title, kMargin + kLabelWidth + c * kColumnStep, 8, kButtonWidth, 16);
+        AddLabel(kColumns[c].title, {kMargin + kLabelWidth + c * kColumnStep, 8, kButtonWidth, 16});
     for (int look = 1; look <= kLooks; ++look) {
         const int y = kHeaderHeight + (look - 1) * kRowStep;
-        AddLabel(page.window, kLookNames[look - 1], kMargin, y + 8, kLabelWidth, 16);
+        AddLabel(kLookNames[look - 1], {kMargin, y + 8, kLabelWidth, 16});
         for (int c = 0; c < kColumnCount; ++c) {
             auto button = std::make_unique<GalleryButton>();
             controls::HostCreateArgs args;
-            args.parent = page.window;
             args.name = L"cmdLook" + std::to_wstring(look);
-            const int x = kMargin + kLabelWidth + c * kColumnStep;
-            args.bounds = {x, y, x + kButtonWidth, y + kButtonHeight};
             args.ambient.font = controls::FontSpec{L"Tahoma", 8};
             args.canGetFocus = true;
-            button->Host().Create(args);  // a new instance: the defaults of a new control
+            const DesignBox box{kMargin + kLabelWidth + c * kColumnStep, y, kButtonWidth, kButtonHeight};
+            if (!CreateHosted(*button, args, box)) continue;  // a new instance: the defaults of a new control
             GalleryButton& b = *button;
             b.SetButtonType(look);
             b.SetCaption(look == 11 ? L"&Transparent" : L"&Continue");
@@ -201,44 +213,17 @@ void BuildPage(Page& page) {
             }
             if (look == 1 || look == 6) b.SetSpecialEffect(1);
             if (kColumns[c].picture) b.GiveBadge(16, RGB(40, 150, 60));
-            page.states.push_back(kColumns[c].state);
-            page.buttons.push_back(std::move(button));
+            states_.push_back(kColumns[c].state);
+            buttons_.push_back(std::move(button));
         }
-    }
-}
-
-// The states go on after the window is shown: showing repaints every button up.
-void ApplyStates(Page& page) {
-    for (size_t i = 0; i < page.buttons.size(); ++i) page.buttons[i]->ShowIn(page.states[i]);
-}
-
-LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_CTLCOLORSTATIC:
-            SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-        case WM_DESTROY: PostQuitMessage(0); return 0;
-        default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
 }  // namespace
 
 int RunButtonPage() {
-    Page page;
-    page.window = CreatePageWindow(PageProc, L"ButtonGallery", L"Push button gallery", kClientWidth, kClientHeight);
-    if (!page.window) return 1;
-    BuildPage(page);
-    ShowWindow(page.window, SW_SHOW);
-    UpdateWindow(page.window);
-    // The states are put on once the buttons have shown themselves.
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    ApplyStates(page);
-    return RunPageMessages(page.window);
+    ButtonPage page;
+    return page.Run();
 }
 
 }  // namespace gallery

@@ -101,6 +101,7 @@ int RenderOneBar(const std::wstring& keys, SIZE size, const std::wstring& out) {
 }
 
 // --- The gallery window ------------------------------------------------------
+// Positions and sizes are 96-DPI pixels; the page scales them to its DPI.
 
 constexpr int kThemes = 10;
 constexpr int kMargin = 12;
@@ -119,31 +120,31 @@ const wchar_t* const kThemeNames[kThemes] = {
     L"6  magenta", L"7  red",   L"8  sky blue", L"9  green on grey", L"10 custom",
 };
 
-struct Gallery {
-    HWND window = nullptr;
-    HWND slider = nullptr;
-    HWND valueLabel = nullptr;
-    HFONT font = nullptr;
-    std::vector<std::unique_ptr<ctlProgressBar>> bars;
+class BarPage : public gallery::PageWindow {
+public:
+    BarPage() : PageWindow(L"ProgressBarGallery", L"Progress bar gallery", kClientWidth, kClientHeight) {}
+
+protected:
+    void OnCreate() override;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void AddBar(int theme, bool enabled, bool vertical, const gallery::DesignBox& box);
+    void SetAllValues(int value);
+
+    HWND slider_ = nullptr;
+    HWND valueLabel_ = nullptr;
+    std::vector<std::unique_ptr<ctlProgressBar>> bars_;
 };
 
-Gallery* g_gallery = nullptr;
-
-HWND AddLabel(HWND parent, const wchar_t* text, int x, int y, int w, int h, HFONT font) {
-    HWND label = CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT, x, y, w, h, parent, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return label;
-}
-
-ctlProgressBar& AddBar(Gallery& g, int theme, bool enabled, bool vertical, RECT bounds) {
+void BarPage::AddBar(int theme, bool enabled, bool vertical, const gallery::DesignBox& box) {
     auto bar = std::make_unique<ctlProgressBar>();
     controls::HostCreateArgs args;
-    args.parent = g.window;
     args.name = L"pgbTheme" + std::to_wstring(theme);
-    args.bounds = bounds;
-    args.ambient.font = controls::FontSpec{L"MS Sans Serif", 8, true};
-    bar->Host().Create(args);  // a new instance: the defaults of a new control
+    // A scalable face: a raster one (MS Sans Serif) stops growing at its
+    // largest cell and leaves small captions in the bars at 200 %.
+    args.ambient.font = controls::FontSpec{L"Tahoma", 8, true};
+    if (!CreateHosted(*bar, args, box)) return;  // a new instance: the defaults of a new control
     ctlProgressBar& b = *bar;
     b.SetPBSCustomeColor1(win::Rgb(230, 110, 20));
     b.SetPBSCustomeColor2(win::Rgb(70, 110, 170));
@@ -162,87 +163,67 @@ ctlProgressBar& AddBar(Gallery& g, int theme, bool enabled, bool vertical, RECT 
         b.SetTextStyle(progress_bar::kTextOwn);
         b.SetText(L"disabled: " + std::to_wstring(b.value()));
     }
-    g.bars.push_back(std::move(bar));
-    return b;
+    bars_.push_back(std::move(bar));
 }
 
-void SetAllValues(Gallery& g, int value) {
-    for (auto& bar : g.bars) {
+void BarPage::SetAllValues(int value) {
+    for (auto& bar : bars_) {
         bar->SetValue(value);
         if (bar->TextStyle() == progress_bar::kTextOwn) bar->SetText(L"disabled: " + std::to_wstring(value));
     }
     const std::wstring text = L"value " + std::to_wstring(value) +
                               L"   (drag the slider, or use the arrow keys, Page Up, Page Down, Home and End)";
-    SetWindowTextW(g.valueLabel, text.c_str());
+    SetWindowTextW(valueLabel_, text.c_str());
 }
 
-void BuildGallery(Gallery& g) {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    g.font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    AddLabel(g.window, L"Theme", kMargin, 10, kLabelWidth, 16, g.font);
-    AddLabel(g.window, L"Horizontal, enabled (percentage)", kMargin + kLabelWidth, 10, kBarWidth, 16, g.font);
-    AddLabel(g.window, L"Horizontal, disabled (own text)", kMargin + kLabelWidth + kBarWidth + 12, 10, kBarWidth, 16,
-             g.font);
-    AddLabel(g.window, L"Vertical: enabled above, disabled below", kVerticalLeft, 10, kThemes * kVerticalStep, 16,
-             g.font);
+void BarPage::OnCreate() {
+    AddLabel(L"Theme", {kMargin, 10, kLabelWidth, 16});
+    AddLabel(L"Horizontal, enabled (percentage)", {kMargin + kLabelWidth, 10, kBarWidth, 16});
+    AddLabel(L"Horizontal, disabled (own text)", {kMargin + kLabelWidth + kBarWidth + 12, 10, kBarWidth, 16});
+    AddLabel(L"Vertical: enabled above, disabled below", {kVerticalLeft, 10, kThemes * kVerticalStep, 16});
     for (int t = 1; t <= kThemes; ++t) {
         const int y = kRowTop + (t - 1) * kRowStep;
-        AddLabel(g.window, kThemeNames[t - 1], kMargin, y + 5, kLabelWidth, 16, g.font);
+        AddLabel(kThemeNames[t - 1], {kMargin, y + 5, kLabelWidth, 16});
         const int x1 = kMargin + kLabelWidth, x2 = x1 + kBarWidth + 12;
-        AddBar(g, t, true, false, {x1, y, x1 + kBarWidth, y + kBarHeight});
-        AddBar(g, t, false, false, {x2, y, x2 + kBarWidth, y + kBarHeight});
+        AddBar(t, true, false, {x1, y, kBarWidth, kBarHeight});
+        AddBar(t, false, false, {x2, y, kBarWidth, kBarHeight});
         const int vx = kVerticalLeft + (t - 1) * kVerticalStep;
-        AddBar(g, t, true, true, {vx, kRowTop, vx + kVerticalWidth, kRowTop + kVerticalHeight});
-        AddBar(g, t, false, true,
-               {vx, kRowTop + kVerticalHeight + 14, vx + kVerticalWidth, kRowTop + 2 * kVerticalHeight + 14});
+        AddBar(t, true, true, {vx, kRowTop, kVerticalWidth, kVerticalHeight});
+        AddBar(t, false, true, {vx, kRowTop + kVerticalHeight + 14, kVerticalWidth, kVerticalHeight});
     }
-    AddLabel(g.window, L"Value", kMargin, kSliderTop + 6, kLabelWidth, 16, g.font);
-    g.slider = CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS,
-                               kMargin + kLabelWidth, kSliderTop, 2 * kBarWidth + 12, 30, g.window,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSliderId)), instance, nullptr);
-    SendMessageW(g.slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
-    SendMessageW(g.slider, TBM_SETTICFREQ, 10, 0);
-    SendMessageW(g.slider, TBM_SETPAGESIZE, 0, 10);
-    SendMessageW(g.slider, TBM_SETPOS, TRUE, 50);
-    g.valueLabel = AddLabel(g.window, L"", kMargin + kLabelWidth, kSliderTop + 36,
-                            kClientWidth - kLabelWidth - 2 * kMargin, 16, g.font);
-    SetAllValues(g, 50);
-    SetFocus(g.slider);
+    AddLabel(L"Value", {kMargin, kSliderTop + 6, kLabelWidth, 16});
+    slider_ = CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS, 0,
+                              0, 0, 0, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSliderId)),
+                              GetModuleHandleW(nullptr), nullptr);
+    Place(slider_, {kMargin + kLabelWidth, kSliderTop, 2 * kBarWidth + 12, 30});
+    SendMessageW(slider_, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessageW(slider_, TBM_SETTICFREQ, 10, 0);
+    SendMessageW(slider_, TBM_SETPAGESIZE, 0, 10);
+    SendMessageW(slider_, TBM_SETPOS, TRUE, 50);
+    valueLabel_ = AddLabel(L"", {kMargin + kLabelWidth, kSliderTop + 36, kClientWidth - kLabelWidth - 2 * kMargin, 16});
+    SetAllValues(50);
+    SetFocus(slider_);
 }
 
-LRESULT CALLBACK GalleryProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT BarPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_HSCROLL:
-            if (g_gallery && reinterpret_cast<HWND>(lParam) == g_gallery->slider) {
-                SetAllValues(*g_gallery, static_cast<int>(SendMessageW(g_gallery->slider, TBM_GETPOS, 0, 0)));
+            if (slider_ && reinterpret_cast<HWND>(lParam) == slider_) {
+                SetAllValues(static_cast<int>(SendMessageW(slider_, TBM_GETPOS, 0, 0)));
             }
             return 0;
         case WM_SETFOCUS:
-            if (g_gallery && g_gallery->slider) SetFocus(g_gallery->slider);
+            if (slider_) SetFocus(slider_);
             return 0;
-        case WM_CTLCOLORSTATIC:
-            // Labels on the window's own background.
-            SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-        case WM_DESTROY: PostQuitMessage(0); return 0;
-        default: return DefWindowProcW(hwnd, message, wParam, lParam);
+        default: return PageWindow::HandleMessage(message, wParam, lParam);
     }
 }
 
 int RunGalleryWindow() {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES};
     sysdll::InitCommonControlsEx(&icc);
-    Gallery gallery;
-    g_gallery = &gallery;
-    gallery.window = gallery::CreatePageWindow(GalleryProc, L"ProgressBarGallery", L"Progress bar gallery",
-                                               kClientWidth, kClientHeight);
-    if (!gallery.window) return 1;
-    BuildGallery(gallery);
-    ShowWindow(gallery.window, SW_SHOW);
-    UpdateWindow(gallery.window);
-    const int code = gallery::RunPageMessages(gallery.window);
-    g_gallery = nullptr;
-    return code;
+    BarPage page;
+    return page.Run();
 }
 
 }  // namespace
