@@ -3,6 +3,7 @@
 #include "Com.h"
 #include "Handles.h"
 #include "HostAccessible.h"
+#include "SystemDll.h"
 
 #include <oleacc.h>
 #include <windowsx.h>
@@ -440,7 +441,7 @@ LRESULT ControlHost::AccessibleObject(WPARAM wParam) {
     if (!comReady) return 0;
     const win::ComRef<IAccessible> object(CreateHostAccessible(hwnd_));
     if (!object) return 0;
-    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, object.Get());
+    const LRESULT result = sysdll::LresultFromObject(__uuidof(IAccessible), wParam, object.Get());
     // A failure is a negative error code: let the system give its own object.
     return result > 0 ? result : 0;
 }

@@ -1,6 +1,7 @@
 #include "HostAccessible.h"
 
 #include "ControlHost.h"
+#include "SystemDll.h"
 
 #include <string>
 
@@ -61,8 +62,8 @@ public:
         *parent = nullptr;
         if (!Host()) return RPC_E_DISCONNECTED;
         // The window itself (its frame) is the parent of its client object.
-        return AccessibleObjectFromWindow(hwnd_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
-                                          reinterpret_cast<void**>(parent));
+        return sysdll::AccessibleObjectFromWindow(hwnd_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+                                                  reinterpret_cast<void**>(parent));
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
         if (!count) return E_POINTER;
