@@ -38,12 +38,13 @@ $(FUZZ_DIR)/CMakeCache.txt:
 build-fuzz: $(FUZZ_DIR)/CMakeCache.txt
 	cmake --build $(FUZZ_DIR) -j$(JOBS)
 
-# Every fuzzer for FUZZ_SECONDS (default 5 minutes); `make test` runs each briefly.
+# Every fuzzer for FUZZ_SECONDS (default 5 minutes), JOBS of them side by
+# side (at most one per core); `make test` runs each briefly.
 fuzz: deps build-fuzz
-	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
+	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 test-fuzz: build-fuzz
-	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SHORT_SECONDS)
+	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SHORT_SECONDS) $(JOBS)
 
 # The portable unit tests once more, under ASan and UBSan (the fuzzing tree;
 # imgconv under Wine is the Windows tree's business and runs in test-native).

@@ -3,6 +3,7 @@
 #include "Com.h"
 #include "Handles.h"
 #include "PointerLeave.h"
+#include "SystemDll.h"
 
 #include <oleacc.h>
 #include <windowsx.h>
@@ -316,7 +317,7 @@ LRESULT ControlHost::AccessibleObject(WPARAM wParam) {
     };
     const win::ComRef<IAccessible> object(CreateHostAccessible(hwnd_, describe));
     if (!object) return 0;
-    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, object.Get());
+    const LRESULT result = sysdll::LresultFromObject(__uuidof(IAccessible), wParam, object.Get());
     // A failure is a negative error code: let the system give its own object.
     return result > 0 ? result : 0;
 }

@@ -89,20 +89,26 @@ std::vector<std::wstring_view> Words(std::wstring_view s) {
     return words;
 }
 
+// A name that ends in '\' cannot be written: the line it ends would continue
+// on the next one. The reader only meets one on the last line of a text (or
+// after a continuation that ran into it), and refuses it there too, so that
+// every form it reads is one the writer can write back.
+bool IsStorableName(std::wstring_view name) { return !name.empty() && name.back() != L'\\'; }
+
 // "name" or "name(3)".
 bool SplitIndexedName(std::wstring_view word, std::wstring& name, int32_t& index) {
     index = -1;
     const size_t open = word.find(L'(');
     if (open == word.npos) {
         name = std::wstring(word);
-        return !name.empty();
+        return IsStorableName(name);
     }
     if (open == 0 || word.back() != L')') return false;
     const std::optional<int32_t> v = ParseInt32(word.substr(open + 1, word.size() - open - 2));
     if (!v || *v < 0) return false;
     name = std::wstring(word.substr(0, open));
     index = *v;
-    return true;
+    return IsStorableName(name);
 }
 
 bool ParseFontValue(std::wstring_view rest, FontSpec& font, std::wstring& why) {
@@ -413,6 +419,7 @@ bool ParseStoredForm(std::string_view utf8, StoredForm& form, std::wstring* erro
         if (header && KeysEqual(first, L"Form")) {
             if (haveForm) return fail(firstLine, L"a stored form holds one window");
             if (words.size() != 2 || line.find(L'=') != line.npos) return fail(firstLine, L"expected: Form NAME");
+            if (!IsStorableName(words[1])) return fail(firstLine, L"a name cannot end with '\\'");
             form.name = std::wstring(words[1]);
             haveForm = true;
             current = &form.settings;

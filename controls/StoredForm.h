@@ -54,7 +54,8 @@ struct StoredForm {
 bool ParseStoredForm(std::string_view utf8, StoredForm& form, std::wstring* error = nullptr);
 
 // Writes a stored form as UTF-8 text that ParseStoredForm reads back to the
-// same form (every value typed, long byte arrays wrapped).
+// same form (every value typed, long byte arrays wrapped). Names cannot end in
+// '\' (the reader refuses them: the line would continue).
 std::string FormatStoredForm(const StoredForm& form);
 
 // One value as it appears after "Key = " in a stored form, e.g. `int32 5`,

@@ -165,6 +165,12 @@ TEST(StoredForm, RefusesMalformedFormsNamingTheLine) {
         {"bad base64", "Form f\n a = bytes A*==\n", "line 2: bad base64"},
         {"continued", "Form f\n a = bytes AA \\\n  ** \n", "line 2: bad base64"},
         {"after continuation", "Form f\n a = bytes AA \\\n  AA==\n b = bool x\n", "line 4: a bool"},
+        // A name ending in '\' would be written as a line that continues.
+        {"form name ends the text with \\", "Form \\", "line 1: a name cannot end with '\\'"},
+        {"after a continuation", "Form f\\ \\\n\nA = int32 1\n", "line 1: a name cannot end with '\\'"},
+        {"control name", "Form f\nControl A a\\ at 0,0 size 1,1\n", "line 2: bad control name"},
+        {"container", "Form f\nControl A a at 0,0 size 1,1\nControl A b at 0,0 size 1,1 in a\\",
+         "line 3: expected 'in"},
     };
     for (const Case& c : cases) {
         StoredForm form;

@@ -31,10 +31,14 @@ std::vector<uint8_t> EncodeBitmap32(const DrawingSurface& surface) {
 
 bool SaveBitmap32(const DrawingSurface& surface, const std::wstring& path) {
     const std::vector<uint8_t> bytes = EncodeBitmap32(surface);
-    if (bytes.empty()) return false;
+    if (bytes.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
     // A failed write leaves whatever file was there before.
-    return files::ReplaceFileSafely(path,
-                                    [&](HANDLE file) { return files::WriteAll(file, bytes.data(), bytes.size()); });
+    return files::ReplaceFileSafely(
+        path, [&](HANDLE file) { return files::WriteAll(file, bytes.data(), bytes.size()); },
+        files::ReadOnlyTarget::Refuse);
 }
 
 }  // namespace controls

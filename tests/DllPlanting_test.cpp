@@ -6,6 +6,8 @@
 // Wine's registry) touches no other test.
 #include "Driver.h"
 
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +25,8 @@ namespace {
 
 // version.dll cannot be tried this way under Wine: Wine's own user32 imports
 // it, so every program with a window would load a planted copy (Windows'
-// user32 does not). The import tables are checked for all three instead.
-const wchar_t* const kPlantedNames[] = {L"msimg32.dll", L"comctl32.dll"};
+// user32 does not). The import tables are checked for every DLL instead.
+const wchar_t* const kPlantedNames[] = {L"msimg32.dll", L"comctl32.dll", L"oleacc.dll"};
 
 const wchar_t kAppDefaults[] = L"Software\\Wine\\AppDefaults\\";
 
@@ -47,7 +49,7 @@ protected:
             RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
             ERROR_SUCCESS);
         const wchar_t order[] = L"native,builtin";
-        for (const wchar_t* dll : {L"msimg32", L"comctl32"})
+        for (const wchar_t* dll : {L"msimg32", L"comctl32", L"oleacc"})
             RegSetValueExW(key, dll, 0, REG_SZ, reinterpret_cast<const BYTE*>(order), sizeof order);
         RegCloseKey(key);
     }
@@ -74,8 +76,8 @@ protected:
 
 TEST_F(DllPlanting, ThePlantedDllWouldBeLoadedByAStaticImport) {
     // The control case: without it the other tests could pass for the wrong reason.
-    Run(ThisProgramFolder() + L"\\ImportsMsimg32.exe", L"PlantedImportsMsimg32.exe", L"", 10s);
-    EXPECT_EQ(LoadedPlants(), std::vector<std::wstring>{L"msimg32.dll"});
+    Run(ThisProgramFolder() + L"\\ImportsSystemDlls.exe", L"PlantedImportsSystemDlls.exe", L"", 10s);
+    EXPECT_EQ(LoadedPlants(), (std::vector<std::wstring>{L"msimg32.dll", L"oleacc.dll"}));
 }
 
 TEST_F(DllPlanting, StrendalLoadsNoneOfThem) {
@@ -103,6 +105,53 @@ TEST_F(DllPlanting, VeltranoLoadsNoPlantedComctl32) {
     // beside the program, even with SetDefaultDllDirectories in force.
     const std::vector<std::wstring> loaded = LoadedPlants();
     EXPECT_EQ(std::count(loaded.begin(), loaded.end(), L"comctl32.dll"), 0);
+}
+
+// The full path of the module `name` (lower case) in process `pid`; empty when it is not loaded.
+std::wstring LoadedModulePath(DWORD pid, const wchar_t* name) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+    if (snapshot == INVALID_HANDLE_VALUE) return {};
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof module;
+    std::wstring path;
+    for (BOOL more = Module32FirstW(snapshot, &module); more && path.empty(); more = Module32NextW(snapshot, &module))
+        if (_wcsicmp(module.szModule, name) == 0) path = module.szExePath;
+    CloseHandle(snapshot);
+    return path;
+}
+
+TEST_F(DllPlanting, GalleryAskedForItsControlsObjectsLoadsOleaccFromTheSystemFolder) {
+    ASSERT_TRUE(CopyTo(BinFolder() + L"\\Gallery.exe", folder / L"PlantedGallery.exe"));
+    PreferDllsBeside(L"PlantedGallery.exe");
+    Process p = Start(folder / L"PlantedGallery.exe", L"", folder.path());
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(WaitUntil([&] { return !VisibleWindowsOf(p.pid()).empty(); }, 15s));
+    EXPECT_TRUE(LoadedModulePath(p.pid(), L"oleacc.dll").empty()) << "loaded only when an object is asked for";
+    // Ask each control for its accessible object, as a screen reader does.
+    std::vector<HWND> children;
+    for (HWND top : VisibleWindowsOf(p.pid()))
+        EnumChildWindows(
+            top,
+            [](HWND child, LPARAM list) {
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&children));
+    int answered = 0;
+    for (HWND child : children) {
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutW(child, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), SMTO_ABORTIFHUNG, 5000,
+                                &result) &&
+            LRESULT(result) > 0)
+            ++answered;
+    }
+    const std::wstring oleacc = LoadedModulePath(p.pid(), L"oleacc.dll");
+    p.Kill();
+    EXPECT_GT(answered, 0) << "the hosted controls hand out their objects through oleacc";
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    EXPECT_EQ(_wcsnicmp(oleacc.c_str(), system, wcslen(system)), 0) << Narrow(oleacc);
+    EXPECT_TRUE(LoadedPlants().empty());
 }
 
 TEST_F(DllPlanting, ImgconvLoadsNoneOfThem) {
@@ -138,16 +187,38 @@ std::vector<std::string> ImportedDlls(const std::wstring& program) {
     return names;
 }
 
-TEST(StaticImports, NoProgramImportsDllsOutsideTheKnownOnes) {
-    for (const wchar_t* program : {L"Strendal.exe", L"Veltrano.exe", L"imgconv.exe", L"Gallery.exe"}) {
+// The known DLLs that Windows 7 SP1, 10 and 11 (x64) all list under
+// HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\KnownDLLs (the
+// key the DLL search order documentation names): the loader maps these from
+// the system folder whatever lies beside a program. Windows 7 also lists
+// lpk, usp10, urlmon, wininet and iertutil, which later versions dropped;
+// Windows 10 adds combase, coml2, gdiplus and shcore, which Windows 7 lacks:
+// neither group may be imported. ntdll is not in the key, but it holds the
+// loader itself and is mapped into every process before any program code.
+const char* const kKnownDlls[] = {
+    "advapi32.dll", "clbcatq.dll",  "comdlg32.dll", "difxapi.dll", "gdi32.dll",    "imagehlp.dll",
+    "imm32.dll",    "kernel32.dll", "msctf.dll",    "msvcrt.dll",  "normaliz.dll", "nsi.dll",
+    "ole32.dll",    "oleaut32.dll", "psapi.dll",    "rpcrt4.dll",  "sechost.dll",  "setupapi.dll",
+    "shell32.dll",  "shlwapi.dll",  "user32.dll",   "wldap32.dll", "ws2_32.dll",   "ntdll.dll",
+};
+
+bool IsKnownDll(const std::string& name) {
+    return std::find(std::begin(kKnownDlls), std::end(kKnownDlls), name) != std::end(kKnownDlls);
+}
+
+TEST(StaticImports, EveryShippedProgramImportsKnownDllsOnly) {
+    for (const wchar_t* program : {L"Strendal.exe", L"Veltrano.exe", L"dbp.exe", L"imgconv.exe", L"Gallery.exe"}) {
         const std::vector<std::string> imports = ImportedDlls(BinFolder() + L"\\" + program);
         EXPECT_FALSE(imports.empty()) << "read the import table of " << Narrow(program);
-        for (const char* dll : {"version.dll", "msimg32.dll", "comctl32.dll"})
-            EXPECT_EQ(std::count(imports.begin(), imports.end(), dll), 0) << Narrow(program) << " imports " << dll;
+        for (const std::string& dll : imports)
+            EXPECT_TRUE(IsKnownDll(dll)) << Narrow(program) << " imports " << dll << ", which is no known DLL";
     }
-    // The control: the test program of the planted-DLL case does import one.
-    const std::vector<std::string> control = ImportedDlls(ThisProgramFolder() + L"\\ImportsMsimg32.exe");
-    EXPECT_EQ(std::count(control.begin(), control.end(), "msimg32.dll"), 1);
+    // The control: the program of the planted-DLL case imports two that are not.
+    std::vector<std::string> unknown;
+    for (const std::string& dll : ImportedDlls(ThisProgramFolder() + L"\\ImportsSystemDlls.exe"))
+        if (!IsKnownDll(dll)) unknown.push_back(dll);
+    std::sort(unknown.begin(), unknown.end());
+    EXPECT_EQ(unknown, (std::vector<std::string>{"msimg32.dll", "oleacc.dll"}));
 }
 
 }  // namespace

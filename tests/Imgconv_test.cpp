@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Driver.h"
+#include "SafeFileReplace.h"
 #include "TestSupport.h"
 #include "cls32bppDIB.h"
 
@@ -206,15 +207,42 @@ TEST_F(Imgconv, SaysWhyAPictureIsNotLoaded) {
     EXPECT_EQ(missing.errors, "imgconv: " + Utf8(folder_ / L"missing.png") + ": no such file\n");
 }
 
-TEST_F(Imgconv, OverwritesAReadOnlyOutputWithoutAsking) {
-    ASSERT_TRUE(driver::WriteBytes(out_, "previous"));
-    ASSERT_TRUE(SetFileAttributesW(out_.c_str(), FILE_ATTRIBUTE_READONLY));
-    const Outcome run = RunImgconv(folder_, Quoted(SharedBitmap("rgb32.bmp")) + L" " + Quoted(out_));
-    EXPECT_EQ(run.exitCode, 0u) << run.errors;
-    const std::string written = driver::ReadBytes(out_).value_or("");
-    EXPECT_EQ(written.size(), 54u + 127u * 64u * 4u);
-    EXPECT_EQ(written.substr(0, 2), "BM");
-    SetFileAttributesW(out_.c_str(), FILE_ATTRIBUTE_NORMAL);
+// What cannot be written is named with the reason, and an existing output
+// stays as it was: a read-only one is refused (as Windows' own tools refuse
+// it), not replaced.
+TEST_F(Imgconv, WriteFailuresSayWhyAndKeepTheOutput) {
+    const std::wstring readOnlyBmp = folder_ / L"kept.bmp", readOnlyPng = folder_ / L"kept.png";
+    for (const std::wstring& path : {readOnlyBmp, readOnlyPng}) {
+        ASSERT_TRUE(driver::WriteBytes(path, "previous"));
+        ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    const std::wstring missingFolder = folder_ / L"no such folder\\out.bmp";
+    struct Case {
+        std::wstring output;
+        std::string reason;
+    } cases[] = {
+        {readOnlyBmp, "the file is read-only; it was left as it was"},
+        {readOnlyPng, "the file is read-only; it was left as it was"},
+        {missingFolder, Utf8(files::SystemErrorText(ERROR_PATH_NOT_FOUND))},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = RunImgconv(folder_, Quoted(SharedBitmap("rgb32.bmp")) + L" " + Quoted(c.output));
+        EXPECT_EQ(run.exitCode, 1u) << Utf8(c.output);
+        EXPECT_EQ(run.errors, "imgconv: cannot write " + Utf8(c.output) + ": " + c.reason + "\n");
+    }
+    for (const std::wstring& path : {readOnlyBmp, readOnlyPng}) {
+        EXPECT_EQ(driver::ReadBytes(path).value_or(""), "previous");
+        EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY);
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST_F(Imgconv, PngOutputWithoutGdiplusSaysItNeedsIt) {
+    const std::wstring png = folder_ / L"out.png";
+    const Outcome run = RunImgconv(folder_, L"--no-gdiplus " + Quoted(SharedBitmap("rgb32.bmp")) + L" " + Quoted(png));
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_EQ(FirstLine(run.errors), "imgconv: a .png output needs GDI+ (its PNG encoder): leave out --no-gdiplus");
+    EXPECT_FALSE(driver::ReadBytes(png).has_value());
 }
 
 }  // namespace

@@ -136,10 +136,12 @@ int Build(const std::wstring& inPath, const std::wstring& outPath) {
         out.insert(out.end(), record, record + kRecordBytes);
     }
 
-    // The previous file stays in place unless the new one was written whole.
-    if (!files::ReplaceFileSafely(outPath,
-                                  [&](HANDLE file) { return files::WriteAll(file, out.data(), out.size()); })) {
-        Fail(L"cannot write " + outPath + L"; it was left as it was");
+    // The previous file stays in place unless the new one was written whole;
+    // a read-only one is not replaced at all.
+    if (!files::ReplaceFileSafely(
+            outPath, [&](HANDLE file) { return files::WriteAll(file, out.data(), out.size()); },
+            files::ReadOnlyTarget::Refuse)) {
+        Fail(L"cannot write " + outPath + L": " + files::WhyNotWritten(GetLastError()));
         return 1;
     }
     return 0;

@@ -153,4 +153,17 @@ TEST_F(Dbp, WriteThatFailsHalfWayKeepsThePreviousFile) {
     EXPECT_EQ(ReadBytes(target).size(), 100u * 142);
 }
 
+TEST_F(Dbp, RefusesAReadOnlyTargetAndKeepsIt) {
+    driver::WriteBytes(tsv, "name\ttext\n");
+    driver::WriteBytes(dbp, "the previous quotations");
+    ASSERT_TRUE(SetFileAttributesW(dbp.c_str(), FILE_ATTRIBUTE_READONLY));
+    const driver::ConsoleRun build = RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"");
+    EXPECT_EQ(build.exitCode, 1u);
+    EXPECT_NE(build.errors.find("cannot write "), std::string::npos) << build.errors;
+    EXPECT_NE(build.errors.find(": the file is read-only; it was left as it was"), std::string::npos) << build.errors;
+    EXPECT_EQ(ReadBytes(dbp), "the previous quotations");
+    EXPECT_TRUE(GetFileAttributesW(dbp.c_str()) & FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(dbp.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 }  // namespace

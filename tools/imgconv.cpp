@@ -11,16 +11,21 @@
 // Exit codes: 0 loaded (and written), 1 not loaded or not written, 2 usage.
 // Every failure is one line on standard error, "imgconv: " and what went
 // wrong; a picture that is not loaded is named with the library's reason:
-// "imgconv: IN: PNG: CRC mismatch in IDAT".
+// "imgconv: IN: PNG: CRC mismatch in IDAT"; an output that is not written
+// with the system's reason: "imgconv: cannot write OUT: Access denied.".
+// A read-only output is not replaced (as Windows' own tools refuse it).
 #include <windows.h>
 #include <ole2.h>
 #include <shellapi.h>
 
+#include <array>
 #include <cwchar>
 #include <string>
 #include <vector>
 
+#include "BitmapFile.h"
 #include "LibrarySwitches.h"
+#include "SafeFileReplace.h"
 #include "SystemDll.h"
 #include "cls32bppDIB.h"
 #include "clsPNGParser.h"
@@ -110,6 +115,7 @@ std::wstring ParseArguments(const std::vector<std::wstring>& args, Options& opti
     options.output = files[1];
     options.png = EndsWith(options.output, L".png");
     if (!options.png && !EndsWith(options.output, L".bmp")) return L"the output must be a .bmp or .png file";
+    if (options.png && options.noGdiplus) return L"a .png output needs GDI+ (its PNG encoder): leave out --no-gdiplus";
     return {};
 }
 
@@ -118,6 +124,28 @@ std::wstring FromUtf8(const std::string& text) {
     std::wstring wide(size_t(size > 0 ? size : 0), L'\0');
     if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), size);
     return wide;
+}
+
+// Writes the picture to the output file; empty when written, else why not.
+std::wstring WriteOutput(const Options& options, const imaging::cls32bppDIB& image) {
+    std::vector<uint8_t> png;
+    std::array<uint8_t, imaging::kBitmapHeaderBytes> header{};
+    if (options.png) {
+        if (!imaging::clsPNGParser().SaveTo(L"", png, image)) return L"GDI+ could not encode the picture as PNG";
+    } else if (!imaging::BuildBitmapFileHeader(image.Width(), image.Height(), header)) {
+        return L"the picture is too large for a bitmap file";
+    }
+    // The bitmap is written from the picture's own pixels, not from a copy.
+    const size_t pixelBytes = size_t(image.ScanWidth()) * size_t(image.Height());
+    const bool written = files::ReplaceFileSafely(
+        options.output,
+        [&](HANDLE file) {
+            return options.png ? files::WriteAll(file, png.data(), png.size())
+                               : files::WriteAll(file, header.data(), header.size()) &&
+                                     files::WriteAll(file, image.BitsPointer(), pixelBytes);
+        },
+        files::ReadOnlyTarget::Refuse);
+    return written ? std::wstring() : files::WhyNotWritten(GetLastError());
 }
 
 int Run(const std::vector<std::wstring>& args) {
@@ -160,11 +188,9 @@ int Run(const std::vector<std::wstring>& args) {
                                          L" type=" + std::to_wstring(int(image.ImageType())));
         return kExitOk;
     }
-    std::vector<uint8_t> unused;
-    const bool written = options.png ? imaging::clsPNGParser().SaveTo(options.output, unused, image)
-                                     : image.SaveToFile(options.output, false);
-    if (!written) {
-        Message(L"cannot write " + options.output);
+    const std::wstring notWritten = WriteOutput(options, image);
+    if (!notWritten.empty()) {
+        Message(L"cannot write " + options.output + L": " + notWritten);
         return kExitNotLoaded;
     }
     return kExitOk;

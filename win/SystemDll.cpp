@@ -63,4 +63,16 @@ LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
                          : DefWindowProcW(window, message, wParam, lParam);
 }
 
+LRESULT LresultFromObject(REFIID interfaceId, WPARAM wParam, LPUNKNOWN object) {
+    static const LateRoutine<decltype(::LresultFromObject)> routine(L"oleacc.dll", "LresultFromObject");
+    return routine.CallOr(LRESULT(E_NOTIMPL), interfaceId, wParam, object);
+}
+
+HRESULT AccessibleObjectFromWindow(HWND window, DWORD objectId, REFIID interfaceId, void** object) {
+    static const LateRoutine<decltype(::AccessibleObjectFromWindow)> routine(L"oleacc.dll",
+                                                                             "AccessibleObjectFromWindow");
+    if (!routine.Get() && object) *object = nullptr;
+    return routine.CallOr(E_NOTIMPL, window, objectId, interfaceId, object);
+}
+
 }  // namespace sysdll

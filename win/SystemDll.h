@@ -1,6 +1,6 @@
 #pragma once
 // The few routines of system DLLs that are not known DLLs (msimg32, version,
-// comctl32), loaded at run time from the system folder only. Imported
+// comctl32, oleacc), loaded at run time from the system folder only. Imported
 // statically, Windows would load a copy of such a DLL placed beside the
 // program first: a program started from a Downloads folder would run
 // whatever DLL of that name lies there.
@@ -10,6 +10,7 @@
 // (FALSE or 0, with the last error set).
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include "Handles.h"
 
@@ -31,6 +32,11 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls);
 BOOL SetWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data);
 BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id);
 LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// oleacc: handing the controls' accessible objects to clients. Without it a
+// control answers as a window without an object of its own would.
+LRESULT LresultFromObject(REFIID interfaceId, WPARAM wParam, LPUNKNOWN object);
+HRESULT AccessibleObjectFromWindow(HWND window, DWORD objectId, REFIID interfaceId, void** object);
 
 // Makes the system folder the only place this process loads DLLs from by
 // default, so that system DLLs loading others later (a theme DLL loading

@@ -43,6 +43,21 @@ std::vector<int> PixelOf(const std::vector<uint8_t>& bmp, int x, int y) {
     return {bmp[at + 2], bmp[at + 1], bmp[at]};
 }
 
+// A read-only --out file is refused and kept, as Windows' own tools do.
+TEST(Gallery, KeepsAReadOnlyOutput) {
+    const char kept[] = "the previous picture";
+    {
+        std::ofstream out("gallery-kept.bmp", std::ios::binary | std::ios::trunc);
+        out << kept;
+    }
+    ASSERT_TRUE(SetFileAttributesW(L"gallery-kept.bmp", FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(RunGallery(L"--bar \"Theme=3\" --size 20x10 --out gallery-kept.bmp"), 1u);
+    const std::vector<uint8_t> bytes = ReadFile("gallery-kept.bmp");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), kept);
+    SetFileAttributesW(L"gallery-kept.bmp", FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(L"gallery-kept.bmp");
+}
+
 }  // namespace
 
 TEST(Gallery, UsageErrorsEndWithCode2) {

@@ -1,6 +1,7 @@
 #include "OneControl.h"
 
 #include "Handles.h"
+#include "SafeFileReplace.h"
 #include "SurfaceBitmap.h"
 
 #include <algorithm>
@@ -56,7 +57,8 @@ int Render(controls::HostedControl& control, const controls::HostCreateArgs& arg
     }
     if (prepare) prepare();
     if (!controls::SaveBitmap32(host.Surface(), out)) {
-        std::fwprintf(stderr, L"Gallery: cannot write %ls\n", out.c_str());
+        const std::wstring why = files::WhyNotWritten(GetLastError());
+        std::fwprintf(stderr, L"Gallery: cannot write %ls: %ls\n", out.c_str(), why.c_str());
         return 1;
     }
     return 0;
