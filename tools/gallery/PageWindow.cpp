@@ -12,6 +12,9 @@ HWND CreatePageWindow(WNDPROC proc, const wchar_t* className, const wchar_t* tit
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     wc.lpszClassName = className;
+    // The program's icon (resource 1); the system picks the title bar's
+    // size from the same resource.
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     if (!RegisterClassW(&wc)) return nullptr;
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     RECT frame{0, 0, clientWidth, clientHeight};
