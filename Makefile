@@ -11,7 +11,7 @@ PNGBENCH_PHOTOS ?= $(NATIVE_DIR)/photos
 export WINEPREFIX := $(CURDIR)/build/wine
 XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: all deps build build-win build-native build-fuzz test test-win test-native test-sanitize test-fuzz run bench fuzz format dist clean
+.PHONY: all deps build build-win build-native build-fuzz test test-win test-native test-sanitize test-fuzz run bench fuzz format dist dist-tests clean
 
 all: build
 
@@ -69,9 +69,16 @@ run: deps $(WIN_DIR)/CMakeCache.txt
 	scripts/run-demo
 
 # The release for Windows users: build/dist/Strendal-Veltrano-<version>-win64.zip
-# (stripped programs) and its -debug.zip beside it.
+# (stripped programs) and its -debug.zip beside it. `make dist SIGN_CERT=a.pfx
+# SIGN_PASSWORD=...` signs the programs (make passes both on to the script in
+# its environment, never on a command line it echoes).
 dist: deps build-win
 	scripts/make-dist $(WIN_DIR) build/dist
+
+# The Windows tests for a real Windows machine:
+# build/dist/Strendal-Veltrano-<version>-tests.zip (run-tests.cmd inside).
+dist-tests: deps build-win
+	scripts/make-dist-tests $(WIN_DIR) build/dist
 
 # Benchmarks: one independent command per line.
 bench: build

@@ -9,11 +9,23 @@
 # test case shows up in CTest under its own name.
 include(GoogleTest)
 
+# project_test_source_root(TARGET): PROJECT_SOURCE_ROOT, the source tree as
+# the target sees it when it runs (tests/support/RepositoryFiles.h); under
+# Wine drive Z: is the Linux root.
+function(project_test_source_root target)
+    set(root "${PROJECT_SOURCE_DIR}")
+    if(WIN32 AND NOT CMAKE_HOST_WIN32)
+        set(root "Z:${root}")
+    endif()
+    target_compile_definitions(${target} PRIVATE PROJECT_SOURCE_ROOT="${root}")
+endfunction()
+
 function(project_add_gtest name)
     cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
+    project_test_source_root(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     set(labels ${ARG_LABELS})
     if(WIN32)
@@ -34,6 +46,11 @@ function(project_add_gtest name)
     endif()
     if(ARG_SERIAL)
         list(APPEND extra RUN_SERIAL TRUE)
+    endif()
+    if(WIN32)
+        # For the tests zip's runner (tests/runner/RunTests.cpp): the program
+        # and the variable it runs with.
+        set_property(GLOBAL APPEND PROPERTY PROJECT_TEST_PROGRAMS "${name}\t${ARG_ENVIRONMENT}")
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST

@@ -32,7 +32,8 @@ std::wstring EXEName();
 // From the version resource; empty when the program carries none.
 std::wstring CompanyName();
 std::wstring ProductName();
-// Defaults to the product name (EXEName when there is no version resource).
+// Defaults to the program's own name, the version resource's InternalName
+// (EXEName when there is no version resource); ProductName is the release's.
 std::wstring Title();
 // Also renames the hidden top-level window, so a search by title follows it.
 void SetTitle(const std::wstring& title);

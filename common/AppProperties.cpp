@@ -16,6 +16,7 @@ struct HostState {
     std::wstring title;
     std::wstring company;
     std::wstring product;
+    std::wstring internalName;
     bool prevInstance = false;
     win::KernelHandle instanceMutex;  // held for the life of the process
 };
@@ -71,6 +72,7 @@ void ReadVersionStrings(HostState& s) {
     if (!sysdll::GetFileVersionInfoW(s.modulePath.c_str(), 0, size, info.data())) return;
     s.company = VersionString(info, L"CompanyName");
     s.product = VersionString(info, L"ProductName");
+    s.internalName = VersionString(info, L"InternalName");
 }
 
 // Copies of one program file share the mutex; copies of the program in other
@@ -112,7 +114,9 @@ bool Initialize(HINSTANCE instance) {
     s.instance = instance;
     s.modulePath = ModuleFileName(instance);
     ReadVersionStrings(s);
-    s.title = !s.product.empty() ? s.product : EXEName();
+    // ProductName names the release all programs belong to; each program's
+    // windows and its single-instance search go by its own name.
+    s.title = !s.internalName.empty() ? s.internalName : EXEName();
 
     s.instanceMutex.Reset(CreateMutexW(nullptr, FALSE, InstanceMutexName(s.modulePath).c_str()));
     s.prevInstance = s.instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;

@@ -22,7 +22,10 @@ bool RegisterFormClass(const std::wstring& name, HICON icon, HBRUSH background, 
     wc.lpfnWndProc = proc;
     wc.hInstance = Instance();
     wc.hIcon = icon;
-    wc.hIconSm = icon;
+    // No small icon of our own: the system then takes the small size from
+    // the resource the large one was loaded from, instead of shrinking the
+    // large picture for the title bar.
+    wc.hIconSm = nullptr;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = background;
     wc.lpszClassName = name.c_str();

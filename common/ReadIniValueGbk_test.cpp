@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "TestEnvironment.h"
+
 TEST(ReadIniValueGbk, DecodesTheAnsiCodePage) {
-    ASSERT_EQ(GetACP(), 936u) << "this test needs the Chinese ANSI code page";
+    REQUIRE_CHINESE_CODE_PAGE();
     driver::TempFolder dir{L"gbk"};
     std::wstring file = dir / L"Options.ini";
     // [Starter] Loading=正在准备，请稍候… / Cancel=  取消  ; Setup=安装 %1

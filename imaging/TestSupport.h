@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the imaging tests: bitmaps built byte by byte and the
 // location of the shared test images.
+#include "RepositoryFiles.h"
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -64,18 +65,10 @@ inline Pixel PixelAt(const uint8_t* bits, int32_t width, int32_t height, int32_t
     return Pixel{p[0], p[1], p[2], p[3]};
 }
 
-// The repository's test images (testdata/). Under Wine a Linux path is
-// reached through drive Z:.
+// The repository's test images (testdata/), as UTF-8.
 inline std::string TestDataFileUtf8(const std::string& relative) {
-    std::string path = std::string(PROJECT_TESTDATA_DIR) + "/" + relative;
-#ifdef _WIN32
-    if (!path.empty() && path[0] == '/') {
-        path = "Z:" + path;
-        for (char& c : path)
-            if (c == '/') c = '\\';
-    }
-#endif
-    return path;
+    const std::u8string path = project::testing::RepositoryPath(("testdata/" + relative).c_str()).u8string();
+    return std::string(path.begin(), path.end());
 }
 
 inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {

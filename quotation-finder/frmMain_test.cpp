@@ -3,6 +3,7 @@
 // and what happens to clicks and Enter while a search is running.
 #include "HostTestSupport.h"
 #include "QuotationTestSupport.h"
+#include "TestEnvironment.h"
 #include "VeltranoResources.h"
 #include "frmMain.h"
 
@@ -20,7 +21,7 @@ class SearchWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureHost();
-        ASSERT_EQ(GetACP(), 936u) << "run with LANG=zh_CN.UTF-8";
+        REQUIRE_CHINESE_CODE_PAGE();
     }
     void TearDown() override {
         if (form) DestroyWindow(form->hwnd());  // no exit question in a test

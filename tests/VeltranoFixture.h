@@ -4,6 +4,7 @@
 #pragma once
 #include "Controls.h"
 #include "Driver.h"
+#include "TestEnvironment.h"
 #include "VeltranoResources.h"
 
 #include <commctrl.h>
@@ -71,7 +72,7 @@ inline std::string RepeatedDataFile(const std::vector<Quote>& quotes, std::size_
 class VeltranoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(GetACP(), 936u) << "run with LANG=zh_CN.UTF-8";
+        REQUIRE_CHINESE_CODE_PAGE();
         ASSERT_TRUE(CopyTo(BinFolder() + L"\\Veltrano.exe", dir / L"Veltrano.exe"));
     }
     void TearDown() override { app.Kill(); }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "RepositoryFiles.h"
+#include "TestEnvironment.h"
+
 #include <string>
 #include <vector>
 
@@ -20,6 +23,9 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 
 class Dbp : public ::testing::Test {
 protected:
+    // Every case writes and reads Chinese texts in the ANSI code page.
+    void SetUp() override { REQUIRE_CHINESE_CODE_PAGE(); }
+
     // dbp.exe with the argument text; its output and errors are caught in
     // files of the scratch folder.
     driver::ConsoleRun RunTool(const std::wstring& arguments) const {
@@ -32,7 +38,6 @@ protected:
 };
 
 TEST_F(Dbp, BuildsRecordsAndListsThemBack) {
-    ASSERT_EQ(GetACP(), 936u) << "run with LANG=zh_CN.UTF-8";
     // A BOM, CRLF, a blank line, an empty name and a text with the widest
     // fit (59 double-byte characters and one ASCII = 119 bytes).
     const std::string widest = [] {
@@ -108,9 +113,11 @@ TEST_F(Dbp, ListReportsDamageButListsTheRest) {
 TEST_F(Dbp, SampleDataListsAsItsSource) {
     // demo/Data.dbp is built from quotation-finder/data/quotations.tsv;
     // listing it must give that source back line for line.
-    const std::string source = ReadBytes(L"" PROJECT_SOURCE_DIR_W L"\\quotation-finder\\data\\quotations.tsv");
+    const std::string source =
+        ReadBytes(project::testing::RepositoryPath("quotation-finder/data/quotations.tsv").wstring());
     ASSERT_FALSE(source.empty());
-    const driver::ConsoleRun list = RunTool(L"list \"" PROJECT_SOURCE_DIR_W L"\\demo\\Data.dbp\"");
+    const driver::ConsoleRun list =
+        RunTool(L"list \"" + project::testing::RepositoryPath("demo/Data.dbp").wstring() + L"\"");
     EXPECT_EQ(list.exitCode, 0u) << list.errors;
     EXPECT_EQ(list.output, source);
     std::size_t lines = 0;

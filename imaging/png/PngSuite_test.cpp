@@ -8,6 +8,8 @@
 // files must end with the answer and host state of our failure table.
 #include <gtest/gtest.h>
 
+#include "RepositoryFiles.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -31,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-fs::path SuiteDir() { return fs::path(PNGSUITE_DIR); }
+fs::path SuiteDir() { return project::testing::RepositoryPath("testdata/pngsuite"); }
 
 std::vector<fs::path> SuiteFiles() {
     std::vector<fs::path> files;

@@ -1,3 +1,4 @@
+#include "RepositoryFiles.h"
 #include "ImageFixtures.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ private:
 
 }  // namespace
 
-std::filesystem::path TestDataDir() { return std::filesystem::path(IMAGING_TESTDATA_DIR); }
+std::filesystem::path TestDataDir() { return project::testing::RepositoryPath("testdata"); }
 
 Bytes ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RepositoryFiles.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-fs::path Suite(const char* name) { return fs::path(PNGSUITE_DIR) / name; }
+fs::path Suite(const char* name) { return project::testing::RepositoryPath("testdata/pngsuite") / name; }
 
 Bytes ReadAll(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -67,7 +69,7 @@ private:
 const char* const kFiles[] = {"basn6a08.png", "basi0g01.png", "tbrn2c08.png", "basn3p04.png", "s09i3p02.png"};
 
 TEST(PngLoadFile, SamePixelsAsTheStreamWithoutGdiPlus) {
-    ASSERT_TRUE(fs::exists(Suite("basn6a08.png"))) << "no PngSuite at " << PNGSUITE_DIR;
+    ASSERT_TRUE(fs::exists(Suite("basn6a08.png"))) << "no PngSuite at " << Suite("").string();
     for (bool zlib : {true, false}) {
         Services services(zlib, false);
         for (const char* name : kFiles) {
@@ -108,7 +110,7 @@ TEST(PngLoadFile, FailureAnswers) {
 
 // GDI+ is loaded from the system folder at run time; Wine ships one.
 TEST(PngGdiPlus, PlatformAttemptLoadsFilesAndStreams) {
-    ASSERT_TRUE(fs::exists(Suite("basn6a08.png"))) << "no PngSuite at " << PNGSUITE_DIR;
+    ASSERT_TRUE(fs::exists(Suite("basn6a08.png"))) << "no PngSuite at " << Suite("").string();
     const Bytes bytes = ReadAll(Suite("basn6a08.png"));
     MemoryImage own;
     {

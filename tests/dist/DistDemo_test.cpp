@@ -6,7 +6,9 @@
 // common controls), and dbp.exe reads the demo's Data.dbp.
 #include "Controls.h"
 #include "Driver.h"
+#include "MemoryImage.h"
 #include "VeltranoResources.h"
+#include "clsICOparser.h"
 
 #include <commctrl.h>
 #include <psapi.h>
@@ -40,18 +42,41 @@ const wchar_t* const kPrograms[] = {L"Strendal.exe",       L"Veltrano.exe",     
                                     L"Tools\\imgconv.exe", L"Tools\\Gallery.exe", L"Demo\\Strendal.exe",
                                     L"Demo\\Veltrano.exe"};
 
-std::wstring VersionString(const std::wstring& file, const wchar_t* name) {
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
-    if (!size) return L"";
-    std::string data(size, '\0');
-    if (!GetFileVersionInfoW(file.c_str(), 0, size, data.data())) return L"";
-    wchar_t* value = nullptr;
-    UINT length = 0;
-    const std::wstring key = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
-    if (!VerQueryValueW(data.data(), key.c_str(), reinterpret_cast<void**>(&value), &length) || !value) return L"";
-    return std::wstring(value, length > 0 ? length - 1 : 0);
-}
+// A program's version resource as GetFileVersionInfo gives it (what
+// Explorer's Details tab shows).
+struct VersionInfo {
+    std::string data;
+
+    explicit VersionInfo(const std::wstring& file) {
+        DWORD ignored = 0;
+        const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
+        if (!size) return;
+        data.assign(size, '\0');
+        if (!GetFileVersionInfoW(file.c_str(), 0, size, data.data())) data.clear();
+    }
+
+    // The language and code page pairs of \VarFileInfo\Translation.
+    std::vector<std::pair<WORD, WORD>> Translations() {
+        std::vector<std::pair<WORD, WORD>> pairs;
+        WORD* words = nullptr;
+        UINT bytes = 0;
+        if (data.empty() ||
+            !VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&words), &bytes))
+            return pairs;
+        for (UINT i = 0; i + 1 < bytes / sizeof(WORD); i += 2) pairs.emplace_back(words[i], words[i + 1]);
+        return pairs;
+    }
+
+    // A string of one block ("040904b0": US English, Unicode).
+    std::wstring String(const wchar_t* name, const wchar_t* block = L"040904b0") {
+        if (data.empty()) return L"";
+        wchar_t* value = nullptr;
+        UINT length = 0;
+        const std::wstring key = std::wstring(L"\\StringFileInfo\\") + block + L"\\" + name;
+        if (!VerQueryValueW(data.data(), key.c_str(), reinterpret_cast<void**>(&value), &length) || !value) return L"";
+        return std::wstring(value, length > 0 ? length - 1 : 0);
+    }
+};
 
 std::string ManifestOf(const std::wstring& file) {
     HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
@@ -77,8 +102,9 @@ TEST(DistFolder, EveryProgramCarriesTheVersionAndTheManifest) {
     for (const wchar_t* program : kPrograms) {
         const std::wstring file = DistFolder() + L"\\" + program;
         SCOPED_TRACE(std::string(file.begin(), file.end()));
-        EXPECT_EQ(VersionString(file, L"ProductVersion"), expected);
-        EXPECT_EQ(VersionString(file, L"FileVersion"), expected);
+        VersionInfo info(file);
+        EXPECT_EQ(info.String(L"ProductVersion"), expected);
+        EXPECT_EQ(info.String(L"FileVersion"), expected);
         const std::string manifest = ManifestOf(file);
         EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
         EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
@@ -86,6 +112,111 @@ TEST(DistFolder, EveryProgramCarriesTheVersionAndTheManifest) {
         EXPECT_NE(manifest.find("<longPathAware"), std::string::npos);
         EXPECT_NE(manifest.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), std::string::npos) << "Windows 10/11";
         EXPECT_EQ(manifest.find("<activeCodePage"), std::string::npos) << "the process keeps the ANSI code page";
+    }
+}
+
+// What Explorer's Details tab shows: one product with its licence's
+// copyright, each program under its own name, and Veltrano, whose window is
+// Chinese, in Chinese (Simplified) as well as in English.
+TEST(DistFolder, EveryProgramNamesTheProductItsCopyrightAndItself) {
+    const std::string licence = ReadBytes(DistFolder() + L"\\LICENSE.txt").value_or("");
+    ASSERT_NE(licence.find("MIT License"), std::string::npos);
+    const std::wstring product = L"Strendal and Veltrano";
+    for (const wchar_t* program : kPrograms) {
+        const std::wstring file = DistFolder() + L"\\" + program;
+        SCOPED_TRACE(std::string(file.begin(), file.end()));
+        VersionInfo info(file);
+        const std::wstring name = [&] {
+            std::wstring base = wcsrchr(program, L'\\') ? wcsrchr(program, L'\\') + 1 : program;
+            return base.substr(0, base.size() - 4);
+        }();
+        const bool chinese = name == L"Veltrano";
+        using Pairs = std::vector<std::pair<WORD, WORD>>;
+        const Pairs translations = chinese ? Pairs{{0x409, 1200}, {0x804, 1200}} : Pairs{{0x409, 1200}};
+        EXPECT_EQ(info.Translations(), translations);
+        std::vector<const wchar_t*> blocks{L"040904b0"};
+        if (chinese) blocks.push_back(L"080404b0");
+        for (const wchar_t* block : blocks) {
+            SCOPED_TRACE(std::string(block, block + 8));
+            EXPECT_EQ(info.String(L"ProductName", block), product);
+            EXPECT_EQ(info.String(L"InternalName", block), name);
+            EXPECT_EQ(info.String(L"OriginalFilename", block), name + L".exe");
+            EXPECT_EQ(info.String(L"FileVersion", block), Widen(PROJECT_VERSION_TEXT));
+            EXPECT_EQ(info.String(L"ProductVersion", block), Widen(PROJECT_VERSION_TEXT));
+            EXPECT_FALSE(info.String(L"CompanyName", block).empty());
+            EXPECT_FALSE(info.String(L"FileDescription", block).empty());
+            // The copyright line is the licence's own.
+            const std::wstring copyright = info.String(L"LegalCopyright", block);
+            ASSERT_FALSE(copyright.empty());
+            EXPECT_NE(licence.find(std::string(copyright.begin(), copyright.end())), std::string::npos);
+        }
+    }
+    VersionInfo veltrano(DistFolder() + L"\\Veltrano.exe");
+    EXPECT_NE(veltrano.String(L"FileDescription", L"080404b0").find(L"语录"), std::wstring::npos);
+}
+
+// The icon group resource 1 of a program, rebuilt as an .ico file from its
+// RT_ICON pieces (the directory entries of a group name resource ids where an
+// .ico file has offsets).
+std::vector<uint8_t> ProgramIconFile(const std::wstring& file) {
+    std::vector<uint8_t> ico;
+    HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) return ico;
+    auto bytesOf = [&](LPCWSTR id, LPCWSTR type) -> std::pair<const uint8_t*, DWORD> {
+        HRSRC res = FindResourceW(module, id, type);
+        HGLOBAL loaded = res ? LoadResource(module, res) : nullptr;
+        if (!loaded) return {nullptr, 0};
+        return {static_cast<const uint8_t*>(LockResource(loaded)), SizeofResource(module, res)};
+    };
+#pragma pack(push, 1)
+    struct GroupEntry {
+        BYTE width, height, colours, reserved;
+        WORD planes, bitCount;
+        DWORD bytes;
+        WORD id;
+    };
+#pragma pack(pop)
+    const auto [group, groupSize] = bytesOf(MAKEINTRESOURCEW(1), RT_GROUP_ICON);
+    if (group && groupSize >= 6) {
+        const WORD count = *reinterpret_cast<const WORD*>(group + 4);
+        if (groupSize >= 6 + count * sizeof(GroupEntry)) {
+            ico.assign(group, group + 6);
+            std::vector<uint8_t> images;
+            const uint32_t start = 6 + 16u * count;
+            for (WORD i = 0; i < count; ++i) {
+                GroupEntry entry;
+                memcpy(&entry, group + 6 + i * sizeof(GroupEntry), sizeof entry);
+                const auto [image, size] = bytesOf(MAKEINTRESOURCEW(entry.id), RT_ICON);
+                const uint32_t offset = start + uint32_t(images.size());
+                const uint8_t* head = reinterpret_cast<const uint8_t*>(&entry);
+                ico.insert(ico.end(), head, head + 12);
+                ico.insert(ico.end(), reinterpret_cast<const uint8_t*>(&offset),
+                           reinterpret_cast<const uint8_t*>(&offset) + 4);
+                if (image) images.insert(images.end(), image, image + size);
+            }
+            ico.insert(ico.end(), images.begin(), images.end());
+        }
+    }
+    FreeLibrary(module);
+    return ico;
+}
+
+// Explorer's views and the title bars from 100 % to 300 % find a picture
+// drawn for their size in every program.
+TEST(DistFolder, EveryProgramCarriesItsIconAtEverySize) {
+    for (const wchar_t* program : kPrograms) {
+        const std::wstring file = DistFolder() + L"\\" + program;
+        SCOPED_TRACE(std::string(file.begin(), file.end()));
+        const std::vector<uint8_t> ico = ProgramIconFile(file);
+        ASSERT_FALSE(ico.empty()) << "no icon";
+        for (int size : {16, 20, 24, 32, 40, 48, 64, 256}) {
+            imaging::MemoryImage image;
+            imaging::clsICOparser parser;
+            ASSERT_TRUE(parser.LoadStream(ico, size, size, image, 0, int64_t(ico.size())));
+            EXPECT_EQ(image.Width(), size);
+            EXPECT_EQ(image.Height(), size);
+            EXPECT_EQ(image.ImageType(), size == 256 ? imaging::ImageTypePNGIcon : imaging::ImageTypeIconAlpha);
+        }
     }
 }
 
