@@ -71,6 +71,8 @@ std::vector<int> KeyedListView::SelectedRows() const {
     return rows;
 }
 
+int KeyedListView::SelectedCount() const { return hwnd_ ? int(SendMessageW(hwnd_, LVM_GETSELECTEDCOUNT, 0, 0)) : 0; }
+
 int KeyedListView::FindRow(const std::wstring& prefix, int start, bool wrap, bool whole) const {
     // The list's own type-ahead: the first row from `start` whose text
     // begins with what was typed (or is it, when `whole`), letters compared
@@ -114,11 +116,12 @@ bool KeyedListView::HandleNotify(const NMHDR& header, LRESULT& result) {
     return false;
 }
 
-void RowCountPacer::Update(KeyedListView& list, std::size_t rows) {
+bool RowCountPacer::Update(KeyedListView& list, std::size_t rows) {
     const ULONGLONG now = GetTickCount64();
     const int shown = list.Count();
-    if (std::size_t(shown) == rows || (shown > 0 && now - last_ < interval_)) return;
+    if (std::size_t(shown) == rows || (shown > 0 && now - last_ < interval_)) return false;
     Finish(list, rows);
+    return true;
 }
 
 void RowCountPacer::Finish(KeyedListView& list, std::size_t rows) {

@@ -43,6 +43,7 @@ public:
 
     // Selected rows, top to bottom.
     std::vector<int> SelectedRows() const;
+    int SelectedCount() const;
 
     // The list's notifications, forwarded by its parent: cell texts and the
     // type-ahead search. True (with `result`) when handled.
@@ -66,7 +67,8 @@ private:
 class RowCountPacer {
 public:
     explicit RowCountPacer(unsigned intervalMilliseconds = 250) : interval_(intervalMilliseconds) {}
-    void Update(KeyedListView& list, std::size_t rows);
+    // True when it changed the count (and so the list redrew its scroll bar).
+    bool Update(KeyedListView& list, std::size_t rows);
     void Finish(KeyedListView& list, std::size_t rows);
 
 private:

@@ -5,10 +5,11 @@
 
 namespace veltrano {
 
-void QuotationHits::Start(const std::filesystem::path& path, const FileStamp& stamp) {
+void QuotationHits::Start(const std::filesystem::path& path, const FileStamp& stamp, CodePage codePage) {
     Clear();
     path_ = path;
     stamp_ = stamp;
+    codePage_ = codePage;
     spans_.clear();
 }
 
@@ -25,6 +26,7 @@ void QuotationHits::Add(std::uint64_t number) {
 }
 
 void QuotationHits::Clear() {
+    decodedIndex_ = SIZE_MAX;
     blocks_.clear();
     blocks_.shrink_to_fit();
     count_ = 0;
@@ -83,7 +85,19 @@ bool QuotationHits::ReadAround(std::size_t index) const {
 }
 
 QuotationHits::Read QuotationHits::Get(std::size_t index, Quotation& out) const {
+    const Quotation* row = nullptr;
+    const Read read = Row(index, row);
+    if (read == Read::Ok) out = *row;
+    return read;
+}
+
+QuotationHits::Read QuotationHits::Row(std::size_t index, const Quotation*& row) const {
     if (index >= count_) return Read::OutOfRange;
+    if (index == decodedIndex_) {
+        row = &decoded_;
+        return Read::Ok;
+    }
+    decodedIndex_ = SIZE_MAX;
     const std::uint64_t number = Number(index);
     auto cached = [&]() -> const std::uint8_t* {
         const auto after = std::upper_bound(spans_.begin(), spans_.end(), number,
@@ -100,7 +114,10 @@ QuotationHits::Read QuotationHits::Get(std::size_t index, Quotation& out) const 
     }
     // Every hit decoded when it was found; a record that no longer does
     // cannot be the one found.
-    return DecodeRecord(record, codePage_, out) ? Read::Ok : Read::Gone;
+    if (!DecodeRecord(record, codePage_, decoded_)) return Read::Gone;
+    decodedIndex_ = index;
+    row = &decoded_;
+    return Read::Ok;
 }
 
 }  // namespace veltrano

@@ -9,7 +9,9 @@
 // first checks that the file is still the one searched (same file, size and
 // times); if it is gone or has changed, the hits can no longer be shown and
 // Get() says so, instead of showing a record of another content. The records
-// read last stay at hand, so the rows on screen keep their texts meanwhile.
+// read last stay at hand, so the rows on screen keep their texts meanwhile,
+// and the hit decoded last is kept as it is, since a list asks for its row
+// column by column.
 #pragma once
 
 #include "QuotationFile.h"
@@ -25,11 +27,12 @@ namespace veltrano {
 
 class QuotationHits {
 public:
-    explicit QuotationHits(CodePage codePage = kAnsiCodePage) : codePage_(codePage) {}
+    QuotationHits() = default;
 
     // Starts over for the hits of a search through the file at `path`, which
-    // looked like `stamp` when the search opened it.
-    void Start(const std::filesystem::path& path, const FileStamp& stamp);
+    // looked like `stamp` when the search opened it and is read in
+    // `codePage`.
+    void Start(const std::filesystem::path& path, const FileStamp& stamp, CodePage codePage = kAnsiCodePage);
     // Adds the record `number` (counted from 0); numbers come in increasing
     // order, as the file is read.
     void Add(std::uint64_t number);
@@ -49,6 +52,10 @@ public:
     };
     // Hit `index` read back and decoded.
     Read Get(std::size_t index, Quotation& out) const;
+    // The same without a copy: `row` points at the decoded hit until another
+    // hit is asked for or the hits change.
+    Read Row(std::size_t index, const Quotation*& row) const;
+    CodePage Encoding() const { return codePage_; }
 
 private:
     // The bits of 4096 consecutive records, the first at `first`; only blocks
@@ -75,7 +82,7 @@ private:
 
     bool ReadAround(std::size_t index) const;
 
-    CodePage codePage_;
+    CodePage codePage_ = kAnsiCodePage;
     std::filesystem::path path_;
     FileStamp stamp_{};
     std::vector<Block> blocks_;
@@ -85,6 +92,9 @@ private:
     // was still the one searched.
     mutable std::unique_ptr<std::uint8_t[]> cache_;
     mutable std::vector<Span> spans_;
+    // The hit decoded last, SIZE_MAX when none.
+    mutable std::size_t decodedIndex_ = SIZE_MAX;
+    mutable Quotation decoded_;
 };
 
 }  // namespace veltrano

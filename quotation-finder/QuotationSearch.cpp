@@ -114,7 +114,6 @@ class Searcher {
 public:
     Searcher(const SearchHooks& hooks, const SearchOptions& options)
         : hooks_(hooks), options_(options), clock_(options.sliceMilliseconds) {
-        if (hooks_.begin) hooks_.begin();
         active_ = Prepare(hooks_.readQuery(), options_);
     }
 
@@ -145,7 +144,6 @@ public:
         if (!query.text.empty()) active_ = Prepare(std::move(query), options_);
         if (hooks_.stop && hooks_.stop()) stats.stopped = true;
         clock_.Restart();
-        if (hooks_.show) hooks_.show();
     }
 
     SearchStats stats;
@@ -221,27 +219,17 @@ private:
     // Record `index` of the block, whose searched field holds the text.
     void Accept(const std::uint8_t* block, std::size_t index) {
         const std::uint8_t* record = block + index * kRecordBytes;
-        if (hooks_.onHitRecord) {
-            // The searched field decoded; the other one decodes too unless
-            // its length is negative (the only way a decode of a whole field
-            // fails), and such a record is passed over like any damaged one.
-            const FieldLayout other =
-                LayoutOf(active_.query.field == SearchField::Name ? SearchField::Text : SearchField::Name);
-            if (ReadLength(record, other.lengthOffset) < 0) {
-                ++stats.passedOver;
-                return;
-            }
-            ++stats.hits;
-            hooks_.onHitRecord(blockNumber_ + index, record);
-            return;
-        }
-        Quotation quotation;
-        if (!DecodeRecord(record, options_.codePage, quotation)) {
+        // The searched field decoded; the other one decodes too unless its
+        // length is negative (the only way a decode of a whole field fails),
+        // and such a record is passed over like any damaged one.
+        const FieldLayout other =
+            LayoutOf(active_.query.field == SearchField::Name ? SearchField::Text : SearchField::Name);
+        if (ReadLength(record, other.lengthOffset) < 0) {
             ++stats.passedOver;
             return;
         }
         ++stats.hits;
-        if (hooks_.onHit) hooks_.onHit(quotation);
+        if (hooks_.onHit) hooks_.onHit(blockNumber_ + index, record);
     }
 
     const SearchHooks& hooks_;

@@ -18,28 +18,21 @@ struct SearchQuery {
 };
 
 struct SearchHooks {
-    // Called first, inside the first slice: what starting a search costs the
-    // window (clearing its rows) counts in that slice.
-    std::function<void()> begin;
     // Reads the query from the window again. It can only change while
     // messages are pumped, so it is read at the start and after every pump.
     // A re-read whose text is empty keeps the query the search had: an
     // emptied box matches every record, which fits no query the user asked.
     std::function<SearchQuery()> readQuery;
-    // One hit, in file order, decoded.
-    std::function<void(const Quotation&)> onHit;
-    // One hit as the number of its record in the file (from 0) and the raw
-    // record (valid during the call only). When set, it takes the place of
-    // onHit and the hit is not decoded: whoever shows it decodes it later
-    // (QuotationHits).
-    std::function<void(std::uint64_t number, const std::uint8_t* record)> onHitRecord;
-    // Handles pending window messages; called whenever a time slice has
-    // passed, and never more than once per slice.
+    // One hit, in file order: the number of its record in the file (from 0)
+    // and the raw record (valid during the call only). Both fields of such a
+    // record decode (DecodeRecord) with the search's code page; the search
+    // decodes no more than it needs to decide, so whoever shows the hit
+    // decodes it (QuotationHits keeps only the number).
+    std::function<void(std::uint64_t number, const std::uint8_t* record)> onHit;
+    // A time slice has passed: the caller's turn (handling pending window
+    // messages, showing the hits found so far). Never more than once per
+    // slice; the next slice starts when it returns.
     std::function<void()> pump;
-    // Shows the hits found so far; called at the start of every slice after
-    // the first, so that its time counts in the slice instead of adding to
-    // the time the window goes unanswered.
-    std::function<void()> show;
     // Asked after every pump: true ends the search there (the window found
     // the file changed under it).
     std::function<bool()> stop;

@@ -12,6 +12,7 @@
 #include "QuotationHits.h"
 #include "QuotationRecord.h"
 #include "QuotationSearch.h"
+#include "RowsCopy.h"
 #include "SystemDll.h"
 
 #include <windows.h>
@@ -157,7 +158,7 @@ std::size_t Ours(const std::wstring& path, const std::wstring& text, SearchField
     std::size_t hits = 0;
     SearchHooks hooks;
     hooks.readQuery = [&] { return SearchQuery{text, field}; };
-    hooks.onHit = [&](const Quotation&) { ++hits; };
+    hooks.onHit = [&](std::uint64_t, const std::uint8_t*) { ++hits; };
     hooks.pump = [] {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
@@ -169,74 +170,142 @@ std::size_t Ours(const std::wstring& path, const std::wstring& text, SearchField
     return hits;
 }
 
-// The search as the window runs it: hits kept as raw records, the virtual
-// list's count brought up to date and the messages pumped every slice.
+// The search as the window runs it: hits kept as record numbers, the
+// virtual list's count brought up to date and the messages pumped every
+// slice, and pumped again right after a change of the count.
 struct WindowRun {
     std::size_t hits = 0;
     std::uint64_t pumps = 0;
     double longestGap = 0;    // seconds between the end of one pump and the start of the next
-    double longestCount = 0;  // seconds of the longest change of the list's count, inside a gap
+    double longestCount = 0;  // seconds of the longest change of the list's count
     double paint = 0;         // seconds to draw the rows then on screen, read back from the file
 };
 
-WindowRun AsTheWindow(const std::wstring& path, const std::wstring& text, SearchField field, HWND listView) {
-    QuotationHits held;
-    KeyedListView list;
-    RowCountPacer shown;
-    list.Attach(listView, [&](int row, int column) {
-        Quotation q;
-        if (held.Get(std::size_t(row), q) != QuotationHits::Read::Ok) return std::wstring();
-        return column == 0 ? q.name : q.text;
-    });
-    HWND host = GetParent(listView);
-    SetWindowLongPtrW(host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&list));
-    LARGE_INTEGER frequency, last, now;
-    QueryPerformanceFrequency(&frequency);
-    double longestCount = 0;
-    auto timed = [&](const std::function<void()>& change) {
-        LARGE_INTEGER a, b;
-        QueryPerformanceCounter(&a);
-        change();
-        QueryPerformanceCounter(&b);
-        longestCount = std::max(longestCount, double(b.QuadPart - a.QuadPart) / double(frequency.QuadPart));
-    };
-
-    double longest = 0;
-    auto gap = [&] {
+// Handles pending messages and keeps the longest time the window went
+// without that.
+class GapClock {
+public:
+    GapClock() {
+        QueryPerformanceFrequency(&frequency_);
+        Restart();
+    }
+    void Restart() { QueryPerformanceCounter(&last_); }
+    void Pump() {
+        LARGE_INTEGER now;
         QueryPerformanceCounter(&now);
-        longest = std::max(longest, double(now.QuadPart - last.QuadPart) / double(frequency.QuadPart));
-    };
-    SearchHooks hooks;
-    hooks.readQuery = [&] { return SearchQuery{text, field}; };
-    hooks.onHitRecord = [&](std::uint64_t number, const std::uint8_t*) { held.Add(number); };
-    hooks.show = [&] { timed([&] { shown.Update(list, held.size()); }); };
-    hooks.pump = [&] {
-        gap();
+        longest_ = std::max(longest_, Between(last_, now));
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
-        QueryPerformanceCounter(&last);
+        ++pumps_;
+        QueryPerformanceCounter(&last_);
+    }
+    double Timed(const std::function<void()>& work) const {
+        LARGE_INTEGER a, b;
+        QueryPerformanceCounter(&a);
+        work();
+        QueryPerformanceCounter(&b);
+        return Between(a, b);
+    }
+    double Since(const LARGE_INTEGER& from) const {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        return Between(from, now);
+    }
+    double Longest() const { return longest_; }
+    std::uint64_t Pumps() const { return pumps_; }
+
+private:
+    double Between(const LARGE_INTEGER& a, const LARGE_INTEGER& b) const {
+        return double(b.QuadPart - a.QuadPart) / double(frequency_.QuadPart);
+    }
+    LARGE_INTEGER frequency_{}, last_{};
+    double longest_ = 0;
+    std::uint64_t pumps_ = 0;
+};
+
+WindowRun AsTheWindow(const std::wstring& path, const std::wstring& text, SearchField field, HWND listView,
+                      QuotationHits& held, KeyedListView& list) {
+    RowCountPacer shown;
+    list.Attach(listView, [&](int row, int column) {
+        const Quotation* q = nullptr;
+        if (held.Row(std::size_t(row), q) != QuotationHits::Read::Ok) return std::wstring();
+        return column == 0 ? q->name : q->text;
+    });
+    HWND host = GetParent(listView);
+    SetWindowLongPtrW(host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&list));
+    GapClock clock;
+    double longestCount = 0;
+    auto count = [&](const std::function<void()>& change) {
+        longestCount = std::max(longestCount, clock.Timed(change));
+    };
+
+    SearchHooks hooks;
+    hooks.readQuery = [&] { return SearchQuery{text, field}; };
+    hooks.onHit = [&](std::uint64_t number, const std::uint8_t*) { held.Add(number); };
+    hooks.pump = [&] {
+        clock.Pump();
+        bool changed = false;
+        count([&] { changed = shown.Update(list, held.size()); });
+        if (changed) clock.Pump();
     };
     QuotationFile file;
     file.Open(path);
     FileStamp stamp;
     file.Stamp(stamp);
+    // From the click: the window clears the rows of the last search first,
+    // and answers before the first slice.
+    count([&] { list.Clear(); });
     held.Start(path, stamp);
-    // From the click: the window clears the rows of the last search first.
-    hooks.begin = [&] { timed([&] { list.Clear(); }); };
-    QueryPerformanceCounter(&last);
+    clock.Pump();
     const SearchStats stats = SearchFile(file, hooks, {});
-    hooks.pump();  // and the last slice and the last count
-    timed([&] { shown.Finish(list, held.size()); });
-    gap();
-    LARGE_INTEGER painted;
-    UpdateWindow(host);
-    QueryPerformanceCounter(&painted);
+    clock.Pump();  // the last slice, then the last count
+    count([&] { shown.Finish(list, held.size()); });
+    clock.Pump();
+    const double paint = clock.Timed([&] { UpdateWindow(host); });
     SetWindowLongPtrW(host, GWLP_USERDATA, 0);
-    return WindowRun{held.size(), stats.pumps, longest, longestCount,
-                     double(painted.QuadPart - now.QuadPart) / double(frequency.QuadPart)};
+    return WindowRun{held.size(), stats.pumps, clock.Longest(), longestCount, paint};
+}
+
+// Every row of the list selected (Ctrl+A) and copied as the window copies
+// them: the text gathered and handed to the clipboard in slices, pumped.
+struct CopyRun {
+    CopyStats stats;
+    int selected = 0;
+    double seconds = 0;
+    double longestGap = 0;
+};
+
+CopyRun CopyAll(HWND owner, KeyedListView& list, const QuotationHits& held) {
+    LVITEMW all{};
+    all.stateMask = all.state = LVIS_SELECTED;
+    SendMessageW(list.hwnd(), LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&all));
+    CopyRun run;
+    run.selected = list.SelectedCount();
+    GapClock clock;
+    CopyHooks hooks;
+    hooks.row = [&](int row) -> const Quotation* {
+        const Quotation* q = nullptr;
+        return held.Row(std::size_t(row), q) == QuotationHits::Read::Ok ? q : nullptr;
+    };
+    hooks.pump = [&] {
+        clock.Pump();
+        return true;
+    };
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    run.stats = CopySelectedRows(owner, list, hooks);
+    clock.Pump();
+    run.seconds = clock.Since(start);
+    run.longestGap = clock.Longest();
+    // The clipboard's copy goes, so that the next run starts from the same.
+    if (OpenClipboard(owner)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    return run;
 }
 
 // A window with an owner-data list view in report style, as Veltrano's.
@@ -290,10 +359,9 @@ int main() {
     RegisterClassW(&wc);
     HWND host = CreateWindowW(L"BenchHost", L"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240, nullptr,
                               nullptr, wc.hInstance, nullptr);
-    HWND listView =
-        CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                        WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA, 0, 0,
-                        300, 200, host, nullptr, wc.hInstance, nullptr);
+    HWND listView = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                                    WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 0, 0, 300,
+                                    200, host, nullptr, wc.hInstance, nullptr);
     // Columns as the window lays them out: the text column leaves room for a
     // vertical scroll bar, so that no horizontal one comes with it.
     KeyedListView columns;
@@ -316,9 +384,11 @@ int main() {
         for (const Mode& m : windowModes) {
             ShowWindow(host, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
             WindowRun run, worst;
+            QuotationHits held;
+            KeyedListView list;
             const double seconds = Seconds(
                 [&] {
-                    run = AsTheWindow(path, m.text, m.field, listView);
+                    run = AsTheWindow(path, m.text, m.field, listView, held, list);
                     worst.longestGap = std::max(worst.longestGap, run.longestGap);
                     worst.longestCount = std::max(worst.longestCount, run.longestCount);
                     worst.paint = std::max(worst.paint, run.paint);
@@ -333,6 +403,24 @@ int main() {
             if (m.text == kFrequent)
                 std::printf("frequent / rare (by name%s): %.1f times\n", visible ? "" : ", list hidden",
                             frequent / rare);
+            if (m.text == kFrequent && visible) {
+                // The count the window shows, and every row copied.
+                std::printf("  rows in the list: %d\n", list.Count());
+                CopyRun best, worst;
+                best.seconds = 1e9;
+                for (int i = 0; i < kRuns; ++i) {
+                    const CopyRun copy = CopyAll(host, list, held);
+                    if (copy.seconds < best.seconds) best = copy;
+                    worst.longestGap = std::max(worst.longestGap, copy.longestGap);
+                }
+                std::printf(
+                    "  Ctrl+A, copy all: %d rows selected, %zu rows copied (%s), %.1f M characters, "
+                    "%.3f s, %llu pumps, longest gap %.1f ms\n",
+                    best.selected, best.stats.rows, best.stats.placed ? "on the clipboard" : "NOT PLACED",
+                    best.stats.characters / 1e6, best.seconds, (unsigned long long)best.stats.pumps,
+                    worst.longestGap * 1000);
+                list.Clear();
+            }
         }
     DestroyWindow(host);
     DeleteFileW(path.c_str());

@@ -40,10 +40,15 @@ std::vector<Hit> Search(const std::filesystem::path& path, const std::wstring& t
     held.Start(path, stamp);
     SearchHooks hooks;
     hooks.readQuery = [&] { return SearchQuery{text, field}; };
-    if (raw)
-        hooks.onHitRecord = [&](std::uint64_t number, const std::uint8_t*) { held.Add(number); };
-    else
-        hooks.onHit = [&](const Quotation& q) { hits.push_back({q.name, q.text}); };
+    hooks.onHit = [&](std::uint64_t number, const std::uint8_t* record) {
+        if (raw) {
+            held.Add(number);
+            return;
+        }
+        Quotation q;
+        EXPECT_TRUE(DecodeRecord(record, kAnsiCodePage, q)) << "a hit that does not decode, record " << number;
+        hits.push_back({q.name, q.text});
+    };
     SearchOptions options;
     options.byteShortcut = shortcut;
     const SearchStats s = SearchFile(file, hooks, options);
@@ -135,7 +140,11 @@ TEST(QuotationSearch, QueryIsReadAgainAfterEveryPump) {
     std::size_t firstHalf = 0, secondHalf = 0;
     SearchHooks hooks;
     hooks.readQuery = [&] { return SearchQuery{pumps == 0 ? L"甲" : L"乙", SearchField::Name}; };
-    hooks.onHit = [&](const Quotation& q) { (q.name == L"甲" ? firstHalf : secondHalf)++; };
+    hooks.onHit = [&](std::uint64_t, const std::uint8_t* record) {
+        Quotation q;
+        DecodeRecord(record, kAnsiCodePage, q);
+        (q.name == L"甲" ? firstHalf : secondHalf)++;
+    };
     hooks.pump = [&] { ++pumps; };
     SearchOptions options;
     options.sliceMilliseconds = 0;
@@ -161,7 +170,9 @@ TEST(QuotationSearch, EmptiedQueryKeepsTheOneItHad) {
     hooks.readQuery = [&] {
         return SearchQuery{pumps < 3 ? reads[pumps] : L"乙", pumps == 1 ? SearchField::Text : SearchField::Name};
     };
-    hooks.onHit = [&](const Quotation& q) {
+    hooks.onHit = [&](std::uint64_t, const std::uint8_t* record) {
+        Quotation q;
+        DecodeRecord(record, kAnsiCodePage, q);
         (q.name == L"甲" ? jia : yi)++;
         if (q.name == L"乙" && pumps < 3) ++yiBeforeChange;
     };

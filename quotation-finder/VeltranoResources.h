@@ -15,7 +15,9 @@
 #define IDS_BY_NAME 112
 #define IDS_BY_TEXT 113
 #define IDS_EXIT_QUESTION 114
-#define IDS_COPY 115  // the result list's context menu: copy the selected rows
+#define IDS_COPY 115           // copy the selected rows (the list's context menu), the quotation (its box)
+#define IDS_CLOSE 116          // the quotation box's close button
+#define IDS_RESULTS_COUNT 117  // caption of the lower frame with the number of hits, "%1"
 
 // Controls of the search window (1 and 2 are IDOK and IDCANCEL, which the
 // dialog keys send, so the ids start above them).
@@ -29,6 +31,8 @@
 #define IDC_EXIT 107
 #define IDC_COPY 108  // command of the context menu's copy item
 
-// The box that shows one whole quotation, and its read-only text.
+// The box that shows one whole quotation, its read-only text and its copy
+// button (its close button is IDCANCEL).
 #define IDD_QUOTATION 200
 #define IDC_QUOTATION 201
+#define IDC_BOX_COPY 202

@@ -1,22 +1,20 @@
 #include "frmMain.h"
 
+#include "AccessibleName.h"
 #include "AppHost.h"
-#include "DrawingSurface.h"
-#include "MemoryStream.h"
+#include "FileCodePage.h"
 #include "ProgramResources.h"
 #include "QuotationFile.h"
-#include "QuotationSearch.h"
 #include "StoredFormResource.h"
+#include "SystemDll.h"
 #include "Units.h"
 #include "VeltranoResources.h"
 #include "mdlCommon.h"
-#include "SystemDll.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 namespace {
 
@@ -56,6 +54,34 @@ constexpr UINT kDataFileChanged = WM_APP + 1;
 int PointX(LPARAM lp) { return int(short(LOWORD(lp))); }
 int PointY(LPARAM lp) { return int(short(HIWORD(lp))); }
 
+RECT PlaceInParent(HWND child) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// A count in the user's number format ("348,336"), without decimals.
+std::wstring FormatCount(std::size_t count) {
+    const std::wstring digits = std::to_wstring(count);
+    NUMBERFMTW format{};
+    wchar_t grouping[16] = L"3;0", decimal[8] = L".", thousand[8] = L",";
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousand, 8);
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SGROUPING, grouping, 16);
+    // "3;0" means groups of three throughout, which the format calls 30.
+    UINT groups = 0;
+    for (const wchar_t* p = grouping; *p; ++p)
+        if (*p >= L'0' && *p <= L'9') groups = groups * 10 + UINT(*p - L'0');
+    format.Grouping = groups % 10 == 0 ? groups / 10 : groups * 10;
+    format.lpDecimalSep = decimal;
+    format.lpThousandSep = thousand;
+    format.LeadingZero = 1;
+    wchar_t out[64];
+    if (GetNumberFormatW(LOCALE_USER_DEFAULT, 0, digits.c_str(), &format, out, 64) > 0) return out;
+    return digits;
+}
+
 }  // namespace
 
 frmMain::frmMain() {
@@ -65,14 +91,20 @@ frmMain::frmMain() {
 
 frmMain::~frmMain() = default;
 
+SIZE frmMain::DesignedClientSize() const {
+    return SIZE{controls::TwipsToPixelsX(stored_.settings.ReadInt32(L"ClientWidth", 4680)),
+                controls::TwipsToPixelsY(stored_.settings.ReadInt32(L"ClientHeight", 3120))};
+}
+
 host::Form::Layout frmMain::Describe() const {
     Layout layout;
     layout.className = L"VeltranoMain";
     layout.caption = host::Title();
-    // Fixed single border without a maximize box.
-    layout.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    layout.clientWidth = controls::TwipsToPixelsX(stored_.settings.ReadInt32(L"ClientWidth", 4680));
-    layout.clientHeight = controls::TwipsToPixelsY(stored_.settings.ReadInt32(L"ClientHeight", 3120));
+    // A sizing border and a maximize box: the designed size is the smallest.
+    layout.style = WS_OVERLAPPEDWINDOW;
+    const SIZE designed = DesignedClientSize();
+    layout.clientWidth = designed.cx + grown_.cx;
+    layout.clientHeight = designed.cy + grown_.cy;
     layout.dpi = controls::ScreenDpiY();
     layout.icon = static_cast<HICON>(
         LoadImageW(host::Instance(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
@@ -89,8 +121,8 @@ void frmMain::OnCreate() {
     children_.SetControlIds(kIds);
     children_.SetPrepareHook([](controls::StoredChildRequest& request) {
         // The list holds no rows of its own: they are the hits, asked for as
-        // they are shown. The selection stays visible while the focus is away.
-        if (request.windowClass == std::wstring_view(WC_LISTVIEWW)) request.style |= LVS_OWNERDATA | LVS_SHOWSELALWAYS;
+        // they are shown.
+        if (request.windowClass == std::wstring_view(WC_LISTVIEWW)) request.style |= LVS_OWNERDATA;
     });
     children_.Create(hwnd(), stored_);
     fmeFrame_[0] = children_.Hwnd(L"fmeFrame", 0);
@@ -100,15 +132,17 @@ void frmMain::OnCreate() {
     cmdClear_ = children_.Hwnd(L"cmdClear");
     cmdSearch_ = children_.Hwnd(L"cmdSearch");
     cmdExit_ = children_.Hwnd(L"cmdExit");
+    auto cellText = [this](int row, int column) { return CellText(row, column); };
     if (HWND list = children_.Hwnd(L"lvwView")) {
-        list_.Attach(list, [this](int row, int column) { return CellText(row, column); });
+        list_.Attach(list, cellText);
         list_.SetRowKeys(L"Search", L"Item");
+        painter_.Attach(list, cellText);
+        tips_.Create(hwnd(), list, cellText);
+        sysdll::SetWindowSubclass(list, ListProc, 2, reinterpret_cast<DWORD_PTR>(this));
     }
     if (txtSearch_) sysdll::SetWindowSubclass(txtSearch_, SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
-    if (list_.hwnd()) {
-        sysdll::SetWindowSubclass(list_.hwnd(), ListProc, 2, reinterpret_cast<DWORD_PTR>(this));
-        CreateTip();
-    }
+    RememberDesignedPlaces();
+    focus_ = txtSearch_;
 }
 
 win::Font frmMain::CreateWindowFont() const {
@@ -117,23 +151,74 @@ win::Font frmMain::CreateWindowFont() const {
     return controls::CreateFontFor(stored_.settings.ReadFont(L"Font", spec));
 }
 
+void frmMain::RememberDesignedPlaces() {
+    places_.clear();
+    for (HWND child : {fmeFrame_[0], txtSearch_, cboType_, fmeFrame_[1], list_.hwnd(), cmdClear_, cmdSearch_, cmdExit_})
+        if (child) places_.push_back(Place{child, PlaceInParent(child)});
+}
+
+void frmMain::FitToClient() {
+    RECT client{};
+    if (!GetClientRect(hwnd(), &client) || places_.empty()) return;
+    const SIZE designed = DesignedClientSize();
+    const int wider = std::max(0, int(client.right) - int(designed.cx));
+    const int taller = std::max(0, int(client.bottom) - int(designed.cy));
+    // Deferred together, so that the controls move in one step.
+    HDWP moves = BeginDeferWindowPos(int(places_.size()));
+    for (const Place& place : places_) {
+        RECT r = place.designed;
+        if (place.hwnd == fmeFrame_[0] || place.hwnd == txtSearch_) {
+            r.right += wider;
+        } else if (place.hwnd == cboType_) {
+            OffsetRect(&r, wider, 0);
+        } else if (place.hwnd == fmeFrame_[1] || place.hwnd == list_.hwnd()) {
+            r.right += wider;
+            r.bottom += taller;
+        } else {  // the buttons
+            OffsetRect(&r, wider, taller);
+        }
+        if (moves)
+            moves = DeferWindowPos(moves, place.hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (moves) EndDeferWindowPos(moves);
+    // Group boxes draw their frame where they were too; the window's
+    // background under them is drawn again.
+    InvalidateRect(hwnd(), nullptr, TRUE);
+    FitColumns();
+}
+
+void frmMain::FitColumns() {
+    HWND list = list_.hwnd();
+    if (!list || nameColumnWidth_ <= 0) return;
+    RECT client{};
+    GetClientRect(list, &client);
+    // The text column takes the rest, less room for a vertical scroll bar
+    // (so that a scroll bar coming never brings a horizontal one with it).
+    const int textWidth = int(client.right) - nameColumnWidth_ - GetSystemMetrics(SM_CXVSCROLL);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(nameColumnWidth_, 0));
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(std::max(textWidth, 40), 0));
+}
+
 void frmMain::OnDpiChanged(int dpi) {
     const int oldDpi = controls::ScreenDpiY();
+    // The extra room the user gave the window grows with the DPI too.
+    if (font_) {
+        RECT client{};
+        GetClientRect(hwnd(), &client);
+        const SIZE designed = DesignedClientSize();
+        grown_ = SIZE{MulDiv(std::max(0, int(client.right - designed.cx)), dpi, oldDpi),
+                      MulDiv(std::max(0, int(client.bottom - designed.cy)), dpi, oldDpi)};
+    }
     controls::SetLayoutDpi(dpi);
     // Before OnCreate there is nothing to move yet.
     if (!font_) return;
     win::Font next = CreateWindowFont();
     children_.Relayout(next.Get());
     if (next) font_ = std::move(next);
-    // The columns keep their share of the list.
-    if (HWND list = list_.hwnd()) {
-        for (int column = 0; column < 2; ++column) {
-            const int width = int(SendMessageW(list, LVM_GETCOLUMNWIDTH, WPARAM(column), 0));
-            if (width > 0)
-                SendMessageW(list, LVM_SETCOLUMNWIDTH, WPARAM(column), MAKELPARAM(MulDiv(width, dpi, oldDpi), 0));
-        }
-    }
-    InvalidateRect(hwnd(), nullptr, TRUE);
+    RememberDesignedPlaces();
+    if (nameColumnWidth_ > 0) nameColumnWidth_ = MulDiv(nameColumnWidth_, dpi, oldDpi);
+    FitToClient();
 }
 
 void frmMain::OnLoad() {
@@ -143,15 +228,19 @@ void frmMain::OnLoad() {
     SetWindowTextW(cmdClear_, Str(IDS_CLEAR).c_str());
     SetWindowTextW(cmdSearch_, Str(IDS_FIND).c_str());
     SetWindowTextW(cmdExit_, Str(IDS_EXIT).c_str());
+    // The boxes and the list are named after their group, for screen readers.
+    veltrano::SetAccessibleName(txtSearch_, Str(IDS_FRAME_SEARCH));
+    veltrano::SetAccessibleName(cboType_, Str(IDS_FRAME_SEARCH));
+    veltrano::SetAccessibleName(list_.hwnd(), Str(IDS_FRAME_RESULTS));
 
     // The name column is wide enough for seven characters; the text column
-    // takes the rest, less a vertical scroll bar.
+    // takes the rest.
     RECT client{};
     GetClientRect(list_.hwnd(), &client);
-    const int nameWidth = MulDiv(client.right, 3, 10);
-    const int textWidth = client.right - nameWidth - GetSystemMetrics(SM_CXVSCROLL);
-    list_.AddColumn(1, L"Derivation", Str(IDS_COLUMN_NAME), nameWidth);
-    list_.AddColumn(2, L"Text", Str(IDS_COLUMN_TEXT), std::max(textWidth, 40));
+    nameColumnWidth_ = MulDiv(client.right, 3, 10);
+    list_.AddColumn(1, L"Derivation", Str(IDS_COLUMN_NAME), nameColumnWidth_);
+    list_.AddColumn(2, L"Text", Str(IDS_COLUMN_TEXT), 40);
+    FitColumns();
 
     SendMessageW(cboType_, CB_ADDSTRING, 0, LPARAM(Str(IDS_BY_NAME).c_str()));
     SendMessageW(cboType_, CB_ADDSTRING, 0, LPARAM(Str(IDS_BY_TEXT).c_str()));
@@ -162,34 +251,71 @@ std::wstring frmMain::DataFile() const {
     return dataFile_ ? *dataFile_ : mdlCommon::JoinPath(host::Path(), L"Data.dbp");
 }
 
+void frmMain::ShowDataFileError(const std::wstring& file) {
+    // Which file: the one beside the program is not always the one the user
+    // thinks of (a copy of the program started from another folder).
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD n = GetFullPathNameW(file.c_str(), DWORD(full.size()), full.data(), nullptr);
+    if (n >= full.size()) {
+        full.resize(n);
+        n = GetFullPathNameW(file.c_str(), DWORD(full.size()), full.data(), nullptr);
+    }
+    full.resize(n > 0 && n < full.size() ? n : 0);
+    if (full.empty()) full = file;
+    host::ShowMessage(Str(IDS_DICTIONARY) + L"\r\n" + full, MB_OK | MB_ICONERROR, Str(IDS_ERROR));
+}
+
 void frmMain::Clear() {
     list_.Clear();
     hits_.Clear();
-    decodedRow_ = -1;
+    ++rowsGeneration_;
+    countShown_ = SIZE_MAX;
+    SetWindowTextW(fmeFrame_[1], Str(IDS_FRAME_RESULTS).c_str());
 }
 
-void frmMain::FlushHits() {
-    // The rows are the hits themselves: showing the new ones is a count.
-    shown_.Update(list_, hits_.size());
+void frmMain::ShowCount() {
+    const std::size_t count = std::size_t(std::max(list_.Count(), 0));
+    if (count == countShown_) return;
+    countShown_ = count;
+    const std::wstring caption = mdlCommon::FillPlaceholders(Str(IDS_RESULTS_COUNT), {L"%1", FormatCount(count)});
+    SetWindowTextW(fmeFrame_[1], caption.c_str());
 }
 
-bool frmMain::ReadHit(int row, veltrano::Quotation& out) const {
-    if (row < 0) return false;
-    const veltrano::QuotationHits::Read read = hits_.Get(std::size_t(row), out);
+const veltrano::Quotation* frmMain::Row(int row) const {
+    if (row < 0) return nullptr;
+    const veltrano::Quotation* quotation = nullptr;
+    const veltrano::QuotationHits::Read read = hits_.Row(std::size_t(row), quotation);
     if (read == veltrano::QuotationHits::Read::Gone && !fileChanged_) {
         fileChanged_ = true;
         PostMessageW(hwnd(), kDataFileChanged, WPARAM(searches_), 0);
     }
-    return read == veltrano::QuotationHits::Read::Ok;
+    return read == veltrano::QuotationHits::Read::Ok ? quotation : nullptr;
 }
 
 std::wstring frmMain::CellText(int row, int column) const {
-    if (row != decodedRow_) {
-        decodedRow_ = -1;
-        if (!ReadHit(row, decoded_)) return L"";
-        decodedRow_ = row;
+    const veltrano::Quotation* quotation = Row(row);
+    if (!quotation) return L"";
+    return column == 0 ? quotation->name : quotation->text;
+}
+
+veltrano::CodePage frmMain::CodePageFor(const std::wstring& file, const veltrano::FileStamp& stamp) {
+    // Decided once for a file, as long as it stays as it was.
+    if (fileCodePage_ && fileCodePage_->first == stamp) return fileCodePage_->second;
+    const veltrano::CodePage system = systemCodePage_.value_or(veltrano::SystemAnsiCodePage());
+    const veltrano::CodePage chosen = veltrano::CodePageForFile(system, file);
+    fileCodePage_.emplace(stamp, chosen);
+    return chosen;
+}
+
+void frmMain::SearchPump() {
+    host::PumpMessages();
+    // A change of the count redraws the list's scroll bar at once, which
+    // takes tens of milliseconds on a busy display: messages are handled
+    // again after it, so that it never adds to a slice.
+    if (shown_.Update(list_, hits_.size())) {
+        ShowCount();
+        host::PumpMessages();
     }
-    return column == 0 ? decoded_.name : decoded_.text;
 }
 
 void frmMain::Search() {
@@ -209,7 +335,7 @@ void frmMain::Search() {
     const std::wstring file = DataFile();
     veltrano::QuotationFile data;
     if (!mdlCommon::FileExists(file) || !data.Open(file)) {
-        host::ShowMessage(Str(IDS_DICTIONARY), MB_OK | MB_ICONERROR, Str(IDS_ERROR));
+        ShowDataFileError(file);
         return;
     }
 
@@ -219,40 +345,51 @@ void frmMain::Search() {
     // shown says so.)
     veltrano::FileStamp stamp;
     data.Stamp(stamp);
-    hits_.Start(file, stamp);
-    decodedRow_ = -1;
-    fileChanged_ = false;
-    ++searches_;
+    veltrano::SearchOptions options;
+    options.codePage = CodePageFor(file, stamp);
+    options.sliceMilliseconds = sliceMilliseconds_;
+
+    // The search button goes grey; the keyboard focus must not go with it.
+    // It waits in the search box and comes back when the button does.
+    const bool buttonHadFocus = GetFocus() == cmdSearch_;
+    if (buttonHadFocus) SetFocus(txtSearch_);
     EnableWindow(cmdSearch_, FALSE);
     searching_ = true;
+
+    // Clearing the rows redraws the list's scroll bar at once; the window
+    // answers in between, before the first slice.
+    list_.Clear();
+    hits_.Start(file, stamp, options.codePage);
+    ++rowsGeneration_;
+    fileChanged_ = false;
+    ++searches_;
+    ShowCount();
+    host::PumpMessages();
 
     veltrano::SearchHooks hooks;
     hooks.readQuery = [this] {
         const LRESULT mode = SendMessageW(cboType_, CB_GETCURSEL, 0, 0);
-        return veltrano::SearchQuery{veltrano::TrimSpaces(WindowText(txtSearch_)),
-                                     mode == 0 ? veltrano::SearchField::Name : veltrano::SearchField::Text};
+        veltrano::SearchQuery query{veltrano::TrimSpaces(WindowText(txtSearch_)),
+                                    mode == 0 ? veltrano::SearchField::Name : veltrano::SearchField::Text};
+        // The rows are marked with the query that found them; an emptied
+        // box keeps the query, as the search does.
+        if (!query.text.empty()) painter_.Mark(query.text, query.field);
+        return query;
     };
-    hooks.onHitRecord = [this](std::uint64_t number, const std::uint8_t*) { hits_.Add(number); };
-    hooks.pump = [] { host::PumpMessages(); };
+    hooks.onHit = [this](std::uint64_t number, const std::uint8_t*) { hits_.Add(number); };
+    hooks.pump = [this] { SearchPump(); };
     // A file found changed while its first hits were shown is not searched on.
     hooks.stop = [this] { return fileChanged_; };
-    // Clearing the rows redraws the list's scroll bar at once, which takes
-    // tens of milliseconds when the display is busy: it counts in the first
-    // slice instead of adding to it.
-    hooks.begin = [this] { list_.Clear(); };
-    // Rows found so far are shown as the search goes; a Clear during the
-    // search clears the hits as well as the rows.
-    hooks.show = [this] { FlushHits(); };
-    veltrano::SearchOptions options;
-    options.sliceMilliseconds = sliceMilliseconds_;
     veltrano::SearchFile(data, hooks, options);
     // A pump between the last slice and the final change of the count, so
     // that the window never waits for both at once.
     host::PumpMessages();
     shown_.Finish(list_, hits_.size());
+    ShowCount();
 
     searching_ = false;
     EnableWindow(cmdSearch_, TRUE);
+    if (buttonHadFocus && GetFocus() == txtSearch_) SetFocus(cmdSearch_);
 }
 
 void frmMain::OnUnload(bool& cancel) {
@@ -267,27 +404,66 @@ void frmMain::OnUnload(bool& cancel) {
     host::PumpMessages();
 }
 
+void frmMain::RestoreFocus() {
+    HWND to = focus_ && IsWindow(focus_) && IsWindowEnabled(focus_) && IsWindowVisible(focus_) ? focus_ : txtSearch_;
+    if (to) SetFocus(to);
+}
+
 LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == kDataFileChanged) {
-        // The rows would have to come from a file that is no longer the one
-        // searched: they go, and the user is told as for a file that cannot
-        // be read. (Unless a new search has begun since the message left.)
-        if (wp != WPARAM(searches_)) return 0;
-        Clear();
-        host::ShowMessage(Str(IDS_DICTIONARY), MB_OK | MB_ICONERROR, Str(IDS_ERROR));
-        return 0;
-    }
-    if (msg == WM_NOTIFY && lp) {
-        LRESULT result = 0;
-        if (HandleListNotify(*reinterpret_cast<const NMHDR*>(lp), result)) return result;
-    }
-    if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
-        switch (LOWORD(wp)) {
-            case kSearchButton: Search(); return 0;
-            case kClearButton: Clear(); return 0;
-            case kExitButton: Unload(); return 0;
-            default: break;
+    switch (msg) {
+        case kDataFileChanged:
+            // The rows would have to come from a file that is no longer the
+            // one searched: they go, and the user is told as for a file that
+            // cannot be read. (Unless a new search has begun since the message
+            // left.)
+            if (wp != WPARAM(searches_)) return 0;
+            Clear();
+            ShowDataFileError(DataFile());
+            return 0;
+        case WM_ACTIVATE:
+            // As a dialog does: the control that had the focus when the window
+            // was left has it again when the window comes back (the search box
+            // the first time), never the bare window.
+            if (LOWORD(wp) == WA_INACTIVE) {
+                HWND focused = GetFocus();
+                if (focused && IsChild(hwnd(), focused)) focus_ = focused;
+            } else if (!HIWORD(wp)) {
+                RestoreFocus();
+            }
+            return 0;
+        case WM_SETFOCUS: RestoreFocus(); return 0;
+        case WM_SIZE:
+            if (wp != SIZE_MINIMIZED) FitToClient();
+            return 0;
+        case WM_GETMINMAXINFO: {
+            // The designed size is the smallest: frame and caption added as
+            // the window has them now.
+            auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+            RECT outer{}, client{};
+            if (info && GetWindowRect(hwnd(), &outer) && GetClientRect(hwnd(), &client)) {
+                const SIZE designed = DesignedClientSize();
+                info->ptMinTrackSize.x = designed.cx + (outer.right - outer.left) - client.right;
+                info->ptMinTrackSize.y = designed.cy + (outer.bottom - outer.top) - client.bottom;
+            }
+            return 0;
         }
+        case WM_NOTIFY:
+            if (lp) {
+                LRESULT result = 0;
+                if (HandleListNotify(*reinterpret_cast<const NMHDR*>(lp), result)) return result;
+            }
+            break;
+        case WM_COMMAND:
+            if (HIWORD(wp) == BN_CLICKED) {
+                switch (LOWORD(wp)) {
+                    case kSearchButton: Search(); return 0;
+                    case kClearButton: Clear(); return 0;
+                    case kExitButton: Unload(); return 0;
+                    default: break;
+                }
+            }
+            break;
+        default: break;
     }
     return Form::HandleMessage(msg, wp, lp);
 }
@@ -307,157 +483,80 @@ LRESULT CALLBACK frmMain::SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     return sysdll::DefSubclassProc(hwnd, msg, wp, lp);
 }
 
-// ---- reading and copying the hits --------------------------------------------
+// ---- the result list ---------------------------------------------------------
 
 bool frmMain::HandleListNotify(const NMHDR& header, LRESULT& result) {
-    if (tip_ && header.hwndFrom == tip_ && header.code == TTN_GETDISPINFOW) {
-        auto& info = reinterpret_cast<NMTTDISPINFOW&>(const_cast<NMHDR&>(header));
-        // The tool's text lives here until the tip asks again.
-        static std::wstring text;
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        ScreenToClient(list_.hwnd(), &cursor);
-        text = TipTextAt(cursor);
-        info.lpszText = text.data();
-        info.szText[0] = L'\0';
-        info.hinst = nullptr;
-        result = 0;
-        return true;
-    }
+    if (tips_.HandleNotify(header, result)) return true;
     if (header.hwndFrom != list_.hwnd()) return false;
     if (list_.HandleNotify(header, result)) return true;
-    if (header.code == NM_DBLCLK) {
-        const auto& activate = reinterpret_cast<const NMITEMACTIVATE&>(header);
-        if (activate.iItem >= 0) ShowQuotation(activate.iItem);
-        result = 0;
-        return true;
+    switch (header.code) {
+        case NM_CUSTOMDRAW:
+            result = painter_.CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(header)));
+            return true;
+        case NM_DBLCLK: {
+            const auto& activate = reinterpret_cast<const NMITEMACTIVATE&>(header);
+            if (activate.iItem >= 0) ShowQuotation(activate.iItem);
+            result = 0;
+            return true;
+        }
+        default: return false;
     }
-    return false;
 }
 
-std::wstring frmMain::SelectedText() const {
-    std::wstring text;
-    for (int row : list_.SelectedRows()) {
-        veltrano::Quotation q;
-        if (!ReadHit(row, q)) continue;
-        if (!text.empty()) text += L"\r\n";
-        text += q.name + L"\t" + q.text;
-    }
-    return text;
+std::wstring frmMain::SelectedText() {
+    veltrano::CopyHooks hooks;
+    hooks.row = [this](int row) { return Row(row); };
+    veltrano::PiecedText text;
+    veltrano::CopyStats stats;
+    veltrano::GatherSelectedRows(list_, hooks, text, stats);
+    return text.Joined();
 }
 
-bool frmMain::CopySelection() {
-    const std::wstring text = SelectedText();
-    if (text.empty()) return false;
-    win::GlobalMemory memory = win::CopyToGlobalMemory(text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-    if (!memory || !OpenClipboard(hwnd())) return false;
-    EmptyClipboard();
-    // Once handed over, the memory belongs to the clipboard.
-    const bool placed = SetClipboardData(CF_UNICODETEXT, memory.Get()) != nullptr;
-    CloseClipboard();
-    if (placed) memory.Release();
-    return placed;
+veltrano::CopyStats frmMain::CopySelection() {
+    if (copying_) return {};
+    copying_ = true;
+    const unsigned generation = rowsGeneration_;
+    veltrano::CopyHooks hooks;
+    hooks.row = [this](int row) { return Row(row); };
+    // The user may search or clear meanwhile: then the rows are no longer
+    // the ones selected, and nothing is copied.
+    hooks.pump = [this, generation] {
+        host::PumpMessages();
+        return generation == rowsGeneration_ && !fileChanged_;
+    };
+    const veltrano::CopyStats stats = veltrano::CopySelectedRows(hwnd(), list_, hooks, sliceMilliseconds_);
+    copying_ = false;
+    return stats;
 }
 
 HMENU frmMain::MakeContextMenu() const {
     HMENU menu = CreatePopupMenu();
     if (menu)
-        AppendMenuW(menu, MF_STRING | (list_.SelectedRows().empty() ? MF_GRAYED : 0), IDC_COPY, Str(IDS_COPY).c_str());
+        AppendMenuW(menu, MF_STRING | (list_.SelectedCount() == 0 ? MF_GRAYED : 0), IDC_COPY, Str(IDS_COPY).c_str());
     return menu;
 }
 
-namespace {
-
-struct QuotationBoxData {
-    std::wstring caption;
-    std::wstring text;
-    HWND* box;
-};
-
-}  // namespace
-
-INT_PTR CALLBACK frmMain::QuotationBoxProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
-    switch (msg) {
-        case WM_INITDIALOG: {
-            const auto* data = reinterpret_cast<const QuotationBoxData*>(lp);
-            SetWindowLongPtrW(dialog, DWLP_USER, LONG_PTR(data->box));
-            *data->box = dialog;
-            SetWindowTextW(dialog, data->caption.c_str());
-            SetDlgItemTextW(dialog, IDC_QUOTATION, data->text.c_str());
-            return TRUE;  // the text gets the focus, all of it selected
-        }
-        case WM_COMMAND:
-            if (LOWORD(wp) == IDCANCEL || LOWORD(wp) == IDOK) {
-                if (auto* box = reinterpret_cast<HWND*>(GetWindowLongPtrW(dialog, DWLP_USER))) *box = nullptr;
-                EndDialog(dialog, LOWORD(wp));
-                return TRUE;
-            }
-            break;
-        default: break;
-    }
-    return FALSE;
-}
-
 void frmMain::ShowQuotation(int row) {
-    veltrano::Quotation q;
-    if (quotationBox_ || row < 0 || row >= list_.Count() || !ReadHit(row, q)) return;
-    QuotationBoxData data{host::Title(), q.name + L"\r\n" + q.text, &quotationBox_};
-    DialogBoxParamW(host::Instance(), MAKEINTRESOURCEW(IDD_QUOTATION), hwnd(), QuotationBoxProc,
-                    reinterpret_cast<LPARAM>(&data));
-    quotationBox_ = nullptr;
+    if (quotationBox_.hwnd() || row < 0 || row >= list_.Count()) return;
+    const veltrano::Quotation* quotation = Row(row);
+    if (quotation) quotationBox_.Show(hwnd(), *quotation);
 }
 
-// ---- tips over cut-off cells ---------------------------------------------------
-
-std::wstring frmMain::TipTextAt(POINT listPoint) const {
-    LVHITTESTINFO hit{};
-    hit.pt = listPoint;
-    if (SendMessageW(list_.hwnd(), LVM_SUBITEMHITTEST, 0, LPARAM(&hit)) < 0 || hit.iItem < 0 ||
-        !(hit.flags & LVHT_ONITEM))
-        return L"";
-    RECT cell{};
-    cell.top = hit.iSubItem;
-    cell.left = LVIR_LABEL;
-    if (!SendMessageW(list_.hwnd(), LVM_GETSUBITEMRECT, WPARAM(hit.iItem), LPARAM(&cell))) return L"";
-    const std::wstring text = list_.Text(hit.iItem, hit.iSubItem);
-    if (text.empty()) return L"";
-    // The list leaves a few pixels of margin on both sides of a cell's text.
-    constexpr int kMargins = 12;
-    HDC dc = GetDC(list_.hwnd());
-    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(list_.hwnd(), WM_GETFONT, 0, 0)));
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(list_.hwnd(), dc);
-    return size.cx + kMargins > cell.right - cell.left ? text : L"";
-}
-
-void frmMain::CreateTip() {
-    tip_ =
-        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, host::Instance(), nullptr);
-    if (!tip_) return;
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = hwnd();
-    tool.uId = reinterpret_cast<UINT_PTR>(list_.hwnd());
-    tool.lpszText = LPSTR_TEXTCALLBACKW;
-    SendMessageW(tip_, TTM_ADDTOOLW, 0, LPARAM(&tool));
-    // Wide enough for a whole quotation on a few lines.
-    SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, 400);
-}
-
-void frmMain::TrackTip(POINT listPoint) {
-    LVHITTESTINFO hit{};
-    hit.pt = listPoint;
-    SendMessageW(list_.hwnd(), LVM_SUBITEMHITTEST, 0, LPARAM(&hit));
-    const POINT cell{(hit.flags & LVHT_ONITEM) ? hit.iItem : -1, hit.iSubItem};
-    if (cell.x == tipCell_.x && cell.y == tipCell_.y) return;
-    tipCell_ = cell;
-    // Another cell: hide the tip, so that it asks for the new text when it
-    // shows again.
-    if (tip_) SendMessageW(tip_, TTM_POP, 0, 0);
+void frmMain::ContextMenuAt(POINT at) {
+    HWND list = list_.hwnd();
+    if (at.x == -1 && at.y == -1) {  // from the keyboard: at the focused row
+        RECT r{};
+        r.left = LVIR_LABEL;
+        const int row = int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
+        if (row < 0 || !SendMessageW(list, LVM_GETITEMRECT, WPARAM(row), LPARAM(&r))) r = RECT{};
+        at = POINT{r.left, r.bottom};
+        ClientToScreen(list, &at);
+    }
+    if (HMENU menu = MakeContextMenu()) {
+        const UINT chosen = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd(), nullptr));
+        DestroyMenu(menu);
+        if (chosen == IDC_COPY) CopySelection();
+    }
 }
 
 LRESULT CALLBACK frmMain::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
@@ -479,33 +578,22 @@ LRESULT CALLBACK frmMain::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
                 form->ShowQuotation(row);
                 return 0;
             }
+            if (wp == 'A' && (GetKeyState(VK_CONTROL) & 0x8000)) {  // Ctrl+A: every row
+                LVITEMW all{};
+                all.stateMask = all.state = LVIS_SELECTED;
+                SendMessageW(hwnd, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&all));
+                return 0;
+            }
             break;
         case WM_CHAR:
-            if (wp == 13) return 0;  // handled as a key above
-            if (wp == 3) {           // Ctrl+C
+            if (wp == 13 || wp == 1) return 0;  // Enter and Ctrl+A: handled as keys above
+            if (wp == 3) {                      // Ctrl+C
                 form->CopySelection();
                 return 0;
             }
             break;
-        case WM_CONTEXTMENU: {
-            POINT at{PointX(lp), PointY(lp)};
-            if (at.x == -1 && at.y == -1) {  // from the keyboard: at the focused row
-                RECT r{};
-                r.left = LVIR_LABEL;
-                const int row = int(SendMessageW(hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
-                if (row < 0 || !SendMessageW(hwnd, LVM_GETITEMRECT, WPARAM(row), LPARAM(&r))) r = RECT{};
-                at = POINT{r.left, r.bottom};
-                ClientToScreen(hwnd, &at);
-            }
-            if (HMENU menu = form->MakeContextMenu()) {
-                const UINT chosen =
-                    UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, form->hwnd(), nullptr));
-                DestroyMenu(menu);
-                if (chosen == IDC_COPY) form->CopySelection();
-            }
-            return 0;
-        }
-        case WM_MOUSEMOVE: form->TrackTip(POINT{PointX(lp), PointY(lp)}); break;
+        case WM_CONTEXTMENU: form->ContextMenuAt(POINT{PointX(lp), PointY(lp)}); return 0;
+        case WM_MOUSEMOVE: form->tips_.Track(POINT{PointX(lp), PointY(lp)}); break;
         default: break;
     }
     return sysdll::DefSubclassProc(hwnd, msg, wp, lp);

@@ -2,12 +2,14 @@
 // layout are linked in): row and sub-item keys, the list kept in file order,
 // and what happens to clicks and Enter while a search is running.
 #include "HostTestSupport.h"
+#include "FileCodePage.h"
 #include "QuotationTestSupport.h"
 #include "TestEnvironment.h"
 #include "VeltranoResources.h"
 #include "frmMain.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <gtest/gtest.h>
 
@@ -72,8 +74,7 @@ TEST_F(SearchWindow, RowsCarryKeysInFileOrder) {
 }
 
 // Observes the window from inside the message pump of a running search: a
-// message posted to a window of its own before the search is handled by the
-// search's first pump.
+// timer of a window of its own acts once the search has shown rows.
 struct DuringSearch {
     static inline frmMain* form = nullptr;
     static inline int ticks = 0;
@@ -83,7 +84,7 @@ struct DuringSearch {
         static HWND observer = [] {
             WNDCLASSW wc{};
             wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
-                if (msg != WM_APP) return DefWindowProcW(hwnd, msg, wp, lp);
+                if (msg != WM_TIMER) return DefWindowProcW(hwnd, msg, wp, lp);
                 Tick();
                 return 0;
             };
@@ -95,6 +96,10 @@ struct DuringSearch {
         return observer;
     }
     static void Tick() {
+        // Not before the search has shown its first rows (the window also
+        // answers once before it starts).
+        if (form->lvwView().Count() == 0) return;
+        KillTimer(Observer(), 1);
         ++ticks;
         buttonEnabled = IsWindowEnabled(form->cmdSearch()) != FALSE;
         searching = form->Searching();
@@ -114,7 +119,7 @@ TEST_F(SearchWindow, EnterDuringASearchIsIgnoredAndClearRestartsTheKeys) {
     DuringSearch::ticks = 0;
     // A short slice: the search pumps every few hundred records.
     form->UseSearchSlice(0);
-    PostMessageW(DuringSearch::Observer(), WM_APP, 0, 0);
+    SetTimer(DuringSearch::Observer(), 1, 1, nullptr);
     form->Search();
 
     EXPECT_EQ(DuringSearch::ticks, 1) << "the window was pumped during the search";
@@ -141,14 +146,14 @@ TEST_F(SearchWindow, TipsShowTheWholeTextOfCutOffCellsOnly) {
         EXPECT_TRUE(SendMessageW(list, LVM_GETSUBITEMRECT, WPARAM(row), LPARAM(&r)));
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     };
-    EXPECT_EQ(form->TipTextAt(centreOf(0, 1)), longText) << "a cut-off text";
-    EXPECT_EQ(form->TipTextAt(centreOf(1, 1)), L"") << "a text that fits";
-    EXPECT_EQ(form->TipTextAt(centreOf(0, 0)), L"") << "a name that fits";
-    EXPECT_EQ(form->TipTextAt(POINT{5, 200}), L"") << "below the rows";
+    EXPECT_EQ(form->tips().TextAt(centreOf(0, 1)), longText) << "a cut-off text";
+    EXPECT_EQ(form->tips().TextAt(centreOf(1, 1)), L"") << "a text that fits";
+    EXPECT_EQ(form->tips().TextAt(centreOf(0, 0)), L"") << "a name that fits";
+    EXPECT_EQ(form->tips().TextAt(POINT{5, 200}), L"") << "below the rows";
 }
 
 TEST_F(SearchWindow, CopiesTheSelectedRowsAsNameTabText) {
-    Open({MakeRecord(L"孔子", L"学而时习之"), MakeRecord(L"孟子", L"民为贵")});
+    Open({MakeRecord(L"孔子", L"学而时习之"), MakeRecord(L"孟子", L"民为贵"), MakeRecord(L"老子", L"道可道")});
     Type(L"子", 0);
     form->Search();
     HWND list = form->lvwView().hwnd();
@@ -162,16 +167,140 @@ TEST_F(SearchWindow, CopiesTheSelectedRowsAsNameTabText) {
     EXPECT_TRUE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED) << "nothing selected, nothing to copy";
     DestroyMenu(menu);
 
-    LVITEMW state{};
-    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(list, LVM_SETITEMSTATE, 1, LPARAM(&state));
+    auto select = [&](std::initializer_list<int> rows) {
+        LVITEMW none{};
+        none.stateMask = LVIS_SELECTED;
+        SendMessageW(list, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&none));
+        for (int row : rows) {
+            LVITEMW state{};
+            state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+            SendMessageW(list, LVM_SETITEMSTATE, WPARAM(row), LPARAM(&state));
+        }
+    };
+    select({1});
     EXPECT_EQ(form->SelectedText(), L"孟子\t民为贵");
     menu = form->MakeContextMenu();
     EXPECT_FALSE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED);
     DestroyMenu(menu);
+    // Several rows, in list order whatever the order they were picked in.
+    select({2, 0});
+    EXPECT_EQ(form->SelectedText(), L"孔子\t学而时习之\r\n老子\t道可道");
+    EXPECT_TRUE(form->CopySelection().placed);
+    // Ctrl+A selects every row.
+    select({});
+    SendMessageW(list, WM_KEYDOWN, 'A', 0);  // without Ctrl: the list's own type-ahead
+    EXPECT_EQ(form->lvwView().SelectedCount(), 0);
     // Clearing forgets the selection with the rows.
+    select({0, 1, 2});
     form->Clear();
     EXPECT_EQ(form->SelectedText(), L"");
+}
+
+TEST_F(SearchWindow, MarksTheMatchInTheSearchedColumnOnly) {
+    const std::vector<std::pair<std::wstring, std::vector<veltrano::MarkSpan>>> occurrences = {
+        {L"道可道，非常道", {{0, 1}, {2, 3}, {6, 7}}},
+        {L"可名", {}},
+        {L"", {}},
+    };
+    for (const auto& [cell, spans] : occurrences) EXPECT_EQ(veltrano::Occurrences(cell, L"道"), spans);
+    EXPECT_EQ(veltrano::Occurrences(L"aaaa", L"aa"), (std::vector<veltrano::MarkSpan>{{0, 2}, {2, 4}}));
+
+    // 孔子 in both columns: only the searched one is marked.
+    Open({MakeRecord(L"孔子", L"孔子曰：学而时习之")});
+    HWND list = form->lvwView().hwnd();
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        Type(L"孔子", mode);
+        form->Search();
+        ASSERT_EQ(form->lvwView().Count(), 1);
+        EXPECT_EQ(form->painter().Marked(), L"孔子");
+        EXPECT_EQ(form->painter().MarkedColumn(), mode);
+        RECT row{};
+        row.left = LVIR_BOUNDS;
+        ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 0, LPARAM(&row)));
+        const int width = int(row.right), height = int(row.bottom - row.top);
+        const int nameWidth = int(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
+        // The row drawn into a bitmap of its own.
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        ReleaseDC(nullptr, screen);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof info.bmiHeader, width, -int(row.bottom), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        form->painter().PaintRow(dc, 0);
+        const auto* pixels = static_cast<const std::uint32_t*>(bits);
+        const std::uint32_t marker = 0xFFE640;  // the highlighter's yellow as the bitmap holds it (BGR)
+        int inName = 0, inText = 0;
+        for (int y = int(row.top); y < int(row.top) + height; ++y)
+            for (int x = 0; x < width; ++x)
+                if ((pixels[std::size_t(y) * width + x] & 0xFFFFFF) == marker) ++(x < nameWidth ? inName : inText);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        EXPECT_GT(mode == 0 ? inName : inText, 0) << "the match is not marked";
+        EXPECT_EQ(mode == 0 ? inText : inName, 0) << "the column not searched is marked";
+    }
+}
+
+TEST_F(SearchWindow, TheBoxesAndTheListAreNamedAfterTheirGroups) {
+    Open({MakeRecord(L"孔子", L"仁")});
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the client side of the accessibility calls
+    struct Case {
+        const char* what;
+        HWND control;
+        std::wstring name;
+        std::wstring caption;  // what the control shows stays as it was
+    };
+    const Case cases[] = {
+        {"search box", form->txtSearch(), L"搜索", L""},
+        {"mode list", form->cboType(), L"搜索", L"按姓名"},
+        {"result list", form->lvwView().hwnd(), L"结果", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IAccessible* object = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(c.control, DWORD(OBJID_CLIENT), IID_IAccessible,
+                                             reinterpret_cast<void**>(&object)),
+                  S_OK);
+        VARIANT self;
+        VariantInit(&self);
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        EXPECT_EQ(object->get_accName(self, &name), S_OK);
+        EXPECT_EQ(std::wstring(name ? name : L"(none)"), c.name);
+        SysFreeString(name);
+        // The rest is the system's own object for the control.
+        VARIANT role;
+        VariantInit(&role);
+        EXPECT_EQ(object->get_accRole(self, &role), S_OK);
+        EXPECT_EQ(role.vt, VT_I4);
+        object->Release();
+        wchar_t text[64] = {};
+        GetWindowTextW(c.control, text, 64);
+        EXPECT_EQ(std::wstring(text), c.caption);
+    }
+}
+
+TEST_F(SearchWindow, ReadsAChineseFileAsGbkOnAWesternSystem) {
+    // The same records, searched on a Chinese system and on a Western one.
+    for (veltrano::CodePage system : {936u, 1252u}) {
+        SCOPED_TRACE(system);
+        std::vector<Record> records;
+        for (int i = 0; i < 20; ++i) records.push_back(MakeRecord(L"孔子", L"学而时习之，不亦说乎？"));
+        records.push_back(MakeRecord(L"老子", L"道可道，非常道。"));
+        Open(records);
+        form->UseSystemCodePage(system);
+        Type(L"老子", 0);
+        form->Search();
+        EXPECT_EQ(form->SearchedCodePage(), system == 936 ? veltrano::kAnsiCodePage : veltrano::CodePage(936));
+        ASSERT_EQ(form->lvwView().Count(), 1);
+        EXPECT_EQ(form->lvwView().Text(0, 1), L"道可道，非常道。");
+        DestroyWindow(form->hwnd());
+        form.reset();
+    }
 }
 
 // Reads the quotation box from inside its own modal loop, then closes it.

@@ -411,11 +411,15 @@ protected:
         return window;
     }
 
-    void ExpectLaidOutFor(HWND window, int dpi, const char* shotName) {
+    // `grown`: how much wider and taller than designed the client area is.
+    // The search box, the frames and the list widen, the list grows in
+    // height, the mode list keeps its distance to the right edge and the
+    // buttons theirs to the right and bottom edges.
+    void ExpectLaidOutFor(HWND window, int dpi, const char* shotName, SIZE grown = SIZE{0, 0}) {
         RECT client{};
         ASSERT_TRUE(GetClientRect(window, &client));
-        EXPECT_EQ(client.right, TwipsToPixels(4680, dpi));
-        EXPECT_EQ(client.bottom, TwipsToPixels(3120, dpi));
+        EXPECT_EQ(client.right, TwipsToPixels(4680, dpi) + grown.cx);
+        EXPECT_EQ(client.bottom, TwipsToPixels(3120, dpi) + grown.cy);
         const Shot shot = ShootClient(window);
         ASSERT_EQ(shot.pixels.size(), static_cast<size_t>(client.right) * client.bottom);
         if (shotName) KeepScreenshot(shot, shotName);
@@ -425,7 +429,18 @@ protected:
             HWND child = GetDlgItem(window, part.id);
             ASSERT_NE(child, nullptr);
             RECT r = ClientRectOfChild(window, child);
-            const RECT expected = PixelsOf(part.twips, dpi);
+            RECT expected = PixelsOf(part.twips, dpi);
+            switch (part.id) {
+                case IDC_FRAME_SEARCH:
+                case IDC_SEARCH_TEXT: expected.right += grown.cx; break;
+                case IDC_MODE: OffsetRect(&expected, grown.cx, 0); break;
+                case IDC_FRAME_RESULTS:
+                case IDC_RESULTS:
+                    expected.right += grown.cx;
+                    expected.bottom += grown.cy;
+                    break;
+                default: OffsetRect(&expected, grown.cx, grown.cy); break;
+            }
             // The mode list's window also holds its drop-down part.
             if (part.id == IDC_MODE) r.bottom = r.top + (expected.bottom - expected.top);
             EXPECT_EQ(Show(r), Show(expected));
@@ -465,6 +480,80 @@ TEST_F(VeltranoDpi, SearchWindowIsLaidOutForTheScreensDpiAndNoCaptionIsCut) {
     HWND window = StartWindow(p);
     ASSERT_NE(window, nullptr);
     ExpectLaidOutFor(window, dpi, "veltrano-search");
+    p.Kill();
+}
+
+TEST_F(VeltranoDpi, GrowsWithTheWindowAndShowsMatchesMaximized) {
+    const int dpi = ScreenDpi();
+    ASSERT_TRUE(CopyTo(L"" PROJECT_SOURCE_DIR_W L"\\demo\\Data.dbp", dir / L"Data.dbp"));
+    Process p;
+    HWND window = StartWindow(p);
+    ASSERT_NE(window, nullptr);
+    // No smaller than designed.
+    const RECT designedOuter = ScreenRectOf(window);
+    SetWindowPos(window, nullptr, 0, 0, 100, 80, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    {
+        SCOPED_TRACE("made smaller");
+        const RECT outer = ScreenRectOf(window);
+        EXPECT_EQ(outer.right - outer.left, designedOuter.right - designedOuter.left);
+        EXPECT_EQ(outer.bottom - outer.top, designedOuter.bottom - designedOuter.top);
+        ExpectLaidOutFor(window, dpi, nullptr);
+    }
+    const SIZE grown{TwipsToPixels(3000, dpi), TwipsToPixels(1500, dpi)};
+    SetWindowPos(window, nullptr, 0, 0, designedOuter.right - designedOuter.left + grown.cx,
+                 designedOuter.bottom - designedOuter.top + grown.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveToCorner(window);
+    {
+        SCOPED_TRACE("grown");
+        ExpectLaidOutFor(window, dpi, nullptr, grown);
+        // The text column takes the room the list gained.
+        HWND list = GetDlgItem(window, IDC_RESULTS);
+        RECT listClient{};
+        GetClientRect(list, &listClient);
+        const int name = int(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
+        const int text = int(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0));
+        EXPECT_EQ(name + text + GetSystemMetrics(SM_CXVSCROLL), listClient.right);
+    }
+    // A DPI change keeps the extra room, scaled.
+    const int other = OtherDpi(dpi);
+    RECT suggested{0, 0, 100, 100};
+    SendDpiChanged(window, other, suggested);
+    {
+        SCOPED_TRACE("grown, at " + std::to_string(other) + " DPI");
+        RECT client{};
+        GetClientRect(window, &client);
+        EXPECT_EQ(client.right, TwipsToPixels(4680, other) + MulDiv(grown.cx, other, dpi));
+        EXPECT_EQ(client.bottom, TwipsToPixels(3120, other) + MulDiv(grown.cy, other, dpi));
+    }
+    SendDpiChanged(window, dpi, suggested);
+    MoveToCorner(window);
+    {
+        SCOPED_TRACE("grown, back at " + std::to_string(dpi) + " DPI");
+        ExpectLaidOutFor(window, dpi, nullptr, grown);
+    }
+
+    // Maximized, after a search by text: the matches marked.
+    HWND box = GetDlgItem(window, IDC_SEARCH_TEXT);
+    SetTextOfControl(box, L"之");
+    SendMessageW(GetDlgItem(window, IDC_MODE), CB_SETCURSEL, 1, 0);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(GetDlgItem(window, IDC_SEARCH), BM_CLICK, 0, 0, SMTO_NORMAL, 30000, &ignored);
+    ASSERT_GT(ListViewCount(GetDlgItem(window, IDC_RESULTS)), 20);
+    ShowWindow(window, SW_MAXIMIZE);
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_GT(client.right, TwipsToPixels(4680, dpi) + grown.cx);
+    for (const VeltranoPart& part : kVeltranoParts) {
+        SCOPED_TRACE(part.name);
+        const RECT r = ClientRectOfChild(window, GetDlgItem(window, part.id));
+        EXPECT_TRUE(Inside(r, client)) << Show(r) << " outside the client area " << Show(client);
+    }
+    const Shot shot = ShootClient(window);
+    KeepScreenshot(shot, "veltrano-maximized");
+    // The highlighter's yellow shows in the text column.
+    const auto marked = std::count(shot.pixels.begin(), shot.pixels.end(), 0xFFE640u);
+    EXPECT_GT(marked, 100) << "no match marked on the screen";
     p.Kill();
 }
 

@@ -121,13 +121,14 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(search) != FALSE; }, 20s));
         SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored);
     }
-    // Waits for the data-file error box (message 104), checks its texts, and
-    // answers it; returns when the program has handled the answer.
+    // Waits for the data-file error box (message 104), checks its texts (the
+    // message, then the file's full path on a line of its own), and answers
+    // it; returns when the program has handled the answer.
     void ExpectDataFileErrorAndDismiss() {
         auto message = WaitForMessageBox(app.pid());
         ASSERT_TRUE(message);
         EXPECT_EQ(message->title, L"错误");
-        EXPECT_EQ(message->text, L"词典文件错误!");
+        EXPECT_EQ(message->text, L"词典文件错误!\r\n" + (dir / L"Data.dbp"));
         PressButton(message->hwnd, IDOK);
         ASSERT_TRUE(WaitForWindowGone(message->hwnd));
         Settle();

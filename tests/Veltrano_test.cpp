@@ -25,10 +25,10 @@ TEST_F(VeltranoTest, ShowsItsTextsFromTheStringTable) {
     // A drop-down list: no edit field to type into.
     EXPECT_EQ(GetWindowLongW(mode, GWL_STYLE) & CBS_DROPDOWNLIST, CBS_DROPDOWNLIST);
     EXPECT_EQ(SendMessageW(box, EM_GETLIMITTEXT, 0, 0), 256);
-    // Fixed border, no maximize box.
+    // A window that grows: a sizing border and a maximize box.
     const LONG style = GetWindowLongW(window, GWL_STYLE);
-    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
-    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(style & WS_THICKFRAME);
 }
 
 TEST_F(VeltranoTest, SearchesByNameAndByTextWithBothColumns) {
@@ -314,7 +314,7 @@ void PutOnClipboard(const std::wstring& text) {
     CloseClipboard();
 }
 
-TEST_F(VeltranoTest, CtrlCAndTheContextMenuCopyTheSelectedRow) {
+TEST_F(VeltranoTest, CtrlCAndTheContextMenuCopyTheSelectedRows) {
     Launch();
     Search(L"孔", 0);
     ASSERT_EQ(ListViewCount(list), 2);
@@ -327,6 +327,7 @@ TEST_F(VeltranoTest, CtrlCAndTheContextMenuCopyTheSelectedRow) {
     EXPECT_EQ(ClipboardText(), L"孔子\t己所不欲，勿施于人。");
 
     // The context menu's only item, chosen with the keyboard.
+    // Row 0 selected too (row 1 stays selected: several rows can be).
     PutOnClipboard(L"before");
     ASSERT_TRUE(SelectListViewRow(list, 0));
     const RECT cell = ListViewCellRect(list, 0, 0);
@@ -345,7 +346,7 @@ TEST_F(VeltranoTest, CtrlCAndTheContextMenuCopyTheSelectedRow) {
     PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }, 10s));
     Settle();
-    EXPECT_EQ(ClipboardText(), L"孔子\t学而时习之，不亦说乎？");
+    EXPECT_EQ(ClipboardText(), L"孔子\t学而时习之，不亦说乎？\r\n孔子\t己所不欲，勿施于人。");
 }
 
 TEST_F(VeltranoTest, EmptyDataFileListsNothingAndSaysNothing) {

@@ -1,20 +1,24 @@
 // dbp: makes and checks quotation files.
 //
-//   dbp build IN.tsv OUT.dbp   UTF-8 lines "name<TAB>text" -> 142-byte records
-//   dbp list IN.dbp            records -> UTF-8 lines "name<TAB>text"
+//   dbp build [--code-page N] IN.tsv OUT.dbp   UTF-8 lines "name<TAB>text" -> 142-byte records
+//   dbp list [--code-page N] IN.dbp            records -> UTF-8 lines "name<TAB>text"
 //
 // Records are written in the system's ANSI code page, the one the quotation
-// finder reads them with. A line whose name or text does not fit its field,
-// or holds a character that code page cannot encode, is refused with its
-// line number and nothing is written.
+// finder reads them with, or in code page N (936 makes a Chinese file on any
+// system; the finder reads a GBK file as GBK on systems that are not East
+// Asian). A line whose name or text does not fit its field, or holds a
+// character that code page cannot encode, is refused with its line number
+// and nothing is written.
 #include "QuotationFile.h"
 #include "QuotationRecord.h"
 #include "SafeFileReplace.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <fcntl.h>
 #include <io.h>
 #include <string>
@@ -46,14 +50,16 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
 }
 
 // Encodes one field; false with a reason when it cannot be stored exactly.
-bool EncodeField(const std::wstring& value, std::size_t fieldBytes, std::string& bytes, std::wstring& reason) {
+bool EncodeField(UINT codePage, const std::wstring& value, std::size_t fieldBytes, std::string& bytes,
+                 std::wstring& reason) {
     bytes.clear();
     if (value.empty()) return true;
+    const std::wstring named = std::to_wstring(codePage == CP_ACP ? GetACP() : codePage);
     BOOL usedDefault = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, value.data(), int(value.size()), nullptr, 0,
+    const int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, value.data(), int(value.size()), nullptr, 0,
                                       nullptr, &usedDefault);
     if (n <= 0 || usedDefault) {
-        reason = L"cannot be written in code page " + std::to_wstring(GetACP());
+        reason = L"cannot be written in code page " + named;
         return false;
     }
     if (std::size_t(n) > fieldBytes) {
@@ -61,14 +67,14 @@ bool EncodeField(const std::wstring& value, std::size_t fieldBytes, std::string&
         return false;
     }
     bytes.resize(std::size_t(n));
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, value.data(), int(value.size()), bytes.data(), n, nullptr,
+    WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, value.data(), int(value.size()), bytes.data(), n, nullptr,
                         nullptr);
     // The decoder must give the same text back, or the record would not say
     // what the line says.
     std::wstring back(value.size() + 1, L'\0');
-    const int m = MultiByteToWideChar(CP_ACP, 0, bytes.data(), n, back.data(), int(back.size()));
+    const int m = MultiByteToWideChar(codePage, 0, bytes.data(), n, back.data(), int(back.size()));
     if (m != int(value.size()) || back.compare(0, value.size(), value) != 0) {
-        reason = L"does not read back the same in code page " + std::to_wstring(GetACP());
+        reason = L"does not read back the same in code page " + named;
         return false;
     }
     return true;
@@ -79,7 +85,7 @@ void PutLength(std::uint8_t* at, std::size_t count) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-int Build(const std::wstring& inPath, const std::wstring& outPath) {
+int Build(UINT codePage, const std::wstring& inPath, const std::wstring& outPath) {
     std::string input;
     if (!ReadWholeFile(inPath, input)) {
         Fail(L"cannot read " + inPath);
@@ -118,11 +124,11 @@ int Build(const std::wstring& inPath, const std::wstring& outPath) {
 
         std::string nameBytes, textBytes;
         std::wstring reason;
-        if (!EncodeField(name, kNameBytes, nameBytes, reason)) {
+        if (!EncodeField(codePage, name, kNameBytes, nameBytes, reason)) {
             Fail(where + L"name " + reason);
             return 1;
         }
-        if (!EncodeField(text, kTextBytes, textBytes, reason)) {
+        if (!EncodeField(codePage, text, kTextBytes, textBytes, reason)) {
             Fail(where + L"text " + reason);
             return 1;
         }
@@ -147,7 +153,7 @@ int Build(const std::wstring& inPath, const std::wstring& outPath) {
     return 0;
 }
 
-int List(const std::wstring& inPath) {
+int List(UINT codePage, const std::wstring& inPath) {
     QuotationFile file;
     if (!file.Open(inPath)) {
         Fail(L"cannot read " + inPath);
@@ -160,7 +166,7 @@ int List(const std::wstring& inPath) {
     while (const std::size_t n = file.ReadBlock(block)) {
         for (std::size_t i = 0; i < n; ++i, ++index) {
             Quotation q;
-            if (!DecodeRecord(block + i * kRecordBytes, CP_ACP, q)) {
+            if (!DecodeRecord(block + i * kRecordBytes, codePage, q)) {
                 Fail(L"record " + std::to_wstring(index + 1) + L": negative length, passed over");
                 status = 1;
                 continue;
@@ -181,8 +187,8 @@ int List(const std::wstring& inPath) {
 
 void Usage(std::FILE* to) {
     std::fputs(
-        "usage: dbp build IN.tsv OUT.dbp\n"
-        "       dbp list IN.dbp\n"
+        "usage: dbp build [--code-page N] IN.tsv OUT.dbp\n"
+        "       dbp list [--code-page N] IN.dbp\n"
         "       dbp --help | -h\n",
         to);
 }
@@ -195,13 +201,26 @@ int DbpRun(int argc, wchar_t** argv) {
     if (argc == 2 && (std::wcscmp(argv[1], L"--help") == 0 || std::wcscmp(argv[1], L"-h") == 0)) {
         std::fputs(
             "dbp builds and lists quotation files (Data.dbp): 142-byte records of a name and a\n"
-            "quotation in the system's ANSI code page.\n\n",
+            "quotation in the system's ANSI code page, or in code page N (936 for Chinese GBK).\n\n",
             stdout);
         Usage(stdout);
         return 0;
     }
-    if (argc == 4 && std::wcscmp(argv[1], L"build") == 0) return Build(argv[2], argv[3]);
-    if (argc == 3 && std::wcscmp(argv[1], L"list") == 0) return List(argv[2]);
+    // The command, then --code-page N if given, then the files.
+    std::vector<std::wstring> args(argv + std::min(argc, 1), argv + argc);
+    UINT codePage = CP_ACP;
+    if (args.size() >= 3 && args[1] == L"--code-page") {
+        wchar_t* end = nullptr;
+        const unsigned long n = std::wcstoul(args[2].c_str(), &end, 10);
+        if (args[2].empty() || *end != L'\0' || n == 0 || n > 65535 || !IsValidCodePage(UINT(n))) {
+            Fail(L"unknown code page " + args[2]);
+            return 2;
+        }
+        codePage = UINT(n);
+        args.erase(args.begin() + 1, args.begin() + 3);
+    }
+    if (args.size() == 3 && args[0] == L"build") return Build(codePage, args[1], args[2]);
+    if (args.size() == 2 && args[0] == L"list") return List(codePage, args[1]);
     Usage(stderr);
     return 2;
 }

@@ -125,6 +125,44 @@ TEST_F(Dbp, SampleDataListsAsItsSource) {
     EXPECT_GE(lines, 200u);
 }
 
+TEST_F(Dbp, CodePageOptionWritesAndReadsInThatCodePage) {
+    ASSERT_EQ(GetACP(), 936u) << "run with LANG=zh_CN.UTF-8";
+    struct Case {
+        unsigned codePage;
+        std::string lines;
+        std::string firstBytes;  // of the name, in that code page
+        bool inGbk;              // can be written in the system's code page too
+    };
+    const Case cases[] = {
+        {1251, "Пушкин\tЯ помню чудное мгновенье\n", "\xCF\xF3\xF8\xEA\xE8\xED", true},
+        {1252, "Goethe\tWer fremde Sprachen nicht kennt, weiß nichts von seiner eigenen.\n", "Goethe", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        driver::WriteBytes(tsv, c.lines);
+        if (!c.inGbk) {
+            EXPECT_NE(RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"").exitCode, 0u);
+        }
+        const std::wstring option = L"--code-page " + std::to_wstring(c.codePage);
+        const driver::ConsoleRun build = RunTool(L"build " + option + L" \"" + tsv + L"\" \"" + dbp + L"\"");
+        ASSERT_EQ(build.exitCode, 0u) << build.errors;
+        EXPECT_EQ(ReadBytes(dbp).substr(0, c.firstBytes.size()), c.firstBytes);
+        const driver::ConsoleRun list = RunTool(L"list " + option + L" \"" + dbp + L"\"");
+        EXPECT_EQ(list.exitCode, 0u) << list.errors;
+        EXPECT_EQ(list.output, c.lines);
+    }
+    // The sample data, named as what it is.
+    const driver::ConsoleRun demo = RunTool(L"list --code-page 936 \"" PROJECT_SOURCE_DIR_W L"\\demo\\Data.dbp\"");
+    EXPECT_EQ(demo.exitCode, 0u) << demo.errors;
+    EXPECT_EQ(demo.output, ReadBytes(L"" PROJECT_SOURCE_DIR_W L"\\quotation-finder\\data\\quotations.tsv"));
+
+    for (const wchar_t* wrong :
+         {L"--code-page 1 list", L"list --code-page x", L"list --code-page 99999", L"list --code-page"}) {
+        const driver::ConsoleRun run = RunTool(std::wstring(wrong) + L" \"" + dbp + L"\"");
+        EXPECT_EQ(run.exitCode, 2u) << wrong;
+    }
+}
+
 TEST_F(Dbp, WriteThatFailsHalfWayKeepsThePreviousFile) {
     // Its own folder, to see that no temporary file stays behind.
     const std::wstring full = folder / L"full\\";

@@ -49,7 +49,11 @@ std::vector<Hit> Search(const std::uint8_t* records, std::size_t size, const Sea
     std::vector<Hit> hits;
     SearchHooks hooks;
     hooks.readQuery = [&] { return query; };
-    hooks.onHit = [&](const Quotation& q) { hits.push_back({q.name, q.text}); };
+    hooks.onHit = [&](std::uint64_t, const std::uint8_t* record) {
+        Quotation q;
+        Require(DecodeRecord(record, codePage, q));
+        hits.push_back({q.name, q.text});
+    };
     SearchOptions options;
     options.codePage = codePage;
     options.byteShortcut = shortcut;
@@ -128,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint64_t> numbers;
     SearchHooks hooks;
     hooks.readQuery = [&] { return searchQuery; };
-    hooks.onHitRecord = [&](std::uint64_t number, const std::uint8_t* record) {
+    hooks.onHit = [&](std::uint64_t number, const std::uint8_t* record) {
         Require(record == records + number * kRecordBytes);
         numbers.push_back(number);
     };

@@ -1,0 +1,64 @@
+// Copying rows of the result list to the clipboard as Unicode text,
+// "name<TAB>text" per row and CRLF between rows, however many rows are
+// selected: the text is gathered and handed to the clipboard in slices of
+// time, and the window's messages are handled between them, so that copying
+// a million rows never leaves the window unanswered for longer than a slice.
+#pragma once
+
+#include "KeyedListView.h"
+#include "QuotationRecord.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace veltrano {
+
+struct CopyHooks {
+    // Row `row` decoded, or nullptr when it cannot be read (the copy is
+    // given up then: a partial copy would look whole).
+    std::function<const Quotation*(int row)> row;
+    // A slice has passed: handle the window's messages. False gives the copy
+    // up (the rows changed meanwhile).
+    std::function<bool()> pump;
+};
+
+struct CopyStats {
+    std::size_t rows = 0;
+    std::size_t characters = 0;  // of the text, without its final null
+    std::uint64_t pumps = 0;
+    bool placed = false;  // on the clipboard
+};
+
+// Text gathered in pieces, so that no piece has to be moved as it grows.
+class PiecedText {
+public:
+    void Append(std::wstring_view text);
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const std::vector<std::wstring>& Pieces() const { return pieces_; }
+    std::wstring Joined() const;
+
+private:
+    std::vector<std::wstring> pieces_;
+    std::size_t size_ = 0;
+};
+
+// The rows selected in `list`, top to bottom; false when given up.
+bool GatherSelectedRows(const KeyedListView& list, const CopyHooks& hooks, PiecedText& text, CopyStats& stats,
+                        unsigned sliceMilliseconds = 15);
+
+// Puts `text` on the clipboard for `owner` as CF_UNICODETEXT, pumping
+// (`pump`) between slices of the copy into the clipboard's memory.
+bool PutOnClipboard(HWND owner, const PiecedText& text, const std::function<bool()>& pump, CopyStats& stats,
+                    unsigned sliceMilliseconds = 15);
+bool PutOnClipboard(HWND owner, const std::wstring& text);
+
+// Both: what Ctrl+C and the copy commands do.
+CopyStats CopySelectedRows(HWND owner, const KeyedListView& list, const CopyHooks& hooks,
+                           unsigned sliceMilliseconds = 15);
+
+}  // namespace veltrano
