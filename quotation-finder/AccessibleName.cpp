@@ -12,19 +12,13 @@ namespace veltrano {
 
 namespace {
 
-// oleacc is not one of the system's known DLLs: imported statically, a copy
-// beside the program would be loaded first. Its routines come from the
-// system folder only.
 HRESULT CreateStandardAccessible(HWND hwnd, IAccessible** object) {
-    static const sysdll::LateRoutine<decltype(::CreateStdAccessibleObject)> routine(L"oleacc.dll",
-                                                                                    "CreateStdAccessibleObject");
-    return routine.CallOr(E_NOTIMPL, hwnd, static_cast<LONG>(OBJID_CLIENT), IID_IAccessible,
-                          reinterpret_cast<void**>(object));
+    return sysdll::CreateStdAccessibleObject(hwnd, static_cast<LONG>(OBJID_CLIENT), __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(object));
 }
 
 LRESULT LresultOf(WPARAM wp, IAccessible* object) {
-    static const sysdll::LateRoutine<decltype(::LresultFromObject)> routine(L"oleacc.dll", "LresultFromObject");
-    return routine.CallOr(0, IID_IAccessible, wp, object);
+    return sysdll::LresultFromObject(__uuidof(IAccessible), wp, object);
 }
 
 bool ComReady() {
@@ -46,7 +40,7 @@ public:
     // IOleWindow) come from it.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(IAccessible)) {
             *out = static_cast<IAccessible*>(this);
             AddRef();
             return S_OK;

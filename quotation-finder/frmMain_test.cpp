@@ -261,7 +261,7 @@ TEST_F(SearchWindow, TheBoxesAndTheListAreNamedAfterTheirGroups) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         IAccessible* object = nullptr;
-        ASSERT_EQ(AccessibleObjectFromWindow(c.control, DWORD(OBJID_CLIENT), IID_IAccessible,
+        ASSERT_EQ(AccessibleObjectFromWindow(c.control, DWORD(OBJID_CLIENT), __uuidof(IAccessible),
                                              reinterpret_cast<void**>(&object)),
                   S_OK);
         VARIANT self;

@@ -13,6 +13,7 @@
 //
 // With PROJECT_SCREENSHOT_DIR set, each window's picture is written there as
 // a bitmap (the README's pictures in docs/ are these, as PNG).
+#include "RepositoryFiles.h"
 #include "StrendalFixture.h"
 #include "Controls.h"
 #include "VeltranoResources.h"
@@ -485,7 +486,7 @@ TEST_F(VeltranoDpi, SearchWindowIsLaidOutForTheScreensDpiAndNoCaptionIsCut) {
 
 TEST_F(VeltranoDpi, GrowsWithTheWindowAndShowsMatchesMaximized) {
     const int dpi = ScreenDpi();
-    ASSERT_TRUE(CopyTo(L"" PROJECT_SOURCE_DIR_W L"\\demo\\Data.dbp", dir / L"Data.dbp"));
+    ASSERT_TRUE(CopyTo(project::testing::RepositoryPath("demo/Data.dbp").wstring(), dir / L"Data.dbp"));
     Process p;
     HWND window = StartWindow(p);
     ASSERT_NE(window, nullptr);

@@ -152,9 +152,11 @@ TEST_F(Dbp, CodePageOptionWritesAndReadsInThatCodePage) {
         EXPECT_EQ(list.output, c.lines);
     }
     // The sample data, named as what it is.
-    const driver::ConsoleRun demo = RunTool(L"list --code-page 936 \"" PROJECT_SOURCE_DIR_W L"\\demo\\Data.dbp\"");
+    const driver::ConsoleRun demo =
+        RunTool(L"list --code-page 936 \"" + project::testing::RepositoryPath("demo/Data.dbp").wstring() + L"\"");
     EXPECT_EQ(demo.exitCode, 0u) << demo.errors;
-    EXPECT_EQ(demo.output, ReadBytes(L"" PROJECT_SOURCE_DIR_W L"\\quotation-finder\\data\\quotations.tsv"));
+    EXPECT_EQ(demo.output,
+              ReadBytes(project::testing::RepositoryPath("quotation-finder/data/quotations.tsv").wstring()));
 
     for (const wchar_t* wrong :
          {L"--code-page 1 list", L"list --code-page x", L"list --code-page 99999", L"list --code-page"}) {

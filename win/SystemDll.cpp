@@ -75,4 +75,10 @@ HRESULT AccessibleObjectFromWindow(HWND window, DWORD objectId, REFIID interface
     return routine.CallOr(E_NOTIMPL, window, objectId, interfaceId, object);
 }
 
+HRESULT CreateStdAccessibleObject(HWND window, LONG objectId, REFIID interfaceId, void** object) {
+    static const LateRoutine<decltype(::CreateStdAccessibleObject)> routine(L"oleacc.dll", "CreateStdAccessibleObject");
+    if (!routine.Get() && object) *object = nullptr;
+    return routine.CallOr(E_NOTIMPL, window, objectId, interfaceId, object);
+}
+
 }  // namespace sysdll

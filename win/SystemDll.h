@@ -37,6 +37,7 @@ LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 // control answers as a window without an object of its own would.
 LRESULT LresultFromObject(REFIID interfaceId, WPARAM wParam, LPUNKNOWN object);
 HRESULT AccessibleObjectFromWindow(HWND window, DWORD objectId, REFIID interfaceId, void** object);
+HRESULT CreateStdAccessibleObject(HWND window, LONG objectId, REFIID interfaceId, void** object);
 
 // Makes the system folder the only place this process loads DLLs from by
 // default, so that system DLLs loading others later (a theme DLL loading
