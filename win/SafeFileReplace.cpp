@@ -73,8 +73,9 @@ HANDLE CreateTemporary(const std::wstring& folder, std::wstring& path) {
 
 // Renames the open temporary over the target. Done through the handle, so
 // that the temporary is never closed under its own name, where the clean-up
-// of another writer could take it for a leftover.
-bool RenameOverTarget(HANDLE file, const std::wstring& temporary, const std::wstring& target) {
+// of another writer could take it for a leftover. (MoveFileEx does the same
+// rename, through a handle it opens itself.)
+bool RenameOverTarget(HANDLE file, const std::wstring& target) {
     const size_t nameBytes = target.size() * sizeof(wchar_t);
     std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
@@ -82,12 +83,7 @@ bool RenameOverTarget(HANDLE file, const std::wstring& temporary, const std::wst
     rename->RootDirectory = nullptr;
     rename->FileNameLength = DWORD(nameBytes);
     std::memcpy(rename->FileName, target.data(), nameBytes);
-    if (SetFileInformationByHandle(file, FileRenameInfo, rename, DWORD(buffer.size()))) return true;
-    const DWORD error = GetLastError();
-    // A file system that cannot rename through a handle: by name instead.
-    if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION)
-        return false;
-    return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return SetFileInformationByHandle(file, FileRenameInfo, rename, DWORD(buffer.size()));
 }
 
 }  // namespace
@@ -173,7 +169,7 @@ bool ReplaceFileSafely(const std::wstring& target, const std::function<bool(HAND
     // A read-only target is replaced only when asked to (and keeps its
     // attribute when the rename fails after all).
     if (readOnlyFile) SetFileAttributesW(fullTarget.c_str(), oldAttributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
-    if (!RenameOverTarget(file.Get(), temporary, fullTarget)) {
+    if (!RenameOverTarget(file.Get(), fullTarget)) {
         const DWORD error = GetLastError();
         if (readOnlyFile) SetFileAttributesW(fullTarget.c_str(), oldAttributes);
         return giveUp(error);

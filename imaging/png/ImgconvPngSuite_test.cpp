@@ -69,7 +69,7 @@ TEST(ImgconvPngSuite, NoGdiPlusGivesTheReferencePixelsUnderWine) {
                 continue;
             }
             ASSERT_EQ(rc, 0) << what << ": " << said << TextOf(out.string() + ".log");
-            const test_support::Reference ref = test_support::ReferenceDecode(entry.path(), !crcOnly);
+            const test_support::Reference ref = test_support::ReferenceDecode(entry.path(), true);
             ASSERT_TRUE(ref.ok) << what;
             const Bytes bmp = ReadAll(out / path / (name + ".bmp"));
             ASSERT_EQ(bmp.size(), 54 + ref.pixels.size()) << what;

@@ -152,7 +152,9 @@ void CompareWithPieces(const std::vector<uint8_t>& stream, size_t capacity, cons
         pieces.emplace_back(stream.data() + at, n);
         at += n;
     }
-    const int64_t band = 1 + int64_t((seed >> 4) % 5000);
+    // Bands from 1 KB: each one moves 64 KB of history, and smaller ones
+    // would spend the run doing that.
+    const int64_t band = 1024 + int64_t((seed >> 4) % 8192);
     // A stream that decodes must never be judged unable to fill its own output.
     imaging::InflateStream z(pieces, int64_t(capacity), r.ok ? int64_t(r.produced) : 0, band);
     std::vector<uint8_t> streamed;
