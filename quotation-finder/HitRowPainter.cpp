@@ -12,10 +12,21 @@ namespace {
 // highlighter pen, with the window's text colour on it.
 constexpr COLORREF kMarker = RGB(255, 230, 64);
 
-int DpiOf(HWND hwnd) {
-    win::WindowDC dc(hwnd);
-    return dc ? GetDeviceCaps(dc.Get(), LOGPIXELSY) : 96;
-}
+// The DC's colours, mode and clipping put back as they were when it leaves
+// the scope: the list goes on drawing into the same DC after its rows.
+class KeptDCState {
+public:
+    explicit KeptDCState(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
+    ~KeptDCState() {
+        if (saved_) RestoreDC(dc_, saved_);
+    }
+    KeptDCState(const KeptDCState&) = delete;
+    KeptDCState& operator=(const KeptDCState&) = delete;
+
+private:
+    HDC dc_;
+    int saved_;
+};
 
 struct RowColours {
     COLORREF back, text, markBack, markText;
@@ -45,7 +56,7 @@ void PaintCell(HDC dc, const RECT& cell, const std::wstring& text, const std::ve
     area.left += padding;
     area.right -= padding;
     if (area.right <= area.left || text.empty()) return;
-    const int saved = SaveDC(dc);
+    const KeptDCState clipped(dc);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
@@ -88,7 +99,6 @@ void PaintCell(HDC dc, const RECT& cell, const std::wstring& text, const std::ve
         SetBkColor(dc, colours.back);
         ExtTextOutW(dc, x, y, 0, nullptr, L"...", 3, nullptr);
     }
-    RestoreDC(dc, saved);
 }
 
 }  // namespace
@@ -110,7 +120,8 @@ void HitRowPainter::PaintRow(HDC dc, int row) const {
     const UINT state = UINT(SendMessageW(list_, LVM_GETITEMSTATE, WPARAM(row), LVIS_SELECTED | LVIS_FOCUSED));
     const bool focused = GetFocus() == list_;
     const RowColours colours = ColoursFor((state & LVIS_SELECTED) != 0, focused);
-    const int padding = CellPadding(DpiOf(list_));
+    const int padding = CellPadding(GetDeviceCaps(dc, LOGPIXELSY));
+    const KeptDCState kept(dc);
     const win::Selection font(dc, HGDIOBJ(SendMessageW(list_, WM_GETFONT, 0, 0)));
     int left = bounds.left;
     for (int column = 0; column < 2; ++column) {

@@ -19,7 +19,8 @@ INT_PTR CALLBACK QuotationBox::Proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
             self = reinterpret_cast<QuotationBox*>(lp);
             SetWindowLongPtrW(dialog, DWLP_USER, LONG_PTR(self));
             self->box_ = dialog;
-            SetWindowTextW(dialog, self->shown_->name.c_str());
+            // A quotation without an author's name is titled with the program.
+            SetWindowTextW(dialog, (self->shown_->name.empty() ? host::Title() : self->shown_->name).c_str());
             SetDlgItemTextW(dialog, IDC_QUOTATION, (self->shown_->name + L"\r\n" + self->shown_->text).c_str());
             SetDlgItemTextW(dialog, IDC_BOX_COPY, Str(IDS_COPY).c_str());
             SetDlgItemTextW(dialog, IDCANCEL, Str(IDS_CLOSE).c_str());

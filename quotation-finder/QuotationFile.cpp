@@ -9,7 +9,6 @@ QuotationFile::~QuotationFile() { Close(); }
 bool QuotationFile::Open(const std::filesystem::path& path) {
     Close();
     if (!OpenFile(path)) return false;
-    buffer_.resize(kBlockRecords * kRecordBytes);
     trailingBytes_ = 0;
     atEnd_ = false;
     readFailed_ = false;
@@ -23,6 +22,10 @@ void QuotationFile::Close() {
 
 std::size_t QuotationFile::ReadBlock(const std::uint8_t*& records) {
     if (file_ == kNoFile || atEnd_) return 0;
+    // Made on the first block only: a file opened to read a few records at a
+    // place (the hits shown, copied) never needs it, and fresh memory is
+    // slow to touch.
+    if (buffer_.empty()) buffer_.resize(kBlockRecords * kRecordBytes);
 
     // A read may return less than asked for before the end (pipes, network
     // files): keep reading until the block is full or the file ends.

@@ -276,6 +276,8 @@ struct CopyRun {
     int selected = 0;
     double seconds = 0;
     double longestGap = 0;
+    double gather = 0, gatherGap = 0;      // the text gathered, pumped
+    double handOver = 0, handOverGap = 0;  // into the clipboard's memory, pumped, then handed over
 };
 
 CopyRun CopyAll(HWND owner, KeyedListView& list, const QuotationHits& held) {
@@ -284,22 +286,39 @@ CopyRun CopyAll(HWND owner, KeyedListView& list, const QuotationHits& held) {
     SendMessageW(list.hwnd(), LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&all));
     CopyRun run;
     run.selected = list.SelectedCount();
-    GapClock clock;
     CopyHooks hooks;
     hooks.row = [&](int row) -> const Quotation* {
         const Quotation* q = nullptr;
         return held.Row(std::size_t(row), q) == QuotationHits::Read::Ok ? q : nullptr;
     };
+    // What CopySelectedRows does, in its two phases, each timed.
+    GapClock gathering;
     hooks.pump = [&] {
-        clock.Pump();
+        gathering.Pump();
         return true;
     };
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    run.stats = CopySelectedRows(owner, list, hooks);
-    clock.Pump();
-    run.seconds = clock.Since(start);
-    run.longestGap = clock.Longest();
+    PiecedText text;
+    GatherSelectedRows(list, hooks, text, run.stats);
+    gathering.Pump();
+    run.gather = gathering.Since(start);
+    run.gatherGap = gathering.Longest();
+    GapClock handing;
+    LARGE_INTEGER handStart;
+    QueryPerformanceCounter(&handStart);
+    run.stats.placed = PutOnClipboard(
+        owner, text,
+        [&] {
+            handing.Pump();
+            return true;
+        },
+        run.stats);
+    handing.Pump();
+    run.handOver = handing.Since(handStart);
+    run.handOverGap = handing.Longest();
+    run.seconds = gathering.Since(start);
+    run.longestGap = std::max(run.gatherGap, run.handOverGap);
     // The clipboard's copy goes, so that the next run starts from the same.
     if (OpenClipboard(owner)) {
         EmptyClipboard();
@@ -412,6 +431,8 @@ int main() {
                     const CopyRun copy = CopyAll(host, list, held);
                     if (copy.seconds < best.seconds) best = copy;
                     worst.longestGap = std::max(worst.longestGap, copy.longestGap);
+                    worst.gatherGap = std::max(worst.gatherGap, copy.gatherGap);
+                    worst.handOverGap = std::max(worst.handOverGap, copy.handOverGap);
                 }
                 std::printf(
                     "  Ctrl+A, copy all: %d rows selected, %zu rows copied (%s), %.1f M characters, "
@@ -419,6 +440,10 @@ int main() {
                     best.selected, best.stats.rows, best.stats.placed ? "on the clipboard" : "NOT PLACED",
                     best.stats.characters / 1e6, best.seconds, (unsigned long long)best.stats.pumps,
                     worst.longestGap * 1000);
+                std::printf(
+                    "    of it: gathering %.3f s (longest gap %.1f ms), into the clipboard %.3f s (longest "
+                    "gap %.1f ms: the handover to the system at the end)\n",
+                    best.gather, worst.gatherGap * 1000, best.handOver, worst.handOverGap * 1000);
                 list.Clear();
             }
         }

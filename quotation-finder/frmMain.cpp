@@ -366,14 +366,23 @@ void frmMain::Search() {
     ShowCount();
     host::PumpMessages();
 
+    // The query the search starts with is the one checked above: the box
+    // may be emptied while the window answers before the first slice, and an
+    // empty text would match every record. Later re-reads that find the box
+    // empty keep the query too, as the search does.
+    auto readMode = [this] {
+        return SendMessageW(cboType_, CB_GETCURSEL, 0, 0) == 0 ? veltrano::SearchField::Name
+                                                               : veltrano::SearchField::Text;
+    };
+    veltrano::SearchQuery current{text, readMode()};
+    painter_.Mark(current.text, current.field);
     veltrano::SearchHooks hooks;
-    hooks.readQuery = [this] {
-        const LRESULT mode = SendMessageW(cboType_, CB_GETCURSEL, 0, 0);
-        veltrano::SearchQuery query{veltrano::TrimSpaces(WindowText(txtSearch_)),
-                                    mode == 0 ? veltrano::SearchField::Name : veltrano::SearchField::Text};
-        // The rows are marked with the query that found them; an emptied
-        // box keeps the query, as the search does.
-        if (!query.text.empty()) painter_.Mark(query.text, query.field);
+    hooks.readQuery = [this, &current, readMode] {
+        veltrano::SearchQuery query{veltrano::TrimSpaces(WindowText(txtSearch_)), readMode()};
+        if (query.text.empty()) return current;
+        // The rows are marked with the query that found them.
+        current = query;
+        painter_.Mark(query.text, query.field);
         return query;
     };
     hooks.onHit = [this](std::uint64_t number, const std::uint8_t*) { hits_.Add(number); };

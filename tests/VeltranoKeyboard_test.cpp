@@ -187,23 +187,12 @@ TEST_F(VeltranoKeyboard, CtrlACtrlCCopiesEveryRow) {
     ASSERT_EQ(ListViewCount(list), 3);
     ClickAt(CentreOf(list));
     ASSERT_EQ(FocusBecomes(list), list);
+    PutOnClipboard(L"");
     Keys({VK_CONTROL, 'A'});
     Keys({VK_CONTROL, 'C'});
     Settle();
     std::wstring copied;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            if (!OpenClipboard(nullptr)) return false;
-            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-                if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-                    copied = p;
-                    GlobalUnlock(data);
-                }
-            }
-            CloseClipboard();
-            return !copied.empty();
-        },
-        5s));
+    ASSERT_TRUE(WaitUntil([&] { return !(copied = ClipboardText()).empty(); }, 5s));
     EXPECT_EQ(copied,
               L"孔子\t学而时习之，不亦说乎？\r\n孟子\t老吾老，以及人之老；幼吾幼，以及人之幼。\r\n"
               L"孔子\t己所不欲，勿施于人。");

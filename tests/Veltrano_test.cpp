@@ -276,6 +276,9 @@ TEST_F(VeltranoTest, EnterOrADoubleClickShowsTheWholeQuotationReadOnly) {
         ASSERT_TRUE(shown.hwnd);
         const Quote& q = kQuotes[withEnter ? 1 : 4];
         EXPECT_EQ(TextOfControl(shown.text), q.name + L"\r\n" + q.text);
+        EXPECT_EQ(TextOf(shown.hwnd), q.name) << "titled with the author";
+        EXPECT_EQ(TextOfControl(GetDlgItem(shown.hwnd, IDC_BOX_COPY)), L"复制");
+        EXPECT_EQ(TextOfControl(GetDlgItem(shown.hwnd, IDCANCEL)), L"关闭");
         EXPECT_TRUE(GetWindowLongW(shown.text, GWL_STYLE) & ES_READONLY);
         // It can be copied from: the text can be selected.
         SendMessageW(shown.text, EM_SETSEL, 0, -1);
@@ -283,35 +286,17 @@ TEST_F(VeltranoTest, EnterOrADoubleClickShowsTheWholeQuotationReadOnly) {
         SendMessageW(shown.text, EM_GETSEL, WPARAM(&from), LPARAM(&to));
         EXPECT_EQ(from, 0u);
         EXPECT_EQ(to, DWORD(q.name.size() + 2 + q.text.size()));
+        // Its copy button puts the quotation on the clipboard as a row is copied.
+        PutOnClipboard(L"before");
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(GetDlgItem(shown.hwnd, IDC_BOX_COPY), BM_CLICK, 0, 0, SMTO_NORMAL, 10000, &ignored);
+        EXPECT_EQ(ClipboardText(), q.name + L"\t" + q.text);
         // Esc closes it; the list is as it was.
         PostMessageW(shown.hwnd, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(WaitForWindowGone(shown.hwnd));
         Settle();
         EXPECT_EQ(ListViewCount(list), 4);
     }
-}
-
-std::wstring ClipboardText() {
-    std::wstring text;
-    for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
-void PutOnClipboard(const std::wstring& text) {
-    if (!OpenClipboard(nullptr)) return;
-    EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
 }
 
 TEST_F(VeltranoTest, CtrlCAndTheContextMenuCopyTheSelectedRows) {
