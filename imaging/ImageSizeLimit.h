@@ -10,9 +10,6 @@
 
 namespace imaging {
 
-// 16384 × 16384 pixels still load.
-inline constexpr uint64_t kDefaultMaxImageBytes = uint64_t{1} << 30;
-
 // True when an image of width × height pixels (both positive) stays within
 // Switches().maxImageBytes.
 bool ImageSizeAllowed(int64_t width, int64_t height);

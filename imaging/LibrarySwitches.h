@@ -5,15 +5,16 @@
 // --no-gdiplus` turn them off to exercise those paths.
 #include <cstdint>
 
-#include "ImageSizeLimit.h"
-
 namespace imaging {
+
+// The default size limit: 16384 × 16384 pixels still load.
+inline constexpr uint64_t kDefaultMaxImageBytes = uint64_t{1} << 30;
 
 struct LibrarySwitches {
     bool zlibEnabled = true;
     bool gdiplusEnabled = true;
     // Largest pixel memory (width × height × 4) of any image a loader makes;
-    // see ImageSizeLimit.h. Fuzz harnesses set a small one.
+    // ImageSizeLimit.h applies it. Fuzz harnesses set a small one.
     uint64_t maxImageBytes = kDefaultMaxImageBytes;
 };
 

@@ -84,17 +84,3 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 }
 
 }  // namespace imaging::test
-
-#ifdef _WIN32
-#include <gtest/gtest.h>
-#include <ole2.h>
-
-namespace imaging::test {
-// The picture loader needs OLE on the test thread, as in the programs.
-class OleEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr))); }
-    void TearDown() override { OleUninitialize(); }
-};
-}  // namespace imaging::test
-#endif

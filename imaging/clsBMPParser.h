@@ -3,8 +3,10 @@
 // bitmaps are decoded here (they may carry alpha); on Windows everything else
 // goes to the platform's OLE picture loader and is drawn into the image.
 //
-// The 32-bit path and the alpha analysis are portable; in the native build
-// data that would need the picture loader is simply not taken.
+// The 32-bit path and the alpha analysis are portable; the picture loader is
+// lent by the library's Windows half (PlatformDecoders.h), which also turns
+// picture objects into images (PictureObjects.h). Without a loader, as in
+// the native build, data that would need it is simply not taken.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -12,17 +14,7 @@
 
 #include "HostImage.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#include <ole2.h>
-#include <olectl.h>
-#endif
-
 namespace imaging {
-
-#ifdef _WIN32
-class cls32bppDIB;
-#endif
 
 class clsBMPParser {
 public:
@@ -30,13 +22,6 @@ public:
     // is neither a readable bitmap nor anything the picture loader reads, and
     // for a bitmap header with a width below 1 or a height of 0.
     bool LoadStream(std::span<const uint8_t> inStream, HostImage& image, int64_t streamOffset, int64_t streamLength);
-
-#ifdef _WIN32
-    // Draws a bitmap or metafile picture object into the image. `bitCount` is
-    // the source's bits per pixel when known, else 0 (then asked of the bitmap).
-    // Defined by the Windows half of the library.
-    bool ConvertstdPicTo32bpp(IPicture* picture, cls32bppDIB& image, uint16_t bitCount);
-#endif
 
     // The platform's picture loader (OLE on Windows, lent by the image's
     // loaders), for everything the own decoder does not take: other depths,

@@ -17,10 +17,6 @@
 #include "HostImage.h"
 #include "clsPNGParser.h"
 
-#ifdef _WIN32
-struct IPicture;
-#endif
-
 namespace imaging {
 
 class clsICOparser {
@@ -43,12 +39,6 @@ public:
     // or cursor directory, as one line for the user ("icon: ..." or
     // "cursor: ..."); empty otherwise.
     const std::string& RefusalReason() const { return reason_; }
-
-#ifdef _WIN32
-    // An OLE picture object holding an icon or cursor into the image; false
-    // for any other kind of picture.
-    bool ConvertstdPicTo32bpp(IPicture* stdPic, HostImage& image);
-#endif
 
     // One directory entry, as copied from the file and then edited.
     struct DirectoryEntry {

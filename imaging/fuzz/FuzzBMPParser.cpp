@@ -21,19 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!image.InitializeDIB(2, 3)) std::abort();
     const bool taken =
         imaging::clsBMPParser().LoadStream(std::span<const uint8_t>(data, size), image, 0, int64_t(size));
+    // No picture loader is lent: what the parser does not take leaves the
+    // image as it was, and what it takes is a bitmap.
     if (!taken) {
-#ifndef _WIN32
         if (image.Width() != 2 || image.Height() != 3) std::abort();
-#endif
         return 0;
     }
     if (image.BitsPointer() == nullptr) return 0;
     const imaging::ImageTypes type = image.ImageType();
-#ifndef _WIN32
     if (type != imaging::ImageTypeBitmap && type != imaging::ImageTypeBitmapAlpha &&
         type != imaging::ImageTypeBitmapPremultiplied)
         std::abort();
-#endif
     if (type == imaging::ImageTypeBitmap && image.Alpha()) std::abort();
     const uint8_t* p = image.BitsPointer();
     const size_t pixels = size_t(image.Width()) * size_t(image.Height());

@@ -14,6 +14,7 @@
 // CRCs are checked only while zlib is switched on. One parser object serves
 // one load.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
@@ -47,13 +48,14 @@ public:
     // Reads inStream[streamOffset, streamOffset + streamLength) in place. A
     // range outside inStream is not PNG (answer false, host untouched).
     bool LoadStream(std::span<const uint8_t> inStream, HostImage& image, int64_t streamOffset, int64_t streamLength);
-#ifdef _WIN32
-    // Defined by the Windows half of the library (GDI+).
-    bool LoadFile(const std::wstring& filename, HostImage& image);
-    // PNG export through GDI+ (PNGEncoder.h): to Filename, or into outStream
-    // when Filename is empty. The host is only read.
-    bool SaveTo(const std::wstring& Filename, std::vector<uint8_t>& outStream, const HostImage& cHost);
-#endif
+    // The same for a whole file. The platform half reads the file:
+    // windows/clsPNGParser_win.cpp (which also lends GDI+ the data) or
+    // clsPNGParser_posix.cpp.
+    bool LoadFile(const std::filesystem::path& filename, HostImage& image);
+    // PNG export through the platform's encoder (GDI+, windows/PNGEncoder.h):
+    // to Filename, or into outStream when Filename is empty. The host is only
+    // read. Where there is no encoder (natively) the answer is false.
+    bool SaveTo(const std::filesystem::path& Filename, std::vector<uint8_t>& outStream, const HostImage& cHost);
 
     // A decoder of the platform that gets PNG data before our own decoding
     // (GDI+ on Windows, lent by the image's loaders; natively there is none).

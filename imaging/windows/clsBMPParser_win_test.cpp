@@ -8,6 +8,7 @@
 
 #include "MemoryImage.h"
 #include "TestSupport.h"
+#include "PictureObjects.h"
 #include "PlatformDecoders.h"
 #include "cls32bppDIB.h"
 #include "mdlParsers_win.h"
@@ -180,7 +181,7 @@ TEST(BMPParserPictureLoader, MetafileUntouchedPixelsBecomeTransparent) {
 
 TEST(BMPParserPictureLoader, EmptyPictureIsRefused) {
     cls32bppDIB image;
-    EXPECT_FALSE(clsBMPParser().ConvertstdPicTo32bpp(nullptr, image, 0));
+    EXPECT_FALSE(ConvertBitmapPicture(nullptr, image, 0));
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include <string>
 
 #include "Com.h"
-#include "clsBMPParser.h"
-#include "clsICOparser.h"
+#include "PictureObjects.h"
 #include "cls32bppDIB.h"
 #include "mdlParsers.h"
 
@@ -109,9 +108,9 @@ bool cls32bppDIB::LoadPicture_StdPicture(IPicture* picture) {
     if (!picture) return false;
     SHORT kind = PICTYPE_UNINITIALIZED;
     if (FAILED(picture->get_Type(&kind)) || kind == PICTYPE_BITMAP)
-        clsBMPParser().ConvertstdPicTo32bpp(picture, *this, 0);
+        ConvertBitmapPicture(picture, *this, 0);
     else
-        clsICOparser().ConvertstdPicTo32bpp(picture, *this);
+        ConvertIconPicture(picture, *this);
     return bool(dib_);
 }
 

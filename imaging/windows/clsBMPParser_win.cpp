@@ -5,6 +5,7 @@
 
 #include "Com.h"
 #include "LengthUnits.h"
+#include "PictureObjects.h"
 #include "PlatformDecoders.h"
 #include "clsBMPParser.h"
 #include "cls32bppDIB.h"
@@ -78,7 +79,7 @@ bool IconDirectoryUnsafe(std::span<const uint8_t> data) {
 
 }  // namespace
 
-bool clsBMPParser::ConvertstdPicTo32bpp(IPicture* picture, cls32bppDIB& image, uint16_t bitCount) {
+bool ConvertBitmapPicture(IPicture* picture, cls32bppDIB& image, uint16_t bitCount) {
     SHORT kind = PICTYPE_UNINITIALIZED;
     if (!picture || FAILED(picture->get_Type(&kind)) || kind == PICTYPE_NONE) return false;
     OLE_XSIZE_HIMETRIC hmWidth = 0;
@@ -109,7 +110,8 @@ bool clsBMPParser::ConvertstdPicTo32bpp(IPicture* picture, cls32bppDIB& image, u
     image.SetImageType(ImageTypeBitmap);
     image.SetAlpha(false);
     if (bits == 32) {
-        const AlphaAnalysis analysis = AnalyzeAlpha(image.BitsPointer(), image.Width(), image.Height(), true);
+        const clsBMPParser::AlphaAnalysis analysis =
+            clsBMPParser::AnalyzeAlpha(image.BitsPointer(), image.Width(), image.Height(), true);
         image.SetAlpha(analysis.alpha);
         image.SetImageType(analysis.type);
     }
@@ -122,10 +124,9 @@ void LendPlatformDecoders(clsBMPParser& parser) {
         win::ScopedOleInit com;
         win::ComRef<IPicture> picture = PictureFromBytes(bitmap, 0, int64_t(bitmap.size()));
         if (!picture) return false;
-        if (auto* dib = dynamic_cast<cls32bppDIB*>(&image))
-            return clsBMPParser().ConvertstdPicTo32bpp(picture.Get(), *dib, bitCount);
+        if (auto* dib = dynamic_cast<cls32bppDIB*>(&image)) return ConvertBitmapPicture(picture.Get(), *dib, bitCount);
         cls32bppDIB drawn;
-        if (!clsBMPParser().ConvertstdPicTo32bpp(picture.Get(), drawn, bitCount)) return false;
+        if (!ConvertBitmapPicture(picture.Get(), drawn, bitCount)) return false;
         return CopyIntoHost(drawn, image);
     });
 }

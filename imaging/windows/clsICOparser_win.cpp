@@ -8,6 +8,7 @@
 
 #include "Graphics.h"
 #include "Handles.h"
+#include "PictureObjects.h"
 #include "clsICOparser.h"
 
 namespace imaging {
@@ -66,7 +67,7 @@ void PaintMonochrome(HostImage& image, const std::vector<uint8_t>& maskBits) {
 
 }  // namespace
 
-bool clsICOparser::ConvertstdPicTo32bpp(IPicture* stdPic, HostImage& image) {
+bool ConvertIconPicture(IPicture* stdPic, HostImage& image) {
     if (stdPic == nullptr) return false;
     SHORT kind = 0;
     if (FAILED(stdPic->get_Type(&kind)) || kind != PICTYPE_ICON) return false;

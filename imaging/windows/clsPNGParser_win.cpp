@@ -19,44 +19,6 @@ namespace {
 
 namespace gp = Gdiplus;
 
-// The GDI+ routines the platform attempt uses, looked up in the session's copy.
-struct GdiPlusApi {
-    explicit GdiPlusApi(const GdiPlusSession& gdi)
-        : complete(
-              gdi.Find(loadFromFile, "GdipLoadImageFromFile") && gdi.Find(loadFromStream, "GdipLoadImageFromStream") &&
-              gdi.Find(getBounds, "GdipGetImageBounds") && gdi.Find(getPixelFormat, "GdipGetImagePixelFormat") &&
-              gdi.Find(createBitmap, "GdipCreateBitmapFromScan0") &&
-              gdi.Find(graphicsOf, "GdipGetImageGraphicsContext") && gdi.Find(drawRectRect, "GdipDrawImageRectRectI") &&
-              gdi.Find(deleteGraphics, "GdipDeleteGraphics") && gdi.Find(dispose, "GdipDisposeImage")) {}
-    decltype(&gp::DllExports::GdipLoadImageFromFile) loadFromFile = nullptr;
-    decltype(&gp::DllExports::GdipLoadImageFromStream) loadFromStream = nullptr;
-    decltype(&gp::DllExports::GdipGetImageBounds) getBounds = nullptr;
-    decltype(&gp::DllExports::GdipGetImagePixelFormat) getPixelFormat = nullptr;
-    decltype(&gp::DllExports::GdipCreateBitmapFromScan0) createBitmap = nullptr;
-    decltype(&gp::DllExports::GdipGetImageGraphicsContext) graphicsOf = nullptr;
-    decltype(&gp::DllExports::GdipDrawImageRectRectI) drawRectRect = nullptr;
-    decltype(&gp::DllExports::GdipDeleteGraphics) deleteGraphics = nullptr;
-    decltype(&gp::DllExports::GdipDisposeImage) dispose = nullptr;
-    const bool complete;
-};
-
-// Disposes a GDI+ image (pictures and bitmaps alike).
-class GdiPlusImage {
-public:
-    explicit GdiPlusImage(const GdiPlusApi& api) : api_(api) {}
-    ~GdiPlusImage() {
-        if (image_) api_.dispose(image_);
-    }
-    GdiPlusImage(const GdiPlusImage&) = delete;
-    GdiPlusImage& operator=(const GdiPlusImage&) = delete;
-    gp::GpImage** Out() { return &image_; }
-    gp::GpImage* Get() const { return image_; }
-
-private:
-    const GdiPlusApi& api_;
-    gp::GpImage* image_ = nullptr;
-};
-
 constexpr gp::PixelFormat kFormat32bppARGB = 0x0026200A;
 constexpr gp::PixelFormat kFormat32bppPARGB = 0x000E200B;
 
@@ -64,10 +26,10 @@ constexpr gp::PixelFormat kFormat32bppPARGB = 0x000E200B;
 bool LoadWithGdiPlus(const std::wstring* filename, std::span<const uint8_t> bytes, HostImage& host) {
     if (!Switches().gdiplusEnabled) return false;
     const GdiPlusSession session;
-    const GdiPlusApi api(session);
-    if (!session.Started() || !api.complete) return false;
+    if (!session.Started()) return false;
+    const GdiPlusRoutines& api = session.Api();
 
-    GdiPlusImage picture(api);
+    GdiPlusImage picture(session);
     win::ComRef<IStream> stream;
     if (filename) {
         if (api.loadFromFile(filename->c_str(), picture.Out()) != gp::Ok) return false;
@@ -93,11 +55,10 @@ bool LoadWithGdiPlus(const std::wstring* filename, std::span<const uint8_t> byte
     // pixel memory; the negative stride turns its top-down rows into our
     // bottom-up ones. This works for any host, DIB section or not.
     const int32_t stride = width * 4;
-    GdiPlusImage target(api);
+    GdiPlusImage target(session);
     gp::GpGraphics* graphics = nullptr;
-    if (api.createBitmap(width, height, -stride, kFormat32bppPARGB,
-                         host.BitsPointer() + size_t(height - 1) * size_t(stride),
-                         reinterpret_cast<gp::GpBitmap**>(target.Out())) != gp::Ok ||
+    if (api.createFromScan0(width, height, -stride, kFormat32bppPARGB,
+                            host.BitsPointer() + size_t(height - 1) * size_t(stride), target.OutBitmap()) != gp::Ok ||
         api.graphicsOf(target.Get(), &graphics) != gp::Ok) {
         host.DestroyDIB();
         return false;
@@ -126,7 +87,8 @@ void LendPlatformDecoders(clsICOparser& parser) {
         [](std::span<const uint8_t> data, HostImage& host) { return LoadWithGdiPlus(nullptr, data, host); });
 }
 
-bool clsPNGParser::LoadFile(const std::wstring& filename, HostImage& image) {
+bool clsPNGParser::LoadFile(const std::filesystem::path& path, HostImage& image) {
+    const std::wstring& filename = path.native();
     state_.transparentKey = -1;
     outcome_ = PngOutcome::NotPng;
     reason_.clear();

@@ -18,33 +18,16 @@ namespace {
 
 using GpStatus = Gdiplus::GpStatus;
 using GpImage = Gdiplus::GpImage;
-using GpBitmap = Gdiplus::GpBitmap;
 
 constexpr GpStatus kOk = Gdiplus::Ok;
 constexpr Gdiplus::PixelFormat kPremultipliedArgb = 0x000E200B;  // 32 bpp, premultiplied
 
-// The GDI+ routines the encoder uses, looked up in the session's copy.
-struct EncoderApi {
-    explicit EncoderApi(const GdiPlusSession& gdi)
-        : complete(gdi.Find(createFromScan0, "GdipCreateBitmapFromScan0") &&
-                   gdi.Find(createFromGdiDib, "GdipCreateBitmapFromGdiDib") &&
-                   gdi.Find(encodersSize, "GdipGetImageEncodersSize") && gdi.Find(encoders, "GdipGetImageEncoders") &&
-                   gdi.Find(saveToFile, "GdipSaveImageToFile") && gdi.Find(saveToStream, "GdipSaveImageToStream") &&
-                   gdi.Find(dispose, "GdipDisposeImage")) {}
-    decltype(&Gdiplus::DllExports::GdipCreateBitmapFromScan0) createFromScan0 = nullptr;
-    decltype(&Gdiplus::DllExports::GdipCreateBitmapFromGdiDib) createFromGdiDib = nullptr;
-    decltype(&Gdiplus::DllExports::GdipGetImageEncodersSize) encodersSize = nullptr;
-    decltype(&Gdiplus::DllExports::GdipGetImageEncoders) encoders = nullptr;
-    decltype(&Gdiplus::DllExports::GdipSaveImageToFile) saveToFile = nullptr;
-    decltype(&Gdiplus::DllExports::GdipSaveImageToStream) saveToStream = nullptr;
-    decltype(&Gdiplus::DllExports::GdipDisposeImage) dispose = nullptr;
-    const bool complete;
-};
-
-// A GDI+ bitmap over pixels we hold, disposed with the object.
-class GdiPlusBitmap {
+// A GDI+ bitmap of the host's picture; rows copied when GDI+ needs them
+// another way round.
+class HostBitmap {
 public:
-    GdiPlusBitmap(const EncoderApi& gdi, const HostImage& host) : gdi_(gdi) {
+    HostBitmap(const GdiPlusSession& gdi, const HostImage& host) : bitmap_(gdi) {
+        const GdiPlusRoutines& api = gdi.Api();
         const int32_t width = host.Width(), height = host.Height();
         const size_t stride = size_t(host.ScanWidth());
         if (host.Alpha()) {
@@ -56,33 +39,27 @@ public:
             for (int32_t row = 0; row < height; ++row)
                 std::memcpy(pixels_.data() + size_t(row) * stride,
                             host.BitsPointer() + size_t(height - 1 - row) * stride, stride);
-            gdi_.createFromScan0(width, height, INT(stride), kPremultipliedArgb, pixels_.data(), &bitmap_);
+            api.createFromScan0(width, height, INT(stride), kPremultipliedArgb, pixels_.data(), bitmap_.OutBitmap());
         } else {
             // A positive height tells GDI+ the rows are bottom-up; the fourth
             // byte of each pixel is not used.
             BITMAPINFO info{};
             info.bmiHeader = win::DibHeader(width, height, 32);
-            gdi_.createFromGdiDib(&info, host.BitsPointer(), &bitmap_);
+            api.createFromGdiDib(&info, host.BitsPointer(), bitmap_.OutBitmap());
         }
     }
-    ~GdiPlusBitmap() {
-        if (bitmap_) gdi_.dispose(bitmap_);
-    }
-    GdiPlusBitmap(const GdiPlusBitmap&) = delete;
-    GdiPlusBitmap& operator=(const GdiPlusBitmap&) = delete;
 
-    GpImage* get() const { return bitmap_; }
+    GpImage* get() const { return bitmap_.Get(); }
 
 private:
-    const EncoderApi& gdi_;
-    std::vector<uint8_t> pixels_;
-    GpBitmap* bitmap_ = nullptr;
+    std::vector<uint8_t> pixels_;  // declared first: the bitmap goes before them
+    GdiPlusImage bitmap_;
 };
 
 // The class identifier of the encoder for `mimeType`: the 1-based index of
 // the first encoder whose MIME type matches without regard to case, or -1
 // (classId unchanged). The records are the platform's own ImageCodecInfo.
-int FindEncoderClsid(const EncoderApi& gdi, const wchar_t* mimeType, CLSID& classId) {
+int FindEncoderClsid(const GdiPlusRoutines& gdi, const wchar_t* mimeType, CLSID& classId) {
     UINT count = 0, bytes = 0;
     if (gdi.encodersSize(&count, &bytes) != kOk || bytes == 0) return -1;
     if (uint64_t(count) * sizeof(Gdiplus::ImageCodecInfo) > bytes) return -1;
@@ -99,7 +76,7 @@ int FindEncoderClsid(const EncoderApi& gdi, const wchar_t* mimeType, CLSID& clas
     return -1;
 }
 
-bool SaveToBytes(const EncoderApi& gdi, GpImage* bitmap, const CLSID& encoder, std::vector<uint8_t>& outStream) {
+bool SaveToBytes(const GdiPlusRoutines& gdi, GpImage* bitmap, const CLSID& encoder, std::vector<uint8_t>& outStream) {
     // GDI+ writes into a memory stream; only the stream's own length is PNG
     // data (the block behind it may be larger).
     const win::ComRef<IStream> stream = win::MemoryStreamOver({});
@@ -117,10 +94,10 @@ bool SavePictureAsPNG(const std::wstring& filename, std::vector<uint8_t>& outStr
     if (host.BitsPointer() == nullptr || host.Width() <= 0 || host.Height() <= 0) return false;
     if (!Switches().gdiplusEnabled) return false;
     const GdiPlusSession session;
-    const EncoderApi gdi(session);
-    if (!session.Started() || !gdi.complete) return false;
+    if (!session.Started()) return false;
+    const GdiPlusRoutines& gdi = session.Api();
 
-    GdiPlusBitmap bitmap(gdi, host);
+    HostBitmap bitmap(session, host);
     if (!bitmap.get()) return false;
     if (filename.empty()) outStream.clear();
     // Without a PNG encoder the identifier stays all zero and GDI+ refuses
@@ -137,8 +114,9 @@ bool SavePictureAsPNG(const std::wstring& filename, std::vector<uint8_t>& outStr
                                     [&](HANDLE file) { return files::WriteAll(file, bytes.data(), bytes.size()); });
 }
 
-bool clsPNGParser::SaveTo(const std::wstring& Filename, std::vector<uint8_t>& outStream, const HostImage& cHost) {
-    return SavePictureAsPNG(Filename, outStream, cHost);
+bool clsPNGParser::SaveTo(const std::filesystem::path& Filename, std::vector<uint8_t>& outStream,
+                          const HostImage& cHost) {
+    return SavePictureAsPNG(Filename.native(), outStream, cHost);
 }
 
 }  // namespace imaging
