@@ -19,7 +19,9 @@ bool Load(const std::vector<uint8_t>& bytes, HostImage& image) {
     return clsBMPParser().LoadStream(bytes, image, 0, int64_t(bytes.size()));
 }
 
-TEST(AnalyzeAlpha, ClassifiesByAlpha) {
+// The alpha analysis, once called directly and once through loading a bitmap
+// of one row of the same pixels: both classify alike and leave the same pixels.
+TEST(AnalyzeAlpha, ClassifiesByAlphaDirectlyAndWhenLoading) {
     struct Case {
         const char* what;
         std::vector<Pixel> pixels;
@@ -60,12 +62,20 @@ TEST(AnalyzeAlpha, ClassifiesByAlpha) {
          {{0, 0, 0, 10}, {255, 255, 255, 255}}},  // 11 * 10 / 255 truncates to 0
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::vector<Pixel> pixels = c.pixels;
         const auto result =
             clsBMPParser::AnalyzeAlpha(reinterpret_cast<uint8_t*>(pixels.data()), int32_t(pixels.size()), 1, true);
-        EXPECT_EQ(result.alpha, c.alpha) << c.what;
-        EXPECT_EQ(result.type, c.type) << c.what;
-        EXPECT_EQ(pixels, c.after) << c.what;
+        EXPECT_EQ(result.alpha, c.alpha);
+        EXPECT_EQ(result.type, c.type);
+        EXPECT_EQ(pixels, c.after);
+
+        const int32_t width = int32_t(c.pixels.size());
+        MemoryImage image;
+        ASSERT_TRUE(Load(MakeBitmap(width, {c.pixels}), image));
+        EXPECT_EQ(image.Alpha(), c.alpha);
+        EXPECT_EQ(image.ImageType(), c.type);
+        for (int32_t x = 0; x < width; ++x) EXPECT_EQ(PixelAt(image.BitsPointer(), width, 1, x, 0), c.after[size_t(x)]);
     }
 }
 
@@ -93,37 +103,6 @@ TEST(BMPParserOwnDecoding, BottomUpAndTopDownLoadUpright) {
                     << "topDown " << topDown << " at " << x << "," << y;
         EXPECT_EQ(image.ImageType(), ImageTypeBitmapPremultiplied);
         EXPECT_TRUE(image.Alpha());
-    }
-}
-
-TEST(BMPParserOwnDecoding, ImageTypeFollowsAlpha) {
-    struct Case {
-        const char* what;
-        std::vector<Pixel> row;
-        ImageTypes type;
-        bool alpha;
-        std::vector<Pixel> loaded;
-    };
-    const Case cases[] = {
-        {"alpha bytes all 0", {{9, 8, 7, 0}, {1, 1, 1, 0}}, ImageTypeBitmap, false, {{9, 8, 7, 0}, {1, 1, 1, 0}}},
-        {"opaque and clear pixels",
-         {{9, 8, 7, 255}, {0, 0, 0, 0}},
-         ImageTypeBitmapPremultiplied,
-         true,
-         {{9, 8, 7, 255}, {0, 0, 0, 0}}},
-        {"straight alpha",
-         {{200, 10, 10, 100}, {50, 60, 70, 0}},
-         ImageTypeBitmapAlpha,
-         true,
-         {{78, 3, 3, 100}, {0, 0, 0, 0}}},
-    };
-    for (const Case& c : cases) {
-        MemoryImage image;
-        ASSERT_TRUE(Load(MakeBitmap(2, {c.row}), image)) << c.what;
-        EXPECT_EQ(image.ImageType(), c.type) << c.what;
-        EXPECT_EQ(image.Alpha(), c.alpha) << c.what;
-        for (int32_t x = 0; x < 2; ++x)
-            EXPECT_EQ(PixelAt(image.BitsPointer(), 2, 1, x, 0), c.loaded[size_t(x)]) << c.what;
     }
 }
 

@@ -8,6 +8,7 @@
 // a scratch folder as RunDll32.exe and told to sleep 3000 ms. A visible
 // window is open throughout, as in the real program.
 #include "AppHost.h"
+#include "CpuTime.h"
 #include "Form.h"
 #include "Handles.h"
 #include "mdlCommon.h"
@@ -18,19 +19,6 @@
 #include <string>
 
 namespace {
-
-double Seconds(const FILETIME& ft) {
-    ULARGE_INTEGER v;
-    v.LowPart = ft.dwLowDateTime;
-    v.HighPart = ft.dwHighDateTime;
-    return static_cast<double>(v.QuadPart) / 1e7;
-}
-
-double ProcessCpuSeconds() {
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
-    return Seconds(kernel) + Seconds(user);
-}
 
 // The loop the event wait replaced: poll the exit code, pump, repeat.
 void SpinningInstall(const std::wstring& runner, const std::wstring& inf) {
@@ -90,14 +78,14 @@ int main(int argc, char** argv) {
     };
     for (const Variant& v : {Variant{"event wait (InstallInf)", false}, Variant{"spinning exit-code poll", true}}) {
         for (int r = 0; r < runs; ++r) {
-            double cpu0 = ProcessCpuSeconds();
+            double cpu0 = win::ProcessCpuSeconds();
             DWORD t0 = GetTickCount();
             if (v.spin)
                 SpinningInstall(runner, inf);
             else
                 mdlSetup::InstallInf(inf, sys, mdlSetup::Elevation::Direct);
             double wall = (GetTickCount() - t0) / 1000.0;
-            std::printf("%-28s %10.2f %12.3f\n", v.name, wall, ProcessCpuSeconds() - cpu0);
+            std::printf("%-28s %10.2f %12.3f\n", v.name, wall, win::ProcessCpuSeconds() - cpu0);
             std::fflush(stdout);
         }
     }

@@ -20,17 +20,17 @@ public:
     explicit ButtonInternals(const ctlAButton& button) : b_(button) {}
 
     // Colour roles (RGB), as RecalcColors last made them.
-    COLORREF faceColor() const { return b_.faceColor; }
-    COLORREF textColor() const { return b_.textColor; }
-    COLORREF textOverColor() const { return b_.textOverColor; }
-    COLORREF shadowColor() const { return b_.shadowColor; }
-    COLORREF lightColor() const { return b_.lightColor; }
-    COLORREF highlightColor() const { return b_.highlightColor; }
-    COLORREF darkShadowColor() const { return b_.darkShadowColor; }
-    COLORREF selectionColor() const { return b_.selectionColor; }
-    COLORREF selectionLightColor() const { return b_.selectionLightColor; }
-    COLORREF maskKeyColor() const { return b_.maskKeyColor; }
-    COLORREF lightFaceColor() const { return b_.lightFaceColor; }
+    COLORREF faceColor() const { return b_.colours.faceColor; }
+    COLORREF textColor() const { return b_.colours.textColor; }
+    COLORREF textOverColor() const { return b_.colours.textOverColor; }
+    COLORREF shadowColor() const { return b_.colours.shadowColor; }
+    COLORREF lightColor() const { return b_.colours.lightColor; }
+    COLORREF highlightColor() const { return b_.colours.highlightColor; }
+    COLORREF darkShadowColor() const { return b_.colours.darkShadowColor; }
+    COLORREF selectionColor() const { return b_.colours.selectionColor; }
+    COLORREF selectionLightColor() const { return b_.colours.selectionLightColor; }
+    COLORREF maskKeyColor() const { return b_.colours.maskKeyColor; }
+    COLORREF lightFaceColor() const { return b_.colours.lightFaceColor; }
 
     // Geometry in client pixels.
     int32_t clientWidth() const { return b_.clientWidth; }

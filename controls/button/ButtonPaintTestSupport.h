@@ -16,9 +16,6 @@ class PaintButton : public TestButton {
 public:
     using ctlAButton::CalcLayout;
     using ctlAButton::CalcPicturePos;
-    using ctlAButton::DrawCaption;
-    using ctlAButton::DrawMaskedPicture;
-    using ctlAButton::DrawPicture;
     using ctlAButton::GetPictureSize;
     using ctlAButton::MixWithWhite;
     using ctlAButton::ShiftColor;

@@ -39,6 +39,19 @@ public:
                                          .background = ButtonFaceBrush()}) {}
 };
 
+// A visible, topmost container at the screen's top-left corner in the button
+// face colour, for tests that move the real pointer or read the screen:
+// client and screen positions are the same.
+inline ContainerStyle StageStyle(int width, int height, WNDPROC procedure = DefWindowProcW) {
+    return ContainerStyle{.width = width,
+                          .height = height,
+                          .visible = true,
+                          .topmost = true,
+                          .clipChildren = true,
+                          .background = ButtonFaceBrush(),
+                          .procedure = procedure};
+}
+
 // One event as the container saw it.
 struct SeenEvent {
     int32_t id;

@@ -11,25 +11,13 @@
 // the mouse. Wine's server does the system's part of the work; its CPU time
 // is outside this process and is not counted here.
 #include "ButtonInternals.h"
+#include "CpuTime.h"
 #include "ctlAButton.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-double Seconds(const FILETIME& ft) {
-    ULARGE_INTEGER v;
-    v.LowPart = ft.dwLowDateTime;
-    v.HighPart = ft.dwHighDateTime;
-    return static_cast<double>(v.QuadPart) / 1e7;
-}
-
-double ProcessCpuSeconds() {
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
-    return Seconds(kernel) + Seconds(user);
-}
 
 // Handles messages as they come for `seconds`, sleeping in between.
 void Idle(double seconds) {
@@ -56,10 +44,10 @@ Rest RestAt(POINT at, HWND window, double seconds) {
     ScreenToClient(window, &client);
     SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
     Idle(0.3);  // let what the move started settle
-    const double cpu = ProcessCpuSeconds();
+    const double cpu = win::ProcessCpuSeconds();
     const ULONGLONG start = GetTickCount64();
     Idle(seconds);
-    return {ProcessCpuSeconds() - cpu, static_cast<double>(GetTickCount64() - start) / 1000.0};
+    return {win::ProcessCpuSeconds() - cpu, static_cast<double>(GetTickCount64() - start) / 1000.0};
 }
 
 }  // namespace

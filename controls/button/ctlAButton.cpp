@@ -357,8 +357,8 @@ void ctlAButton::OnInitProperties() {
     buttonType_ = Classic;
     colorScheme_ = SystemColors;
     RecalcColors();
-    backColor_ = backOver_ = faceColor;
-    foreColor_ = foreOver_ = textColor;
+    backColor_ = backOver_ = colours.faceColor;
+    foreColor_ = foreOver_ = colours.textColor;
     maskColor_ = kDefaultMaskColor;
     CalcLayout();
     ShowCaptionAsWindowText();

@@ -120,6 +120,23 @@ enum class CaptionState : uint8_t {
     PressedLight = 7,      // look 14: highlight over a dark copy moved
 };
 
+// The eleven colour roles of a paint (RGB values), made from the colour
+// scheme by RecalcColors; under the pointer the custom scheme paints with a
+// second set made from BackOver, without the button's own changing.
+struct ColourRoles {
+    COLORREF faceColor = 0;
+    COLORREF textColor = 0;
+    COLORREF textOverColor = 0;
+    COLORREF shadowColor = 0;
+    COLORREF lightColor = 0;
+    COLORREF highlightColor = 0;
+    COLORREF darkShadowColor = 0;
+    COLORREF selectionColor = 0;
+    COLORREF selectionLightColor = 0;
+    COLORREF maskKeyColor = 0;
+    COLORREF lightFaceColor = 0;
+};
+
 // DrawPicture states.
 inline constexpr int32_t kPictureUp = 0;
 inline constexpr int32_t kPictureDown = 1;
@@ -326,29 +343,16 @@ protected:
     // The host window's text is the caption, for software that reads window texts.
     void ShowCaptionAsWindowText();
 
-    // --- Painting (ctlAButtonPaint.cpp).
+    // --- Painting (ctlAButtonPaint.cpp; the drawing itself is ButtonPainter's,
+    // which sees the button read-only).
     void Redraw(uint8_t state, bool forced);
     void RecalcColors();  // the colour roles from BackColor and the scheme
     // The roles as if `back` were BackColor: the custom scheme under the
-    // pointer paints from BackOver without BackColor changing.
-    void RecalcColorsFrom(uint32_t back);
+    // pointer paints from BackOver without BackColor changing. A role the
+    // system will not tell keeps its value from `colours`.
+    ColourRoles ColoursFrom(uint32_t back) const;
     COLORREF ShiftColor(COLORREF colour, int32_t amount, bool blue = false) const;
     static COLORREF MixWithWhite(COLORREF colour, int32_t amount);
-    void DrawBox(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF colour, bool frameOnly);
-    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour);
-    void DrawEllipse(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF penColour, COLORREF brushColour);
-    void DrawBevel(COLORREF c1, COLORREF c2, COLORREF c3, COLORREF c4, int32_t inset, bool oneLine);
-    void DrawFocus();
-    void DrawFocusEllipse();
-    // The caption at its laid-out place, its effect shaded from the look's base.
-    void DrawCaption(CaptionState captionState);
-    // The caption at `rect` (`pressedRect` for the moved states), its effect
-    // shaded from `effectBase`: a look that draws it in another font or on
-    // another fill says so here instead of changing the button.
-    void DrawCaption(CaptionState captionState, const RECT& rect, const RECT& pressedRect, COLORREF effectBase);
-    // The colour a caption effect is shaded from, by look and state.
-    COLORREF CaptionEffectBase() const;
-    void DrawCaptionEffect(const RECT& r, COLORREF base);
 
     // --- Pictures and caption layout (ctlAButtonLayout.cpp).
     // Where the caption goes: its rectangle, the same one pixel right and
@@ -364,9 +368,6 @@ protected:
     CaptionPlace LayOutCaption() const;
     void CalcLayout();  // LayOutCaption kept as the caption's place, then CalcPicturePos
     void CalcPicturePos();
-    void DrawPicture(int32_t state);
-    void DrawMaskedPicture(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, const ButtonPicture* picture,
-                           COLORREF key);
 
     // --- Shape, background and gradient (ctlAButtonShape.cpp).
     void ResizeButton();
@@ -377,8 +378,8 @@ protected:
     void ReleaseBackground();  // the background copy goes
     // The DC holding look 11's background copy; null without one.
     HDC BackgroundDc() const { return background ? background->dc.Get() : nullptr; }
-    void DrawGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t c1, uint32_t c2, int32_t direction,
-                      bool swap);
+    static void DrawGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t c1, uint32_t c2,
+                             int32_t direction, bool swap);
     static void FillGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, COLORREF from, COLORREF to,
                              int32_t direction);
 
@@ -398,17 +399,7 @@ private:
     friend struct ButtonStoredForm;  // the stored keys (ctlAButton.cpp)
 
     // --- 2. Colour roles (RGB values), filled by RecalcColors.
-    COLORREF faceColor = 0;
-    COLORREF textColor = 0;
-    COLORREF textOverColor = 0;
-    COLORREF shadowColor = 0;
-    COLORREF lightColor = 0;
-    COLORREF highlightColor = 0;
-    COLORREF darkShadowColor = 0;
-    COLORREF selectionColor = 0;
-    COLORREF selectionLightColor = 0;
-    COLORREF maskKeyColor = 0;
-    COLORREF lightFaceColor = 0;
+    ColourRoles colours;
 
     // --- 3. Geometry, client pixels.
     int32_t clientWidth = 0;   // W

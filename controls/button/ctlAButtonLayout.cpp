@@ -1,6 +1,7 @@
 // Where ctlAButton's caption and picture go, and how the picture is drawn:
 // the image at an opacity that follows the state, or PictureOver with its
 // mask colour see-through.
+#include "ButtonPainter.h"
 #include "ctlAButton.h"
 
 #include "Handles.h"
@@ -118,39 +119,41 @@ void ctlAButton::CalcPicturePos() {
     }
 }
 
-void ctlAButton::DrawPicture(int32_t state) {
-    const HDC dc = Host().Hdc();
+void ButtonPainter::DrawPicture(int32_t state) const {
     auto render = [&](int32_t x, int32_t y, int32_t opacity) {
         // At the picture's size for the DPI; at 96 DPI that is its own size.
-        int32_t width = pictureWidth;
-        if (image) image->Render(dc, x, y, width, pictureHeight, opacity);
+        int32_t width = b.pictureWidth;
+        if (b.image) b.image->Render(dc, x, y, width, b.pictureHeight, opacity);
     };
-    const bool imageOnly = !pictureOver_ || buttonType_ == FlatSelect;
+    const int32_t pictureX = b.pictureX, pictureY = b.pictureY;
+    const bool imageOnly = !b.pictureOver_ || b.buttonType_ == FlatSelect;
     switch (state) {
         case kPictureDown:
         case kPictureDisabled:
             if (imageOnly) {
                 render(pictureX + 1, pictureY + 1, state == kPictureDown ? 80 : 30);
             } else {
-                const int32_t k = buttonType_ == ThinFrame ? 0 : 1;
-                DrawMaskedPicture(dc, pictureX + k, pictureY + k, pictureWidth, pictureHeight, pictureOver_.get(),
-                                  maskKeyColor);
+                const int32_t k = b.buttonType_ == ThinFrame ? 0 : 1;
+                DrawMaskedPicture(pictureX + k, pictureY + k, b.pictureWidth, b.pictureHeight, b.pictureOver_.get(),
+                                  c.maskKeyColor);
             }
             break;
         default:
-            if (isOver && buttonType_ == FlatSelect) {
+            if (b.isOver && b.buttonType_ == FlatSelect) {
                 render(pictureX + 1, pictureY + 1, 30);   // a faint copy down and right
                 render(pictureX - 1, pictureY - 1, 100);  // the picture raised up and left
             } else {
-                render(pictureX, pictureY, isOver ? 100 : 70);
+                render(pictureX, pictureY, b.isOver ? 100 : 70);
             }
             break;
     }
-    if (picturePosition_ == PictureBehind) DrawCaption(lastCaptionState);
+    // Behind the picture the caption comes again, as this paint (or the one
+    // before) last drew it.
+    if (b.picturePosition_ == PictureBehind) DrawCaption(drawnCaption_.value_or(b.lastCaptionState));
 }
 
-void ctlAButton::DrawMaskedPicture(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, const ButtonPicture* picture,
-                                   COLORREF key) {
+void ButtonPainter::DrawMaskedPicture(int32_t x, int32_t y, int32_t w, int32_t h, const ButtonPicture* picture,
+                                      COLORREF key) const {
     if (w == 0 || h == 0 || !picture) return;
     // The picture at w x h: a bitmap as it is, an icon drawn over the mask
     // colour so that its see-through parts take the key.
@@ -162,7 +165,7 @@ void ctlAButton::DrawMaskedPicture(HDC dc, int32_t x, int32_t y, int32_t w, int3
     } else {
         iconCanvas.Reset(CreateCompatibleBitmap(dc, w, h));
         selectPicture.Select(iconCanvas.Get());
-        win::Brush background(CreateSolidBrush(maskKeyColor));
+        win::Brush background(CreateSolidBrush(c.maskKeyColor));
         DrawIconEx(pictureDC.Get(), 0, 0, picture->Icon(), 0, 0, 0, background.Get(), DI_NORMAL);
     }
 
@@ -191,7 +194,7 @@ void ctlAButton::DrawMaskedPicture(HDC dc, int32_t x, int32_t y, int32_t w, int3
         const uint8_t* from = pictureBits.data() + rowBytes * static_cast<size_t>(row);
         for (int32_t col = 0; col < w; ++col, to += 3, from += 3) {
             const COLORREF shown = GetNearestColor(dc, RGB(from[2], from[1], from[0]));
-            if (useMaskColor_ && shown == key) continue;  // see-through: the destination stays
+            if (b.useMaskColor_ && shown == key) continue;  // see-through: the destination stays
             to[0] = from[0];
             to[1] = from[1];
             to[2] = from[2];

@@ -9,13 +9,30 @@
 
 namespace controls {
 
-ButtonPainter::ButtonPainter(ctlAButton& button) : b(button), W(button.clientWidth), H(button.clientHeight) {}
+ButtonPainter::ButtonPainter(const ctlAButton& button, const ColourRoles& colours,
+                             std::optional<CaptionState>& drawnCaption)
+    : b(button),
+      c(colours),
+      dc(button.Dc()),
+      W(button.clientWidth),
+      H(button.clientHeight),
+      drawnCaption_(drawnCaption) {}
 
-void ButtonPainter::corners(COLORREF c) {
-    pixel(1, 1, c);
-    pixel(1, H - 2, c);
-    pixel(W - 2, 1, c);
-    pixel(W - 2, H - 2, c);
+std::optional<CaptionState> ButtonPainter::Paint(const ctlAButton& button, const ColourRoles& colours,
+                                                 LookState state) {
+    std::optional<CaptionState> drawn;
+    const ButtonPainter painter(button, colours, drawn);
+    painter.fill(0, 0, painter.W, painter.H, colours.faceColor);
+    painter.PaintLook(state);
+    painter.DrawPicture(state == kLookDisabled ? kPictureDisabled : state == kLookDown ? kPictureDown : kPictureUp);
+    return drawn;
+}
+
+void ButtonPainter::corners(COLORREF colour) const {
+    pixel(1, 1, colour);
+    pixel(1, H - 2, colour);
+    pixel(W - 2, 1, colour);
+    pixel(W - 2, H - 2, colour);
 }
 
 // Step i of the row gradients of looks 3 and 14, which darken by about `span`
@@ -26,9 +43,9 @@ int32_t ButtonPainter::RowStep(float span, int32_t i) const {
     return static_cast<int32_t>(std::nearbyint(-(ratio * static_cast<float>(i))));
 }
 
-void ButtonPainter::PaintLook(ctlAButton& button, LookState state) {
-    ButtonPainter painter(button);
-    switch (button.buttonType_) {
+void ButtonPainter::PaintLook(LookState state) const {
+    const ButtonPainter& painter = *this;
+    switch (b.buttonType_) {
         case FramedBevel: painter.PaintFramedBevel(state); break;
         case Classic: painter.PaintClassic(state); break;
         case RoundedGradient: painter.PaintRoundedGradient(state); break;
@@ -44,48 +61,48 @@ void ButtonPainter::PaintLook(ctlAButton& button, LookState state) {
         case GradientFramed: painter.PaintGradientFramed(state); break;
         default:
             // Look 10 and unknown looks: face and picture only, and the focus mark.
-            if (state != kLookDisabled) button.DrawFocus();
+            if (state != kLookDisabled) DrawFocus();
             break;
     }
 }
 
-void ButtonPainter::PaintFramedBevel(LookState s) {
-    b.DrawCaption(CaptionFor(s, CaptionState::DisabledEmbossed));
+void ButtonPainter::PaintFramedBevel(LookState s) const {
+    DrawCaption(CaptionFor(s, CaptionState::DisabledEmbossed));
     if (s == kLookDown)
-        b.DrawBevel(b.shadowColor, b.highlightColor, b.shadowColor, b.highlightColor, 1, false);
+        DrawBevel(c.shadowColor, c.highlightColor, c.shadowColor, c.highlightColor, 1, false);
     else
-        b.DrawBevel(b.highlightColor, b.shadowColor, b.highlightColor, b.shadowColor, 1, false);
-    frame(0, 0, W, H, b.darkShadowColor);
-    if (s != kLookDisabled) b.DrawFocus();
+        DrawBevel(c.highlightColor, c.shadowColor, c.highlightColor, c.shadowColor, 1, false);
+    frame(0, 0, W, H, c.darkShadowColor);
+    if (s != kLookDisabled) DrawFocus();
 }
 
-void ButtonPainter::PaintClassic(LookState s) {
+void ButtonPainter::PaintClassic(LookState s) const {
     const bool defaultFrame = ShownAsDefault() && b.showFocusRect_;
     if (s == kLookUp) {
-        b.DrawCaption(UpCaption());
+        DrawCaption(UpCaption());
         if (defaultFrame) {
-            b.DrawBevel(b.highlightColor, b.darkShadowColor, b.lightColor, b.shadowColor, 1, false);
-            b.DrawFocus();
-            frame(0, 0, W, H, b.darkShadowColor);
+            DrawBevel(c.highlightColor, c.darkShadowColor, c.lightColor, c.shadowColor, 1, false);
+            DrawFocus();
+            frame(0, 0, W, H, c.darkShadowColor);
         } else {
-            b.DrawBevel(b.highlightColor, b.darkShadowColor, b.lightColor, b.shadowColor, 0, false);
+            DrawBevel(c.highlightColor, c.darkShadowColor, c.lightColor, c.shadowColor, 0, false);
         }
     } else if (s == kLookDown) {
-        b.DrawCaption(CaptionState::Pressed);
+        DrawCaption(CaptionState::Pressed);
         if (defaultFrame) {
-            frame(0, 0, W, H, b.darkShadowColor);
-            frame(1, 1, W - 2, H - 2, b.shadowColor);
-            b.DrawFocus();
+            frame(0, 0, W, H, c.darkShadowColor);
+            frame(1, 1, W - 2, H - 2, c.shadowColor);
+            DrawFocus();
         } else {
-            b.DrawBevel(b.darkShadowColor, b.highlightColor, b.shadowColor, b.lightColor, 0, false);
+            DrawBevel(c.darkShadowColor, c.highlightColor, c.shadowColor, c.lightColor, 0, false);
         }
     } else {
-        b.DrawCaption(CaptionState::DisabledEmbossed);
-        b.DrawBevel(b.highlightColor, b.darkShadowColor, b.lightColor, b.shadowColor, 0, false);
+        DrawCaption(CaptionState::DisabledEmbossed);
+        DrawBevel(c.highlightColor, c.darkShadowColor, c.lightColor, c.shadowColor, 0, false);
     }
 }
 
-void ButtonPainter::DrawRim(const Rim& r) {
+void ButtonPainter::DrawRim(const Rim& r) const {
     frame(1, 2, W - 2, H - 4, r.frame);
     line(2, H - 2, W - 2, H - 2, r.bottom);
     line(2, 1, W - 2, 1, r.top);
@@ -94,11 +111,11 @@ void ButtonPainter::DrawRim(const Rim& r) {
     line(W - 3, 3, W - 3, H - 3, r.sides);
 }
 
-void ButtonPainter::PaintRoundedGradient(LookState s) {
-    const COLORREF lf = b.lightFaceColor;
+void ButtonPainter::PaintRoundedGradient(LookState s) const {
+    const COLORREF lf = c.lightFaceColor;
     if (s == kLookUp) {
         for (int32_t i = 1; i <= H; ++i) line(0, i, W, i, shift(lf, RowStep(25.0f, i), true));
-        b.DrawCaption(UpCaption());
+        DrawCaption(UpCaption());
         frame(0, 0, W, H, button_colours::kRoundedFrame);
         corners(button_colours::kRoundedCorner);
         if (b.isOver) {
@@ -120,7 +137,7 @@ void ButtonPainter::PaintRoundedGradient(LookState s) {
     } else if (s == kLookDown) {
         const COLORREF F = shift(lf, -32, true);
         for (int32_t i = 1; i <= H; ++i) line(0, H - i, W, H - i, shift(F, RowStep(25.0f, i), true));
-        b.DrawCaption(CaptionState::Pressed);
+        DrawCaption(CaptionState::Pressed);
         frame(0, 0, W, H, button_colours::kRoundedFrame);
         corners(button_colours::kRoundedCorner);
         line(2, H - 2, W - 2, H - 2, shift(F, 16, true));
@@ -133,25 +150,25 @@ void ButtonPainter::PaintRoundedGradient(LookState s) {
         line(2, 2, 2, H - 2, shift(F, -22, true));
     } else {
         fill(0, 0, W, H, shift(lf, -24, true));
-        b.DrawCaption(CaptionState::DisabledTinted);
+        DrawCaption(CaptionState::DisabledTinted);
         frame(0, 0, W, H, shift(lf, -84, true));
         corners(shift(lf, -72, true));
     }
 }
 
-void ButtonPainter::PaintRoundedRaised(LookState s) {
+void ButtonPainter::PaintRoundedRaised(LookState s) const {
     if (s == kLookDown) {
-        const COLORREF sh = b.shadowColor;
+        const COLORREF sh = c.shadowColor;
         const COLORREF pressedFill = shift(sh, -16);
         fill(1, 1, W - 2, H - 2, pressedFill);
         // The pressed caption's effect takes the pressed fill as its base.
-        b.DrawCaption(CaptionState::Pressed, b.captionRect, b.pressedCaptionRect, pressedFill);
-        frame(0, 0, W, H, b.darkShadowColor);
+        DrawCaption(CaptionState::Pressed, b.captionRect, b.pressedCaptionRect, pressedFill);
+        frame(0, 0, W, H, c.darkShadowColor);
         frame(1, 1, W - 2, H - 2, shift(sh, -64));
         frame(2, 2, W - 4, H - 4, shift(sh, -32));
         pixel(2, 2, shift(sh, -64));
         pixel(3, 3, shift(sh, -32));
-        corners(b.darkShadowColor);
+        corners(c.darkShadowColor);
         line(W - 3, 1, W - 3, H - 3, sh);
         line(1, H - 3, W - 2, H - 3, sh);
         pixel(W - 4, H - 4, sh);
@@ -160,167 +177,167 @@ void ButtonPainter::PaintRoundedRaised(LookState s) {
         line(W - 2, H - 3, W - 4, H - 1, shift(sh, -32));
         pixel(2, H - 2, shift(sh, -32));
         pixel(W - 2, 2, shift(sh, -32));
-        b.DrawFocus();
+        DrawFocus();
         return;
     }
-    fill(1, 1, W - 2, H - 2, b.lightColor);
-    b.DrawCaption(CaptionFor(s, CaptionState::DisabledEmbossed));
-    frame(0, 0, W, H, b.darkShadowColor);
-    corners(b.darkShadowColor);
-    line(1, 2, 2, 0, b.faceColor);
-    line(3, 2, W - 3, 2, b.highlightColor);
-    line(2, 2, 2, H - 3, b.highlightColor);
-    pixel(3, 3, b.highlightColor);
-    line(W - 3, 1, W - 3, H - 3, b.faceColor);
-    line(1, H - 3, W - 3, H - 3, b.faceColor);
-    pixel(W - 4, H - 4, b.faceColor);
-    line(W - 2, 2, W - 2, H - 2, b.shadowColor);
-    line(2, H - 2, W - 2, H - 2, b.shadowColor);
-    pixel(W - 3, H - 3, b.shadowColor);
-    if (s == kLookUp) b.DrawFocus();
+    fill(1, 1, W - 2, H - 2, c.lightColor);
+    DrawCaption(CaptionFor(s, CaptionState::DisabledEmbossed));
+    frame(0, 0, W, H, c.darkShadowColor);
+    corners(c.darkShadowColor);
+    line(1, 2, 2, 0, c.faceColor);
+    line(3, 2, W - 3, 2, c.highlightColor);
+    line(2, 2, 2, H - 3, c.highlightColor);
+    pixel(3, 3, c.highlightColor);
+    line(W - 3, 1, W - 3, H - 3, c.faceColor);
+    line(1, H - 3, W - 3, H - 3, c.faceColor);
+    pixel(W - 4, H - 4, c.faceColor);
+    line(W - 2, 2, W - 2, H - 2, c.shadowColor);
+    line(2, H - 2, W - 2, H - 2, c.shadowColor);
+    pixel(W - 3, H - 3, c.shadowColor);
+    if (s == kLookUp) DrawFocus();
 }
 
 // Look 5 marks the focus with a frame round the caption.
-void ButtonPainter::CaptionFocusFrame() {
+void ButtonPainter::CaptionFocusFrame() const {
     if (!b.hasFocus || !b.showFocusRect_) return;
     frame(b.captionRect.left - 2, b.captionRect.top - 1, b.captionWidth + 4, b.captionHeight + 2,
           button_colours::kCaptionFocusFrame);
 }
 
-void ButtonPainter::PaintThinFrame(LookState s) {
-    const COLORREF outer = shift(b.shadowColor, -26);
+void ButtonPainter::PaintThinFrame(LookState s) const {
+    const COLORREF outer = shift(c.shadowColor, -26);
     if (s == kLookUp) {
-        fill(1, 1, W - 1, H - 1, shift(b.faceColor, 12));
-        b.DrawCaption(UpCaption());
-        frame(1, 1, W - 1, H - 1, b.highlightColor);
+        fill(1, 1, W - 1, H - 1, shift(c.faceColor, 12));
+        DrawCaption(UpCaption());
+        frame(1, 1, W - 1, H - 1, c.highlightColor);
         frame(0, 0, W - 1, H - 1, outer);
-        pixel(1, H - 2, shift(b.shadowColor, 26));
-        pixel(W - 2, 1, shift(b.shadowColor, 26));
+        pixel(1, H - 2, shift(c.shadowColor, 26));
+        pixel(W - 2, 1, shift(c.shadowColor, 26));
         CaptionFocusFrame();
     } else if (s == kLookDown) {
-        fill(1, 1, W - 2, H - 2, shift(b.shadowColor, 16));
+        fill(1, 1, W - 2, H - 2, shift(c.shadowColor, 16));
         frame(0, 0, W - 1, H - 1, outer);
-        line(W - 1, 1, W - 1, H, b.highlightColor);
-        line(1, H - 1, W - 1, H - 1, b.highlightColor);
+        line(W - 1, 1, W - 1, H, c.highlightColor);
+        line(1, H - 1, W - 1, H - 1, c.highlightColor);
         // Pressed, the caption stays in place, plain, in the over colour.
-        SetCaptionColour(b, b.textOverColor);
-        DrawCaptionAt(b, b.captionRect);
+        DrawCaptionAt(c.textOverColor, b.captionRect);
         CaptionFocusFrame();
     } else {
-        b.DrawCaption(CaptionState::DisabledFlat);
-        frame(0, 0, W, H, b.shadowColor);
+        DrawCaption(CaptionState::DisabledFlat);
+        frame(0, 0, W, H, c.shadowColor);
     }
 }
 
-void ButtonPainter::PaintSoftRaised(LookState s) {
-    const COLORREF L8 = shift(b.lightColor, 8), sh = b.shadowColor;
-    b.DrawCaption(CaptionFor(s, CaptionState::DisabledFlat));
+void ButtonPainter::PaintSoftRaised(LookState s) const {
+    const COLORREF L8 = shift(c.lightColor, 8), sh = c.shadowColor;
+    DrawCaption(CaptionFor(s, CaptionState::DisabledFlat));
     if (s == kLookDown)
-        b.DrawBevel(sh, L8, sh, L8, 0, false);
+        DrawBevel(sh, L8, sh, L8, 0, false);
     else
-        b.DrawBevel(L8, sh, L8, sh, 0, false);
-    if (s != kLookDisabled) b.DrawFocus();
+        DrawBevel(L8, sh, L8, sh, 0, false);
+    if (s != kLookDisabled) DrawFocus();
 }
 
-void ButtonPainter::PaintThinRaised(LookState s) {
-    b.DrawCaption(CaptionFor(s, CaptionState::DisabledEmbossed));
+void ButtonPainter::PaintThinRaised(LookState s) const {
+    DrawCaption(CaptionFor(s, CaptionState::DisabledEmbossed));
     if (s == kLookDown)
-        b.DrawBevel(b.shadowColor, b.highlightColor, 0, 0, 0, true);
+        DrawBevel(c.shadowColor, c.highlightColor, 0, 0, 0, true);
     else
-        b.DrawBevel(b.highlightColor, b.shadowColor, 0, 0, 0, true);
-    if (s != kLookDisabled) b.DrawFocus();
+        DrawBevel(c.highlightColor, c.shadowColor, 0, 0, 0, true);
+    if (s != kLookDisabled) DrawFocus();
 }
 
-void ButtonPainter::PaintHotTrack(LookState s) {
+void ButtonPainter::PaintHotTrack(LookState s) const {
     if (s == kLookUp) {
-        b.DrawCaption(UpCaption());
-        if (b.isOver) b.DrawBevel(b.highlightColor, b.shadowColor, 0, 0, 0, true);
-        b.DrawFocus();
+        DrawCaption(UpCaption());
+        if (b.isOver) DrawBevel(c.highlightColor, c.shadowColor, 0, 0, 0, true);
+        DrawFocus();
     } else if (s == kLookDown) {
-        b.DrawCaption(CaptionState::Pressed);
-        b.DrawBevel(b.shadowColor, b.highlightColor, 0, 0, 0, true);
-        b.DrawFocus();
+        DrawCaption(CaptionState::Pressed);
+        DrawBevel(c.shadowColor, c.highlightColor, 0, 0, 0, true);
+        DrawFocus();
     } else {
-        b.DrawCaption(CaptionState::DisabledEmbossed);
+        DrawCaption(CaptionState::DisabledEmbossed);
     }
 }
 
-void ButtonPainter::PaintFlatSelect(LookState s) {
+void ButtonPainter::PaintFlatSelect(LookState s) const {
     if (s == kLookUp && b.isOver) {
-        fill(1, 1, W, H, b.selectionLightColor);
-        b.DrawCaption(UpCaption());
-        frame(0, 0, W, H, b.selectionColor);
-        b.DrawFocus();
+        fill(1, 1, W, H, c.selectionLightColor);
+        DrawCaption(UpCaption());
+        frame(0, 0, W, H, c.selectionColor);
+        DrawFocus();
     } else if (s == kLookUp) {
-        ControlHost& host = b.Host();
-        b.DrawGradient(host.Hdc(), 0, 0, static_cast<int32_t>(std::nearbyint(host.ScaleWidth())),
-                       static_cast<int32_t>(std::nearbyint(host.ScaleHeight())), b.gradColor2_, b.gradColor1_,
-                       b.gradientDir_, false);
-        b.DrawCaption(UpCaption());
-        b.DrawFocus();
+        const ControlHost& host = b.Host();
+        ctlAButton::DrawGradient(dc, 0, 0, static_cast<int32_t>(std::nearbyint(host.ScaleWidth())),
+                                 static_cast<int32_t>(std::nearbyint(host.ScaleHeight())), b.gradColor2_, b.gradColor1_,
+                                 b.gradientDir_, false);
+        DrawCaption(UpCaption());
+        DrawFocus();
     } else if (s == kLookDown) {
         if (b.isOver) {
-            const COLORREF c = b.colorScheme_ == CustomColors ? shift(b.selectionLightColor, -32)
-                                                              : ctlAButton::MixWithWhite(b.selectionColor, 128);
-            fill(0, 0, W, H, c);
+            const COLORREF pressedFill = b.colorScheme_ == CustomColors
+                                             ? shift(c.selectionLightColor, -32)
+                                             : ctlAButton::MixWithWhite(c.selectionColor, 128);
+            fill(0, 0, W, H, pressedFill);
         }
-        b.DrawCaption(CaptionState::Pressed);
-        frame(0, 0, W, H, b.selectionColor);
-        b.DrawFocus();
+        DrawCaption(CaptionState::Pressed);
+        frame(0, 0, W, H, c.selectionColor);
+        DrawFocus();
     } else {
-        b.DrawCaption(CaptionState::DisabledFlat);
+        DrawCaption(CaptionState::DisabledFlat);
     }
 }
 
-void ButtonPainter::PaintTransparent(LookState s) {
-    if (const HDC background = b.BackgroundDc()) BitBlt(b.Dc(), 0, 0, W, H, background, 0, 0, SRCCOPY);
-    b.DrawCaption(CaptionFor(s, CaptionState::DisabledEmbossed));
-    if (s != kLookDisabled) b.DrawFocus();
+void ButtonPainter::PaintTransparent(LookState s) const {
+    if (const HDC background = b.BackgroundDc()) BitBlt(dc, 0, 0, W, H, background, 0, 0, SRCCOPY);
+    DrawCaption(CaptionFor(s, CaptionState::DisabledEmbossed));
+    if (s != kLookDisabled) DrawFocus();
 }
 
-void ButtonPainter::PaintHotClassic(LookState s) {
+void ButtonPainter::PaintHotClassic(LookState s) const {
     if (s == kLookUp) {
-        b.DrawCaption(UpCaption());
-        if (b.isOver) b.DrawBevel(b.highlightColor, b.darkShadowColor, b.lightColor, b.shadowColor, 0, false);
-        b.DrawFocus();
+        DrawCaption(UpCaption());
+        if (b.isOver) DrawBevel(c.highlightColor, c.darkShadowColor, c.lightColor, c.shadowColor, 0, false);
+        DrawFocus();
     } else if (s == kLookDown) {
-        b.DrawCaption(CaptionState::Pressed);
-        b.DrawBevel(b.darkShadowColor, b.highlightColor, b.shadowColor, b.lightColor, 0, false);
-        b.DrawFocus();
+        DrawCaption(CaptionState::Pressed);
+        DrawBevel(c.darkShadowColor, c.highlightColor, c.shadowColor, c.lightColor, 0, false);
+        DrawFocus();
     } else {
-        b.DrawCaption(CaptionState::DisabledEmbossed);
+        DrawCaption(CaptionState::DisabledEmbossed);
     }
 }
 
-void ButtonPainter::PaintOval(LookState s) {
+void ButtonPainter::PaintOval(LookState s) const {
     if (s == kLookUp) {
-        b.DrawEllipse(0, 0, W, H, b.isOver ? b.shadowColor : b.faceColor, b.faceColor);
-        b.DrawCaption(UpCaption());
-        b.DrawFocusEllipse();
+        DrawEllipse(0, 0, W, H, b.isOver ? c.shadowColor : c.faceColor, c.faceColor);
+        DrawCaption(UpCaption());
+        DrawFocusEllipse();
     } else if (s == kLookDown) {
-        b.DrawEllipse(0, 0, W, H, b.darkShadowColor, shift(b.faceColor, -32));
-        b.DrawCaption(CaptionState::Pressed);
-        b.DrawFocusEllipse();
+        DrawEllipse(0, 0, W, H, c.darkShadowColor, shift(c.faceColor, -32));
+        DrawCaption(CaptionState::Pressed);
+        DrawFocusEllipse();
     } else {
-        b.DrawCaption(CaptionState::DisabledEmbossed);  // the face inside the elliptic window is all that shows
+        DrawCaption(CaptionState::DisabledEmbossed);  // the face inside the elliptic window is all that shows
     }
 }
 
-void ButtonPainter::GradientRows() {
-    for (int32_t i = 1; i <= H; ++i) line(0, i, W, i, shift(b.highlightColor, RowStep(58.0f, i)));
+void ButtonPainter::GradientRows() const {
+    for (int32_t i = 1; i <= H; ++i) line(0, i, W, i, shift(c.highlightColor, RowStep(58.0f, i)));
 }
 
-void ButtonPainter::GradientFrames() {
-    frame(0, 0, W, H, shift(b.shadowColor, -50));
-    frame(1, 1, W - 2, H - 2, shift(b.faceColor, -9));
-    fill(2, 2, W - 4, 2, b.highlightColor);
-    fill(2, 4, 2, H - 6, b.highlightColor);
+void ButtonPainter::GradientFrames() const {
+    frame(0, 0, W, H, shift(c.shadowColor, -50));
+    frame(1, 1, W - 2, H - 2, shift(c.faceColor, -9));
+    fill(2, 2, W - 4, 2, c.highlightColor);
+    fill(2, 4, 2, H - 6, c.highlightColor);
 }
 
-void ButtonPainter::PaintGradientFramed(LookState s) {
+void ButtonPainter::PaintGradientFramed(LookState s) const {
     if (s == kLookUp) {
         if (b.isOver)
-            fill(0, 0, W, H, b.lightColor);
+            fill(0, 0, W, H, c.lightColor);
         else
             GradientRows();
         // Shown as default, the caption is bold: laid out and drawn in the
@@ -330,25 +347,25 @@ void ButtonPainter::PaintGradientFramed(LookState s) {
             boldSpec.bold = true;
             boldSpec.weight = 0;  // the flag decides, as FontBold does
             const win::Font bold = CreateFontFor(boldSpec);
-            win::Selection selectBold(b.Dc(), bold.Get());
+            win::Selection selectBold(dc, bold.Get());
             const ctlAButton::CaptionPlace place = b.LayOutCaption();
-            b.DrawCaption(UpCaption(), place.rect, place.pressedRect, b.CaptionEffectBase());
+            DrawCaption(UpCaption(), place.rect, place.pressedRect, CaptionEffectBase());
         } else {
-            b.DrawCaption(UpCaption());
+            DrawCaption(UpCaption());
         }
         GradientFrames();
-        b.DrawFocus();
+        DrawFocus();
     } else if (s == kLookDown) {
-        fill(1, 1, W, H, shift(b.faceColor, -9));
-        frame(0, 0, W, H, shift(b.shadowColor, -48));
-        line(2, H - 2, W - 2, H - 2, b.highlightColor);
-        line(W - 2, 2, W - 2, H - 1, b.highlightColor);
-        b.DrawCaption(CaptionState::PressedLight);
-        b.DrawFocus();
+        fill(1, 1, W, H, shift(c.faceColor, -9));
+        frame(0, 0, W, H, shift(c.shadowColor, -48));
+        line(2, H - 2, W - 2, H - 2, c.highlightColor);
+        line(W - 2, 2, W - 2, H - 1, c.highlightColor);
+        DrawCaption(CaptionState::PressedLight);
+        DrawFocus();
     } else {
         GradientRows();
         GradientFrames();
-        b.DrawCaption(CaptionState::DisabledLight);
+        DrawCaption(CaptionState::DisabledLight);
     }
 }
 

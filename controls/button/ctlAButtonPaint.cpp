@@ -49,81 +49,82 @@ COLORREF ctlAButton::MixWithWhite(COLORREF colour, int32_t amount) {
     return Rgb(mix(RedOf(colour)), mix(GreenOf(colour)), mix(BlueOf(colour)));
 }
 
-void ctlAButton::RecalcColors() { RecalcColorsFrom(backColor_); }
+void ctlAButton::RecalcColors() { colours = ColoursFrom(backColor_); }
 
-void ctlAButton::RecalcColorsFrom(uint32_t back) {
+ColourRoles ctlAButton::ColoursFrom(uint32_t back) const {
+    ColourRoles r = colours;
     // Rows in order: the derived ones use the face just set.
     switch (colorScheme_) {
         case CustomColors:
-            faceColor = win::TranslateColour(back);
-            textColor = win::TranslateColour(foreColor_);
-            textOverColor = win::TranslateColour(foreOver_);
-            shadowColor = ShiftColor(faceColor, -64);
-            lightColor = ShiftColor(faceColor, 31);
-            highlightColor = ShiftColor(faceColor, 47);
-            darkShadowColor = ShiftColor(faceColor, -192);
-            selectionColor = ShiftColor(faceColor, -128);
-            selectionLightColor = faceColor;
+            r.faceColor = win::TranslateColour(back);
+            r.textColor = win::TranslateColour(foreColor_);
+            r.textOverColor = win::TranslateColour(foreOver_);
+            r.shadowColor = ShiftColor(r.faceColor, -64);
+            r.lightColor = ShiftColor(r.faceColor, 31);
+            r.highlightColor = ShiftColor(r.faceColor, 47);
+            r.darkShadowColor = ShiftColor(r.faceColor, -192);
+            r.selectionColor = ShiftColor(r.faceColor, -128);
+            r.selectionLightColor = r.faceColor;
             break;
         case ClassicPalette:
-            faceColor = button_colours::kClassicFace;
-            textColor = button_colours::kClassicText;
-            textOverColor = button_colours::kClassicText;
-            shadowColor = button_colours::kClassicShadow;
-            lightColor = button_colours::kClassicLight;
-            highlightColor = button_colours::kClassicHighlight;
-            darkShadowColor = button_colours::kClassicDarkShadow;
-            selectionColor = button_colours::kClassicSelection;
-            selectionLightColor = button_colours::kClassicSelectionLight;
+            r.faceColor = button_colours::kClassicFace;
+            r.textColor = button_colours::kClassicText;
+            r.textOverColor = button_colours::kClassicText;
+            r.shadowColor = button_colours::kClassicShadow;
+            r.lightColor = button_colours::kClassicLight;
+            r.highlightColor = button_colours::kClassicHighlight;
+            r.darkShadowColor = button_colours::kClassicDarkShadow;
+            r.selectionColor = button_colours::kClassicSelection;
+            r.selectionLightColor = button_colours::kClassicSelectionLight;
             break;
         case ContainerColors: {
             // The colours the parent window paints with.
             win::WindowDC parentDC(GetParent(hWnd()));
             if (parentDC) {
                 const COLORREF back = GetBkColor(parentDC.Get());
-                if (back != CLR_INVALID) faceColor = back;
+                if (back != CLR_INVALID) r.faceColor = back;
                 const COLORREF text = GetTextColor(parentDC.Get());
-                if (text != CLR_INVALID) textColor = text;
+                if (text != CLR_INVALID) r.textColor = text;
             }
-            textOverColor = textColor;
-            shadowColor = ShiftColor(faceColor, -64);
-            lightColor = ShiftColor(faceColor, 31);
-            highlightColor = ShiftColor(faceColor, 47);
-            darkShadowColor = ShiftColor(faceColor, -192);
-            selectionColor = SysColour(COLOR_HIGHLIGHT);
-            selectionLightColor = MixWithWhite(selectionColor, 176);
+            r.textOverColor = r.textColor;
+            r.shadowColor = ShiftColor(r.faceColor, -64);
+            r.lightColor = ShiftColor(r.faceColor, 31);
+            r.highlightColor = ShiftColor(r.faceColor, 47);
+            r.darkShadowColor = ShiftColor(r.faceColor, -192);
+            r.selectionColor = SysColour(COLOR_HIGHLIGHT);
+            r.selectionLightColor = MixWithWhite(r.selectionColor, 176);
             break;
         }
         default:
-            faceColor = SysColour(COLOR_BTNFACE);
-            textColor = SysColour(COLOR_BTNTEXT);
-            textOverColor = textColor;
-            shadowColor = SysColour(COLOR_BTNSHADOW);
-            lightColor = SysColour(COLOR_3DLIGHT);
-            highlightColor = SysColour(COLOR_BTNHIGHLIGHT);
-            darkShadowColor = SysColour(COLOR_3DDKSHADOW);
-            selectionColor = SysColour(COLOR_HIGHLIGHT);
-            selectionLightColor = MixWithWhite(selectionColor, 176);
+            r.faceColor = SysColour(COLOR_BTNFACE);
+            r.textColor = SysColour(COLOR_BTNTEXT);
+            r.textOverColor = r.textColor;
+            r.shadowColor = SysColour(COLOR_BTNSHADOW);
+            r.lightColor = SysColour(COLOR_3DLIGHT);
+            r.highlightColor = SysColour(COLOR_BTNHIGHLIGHT);
+            r.darkShadowColor = SysColour(COLOR_3DDKSHADOW);
+            r.selectionColor = SysColour(COLOR_HIGHLIGHT);
+            r.selectionLightColor = MixWithWhite(r.selectionColor, 176);
             break;
     }
-    maskKeyColor = win::TranslateColour(maskColor_);
-    lightFaceColor = ShiftColor(faceColor, 48, buttonType_ == RoundedGradient);
+    r.maskKeyColor = win::TranslateColour(maskColor_);
+    r.lightFaceColor = ShiftColor(r.faceColor, 48, buttonType_ == RoundedGradient);
+    return r;
 }
 
 // ---------------------------------------------------------------- primitives
 
-void ctlAButton::DrawBox(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF colour, bool frameOnly) {
+void ButtonPainter::DrawBox(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF colour, bool frameOnly) const {
     const RECT r{x, y, x + w, y + h};
     win::Brush brush(CreateSolidBrush(colour));
     if (!brush) return;
     if (frameOnly)
-        FrameRect(Dc(), &r, brush.Get());
+        FrameRect(dc, &r, brush.Get());
     else
-        FillRect(Dc(), &r, brush.Get());
+        FillRect(dc, &r, brush.Get());
 }
 
-void ctlAButton::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour) {
-    const HDC dc = Dc();
+void ButtonPainter::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour) const {
     win::Pen pen(CreatePen(PS_SOLID, 1, colour));
     if (!pen) return;
     win::Selection select(dc, pen.Get());
@@ -131,8 +132,8 @@ void ctlAButton::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORR
     LineTo(dc, x2, y2);
 }
 
-void ctlAButton::DrawEllipse(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF penColour, COLORREF brushColour) {
-    const HDC dc = Dc();
+void ButtonPainter::DrawEllipse(int32_t x, int32_t y, int32_t w, int32_t h, COLORREF penColour,
+                                COLORREF brushColour) const {
     win::Brush brush(CreateSolidBrush(brushColour));
     win::Pen pen(CreatePen(PS_SOLID, 2, penColour));
     win::Selection selectBrush(dc, brush.Get());
@@ -140,9 +141,8 @@ void ctlAButton::DrawEllipse(int32_t x, int32_t y, int32_t w, int32_t h, COLORRE
     Ellipse(dc, x, y, x + w, y + h);
 }
 
-void ctlAButton::DrawBevel(COLORREF c1, COLORREF c2, COLORREF c3, COLORREF c4, int32_t inset, bool oneLine) {
-    const HDC dc = Dc();
-    const int32_t a = inset, xr = clientWidth - 1 - a, yb = clientHeight - 1 - a;
+void ButtonPainter::DrawBevel(COLORREF c1, COLORREF c2, COLORREF c3, COLORREF c4, int32_t inset, bool oneLine) const {
+    const int32_t a = inset, xr = W - 1 - a, yb = H - 1 - a;
     // One pen per colour; the DC's own pen goes back before they are deleted.
     win::Pen p1(CreatePen(PS_SOLID, 1, c1)), p2(CreatePen(PS_SOLID, 1, c2)), p3, p4;
     if (!oneLine) {
@@ -169,93 +169,92 @@ void ctlAButton::DrawBevel(COLORREF c1, COLORREF c2, COLORREF c3, COLORREF c4, i
     }
 }
 
-void ctlAButton::DrawFocus() {
-    if (!showFocusRect_ || !hasFocus) return;
-    SetTextColor(Dc(), textColor);
-    DrawFocusRect(Dc(), &focusRect);
+void ButtonPainter::DrawFocus() const {
+    if (!b.showFocusRect_ || !b.hasFocus) return;
+    SetTextColor(dc, c.textColor);
+    DrawFocusRect(dc, &b.focusRect);
 }
 
 // The oval's focus mark: a dotted ellipse 3 pixels inside its edge, in the
 // text colour, every other pixel drawn like the dotted rectangle.
-void ctlAButton::DrawFocusEllipse() {
-    if (!showFocusRect_ || !hasFocus) return;
-    const HDC dc = Dc();
-    LOGBRUSH colour{BS_SOLID, textColor, 0};
+void ButtonPainter::DrawFocusEllipse() const {
+    if (!b.showFocusRect_ || !b.hasFocus) return;
+    LOGBRUSH colour{BS_SOLID, c.textColor, 0};
     win::Pen pen(ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &colour, 0, nullptr));
     if (!pen) return;
     win::Selection selectPen(dc, pen.Get());
     win::Selection selectBrush(dc, GetStockObject(NULL_BRUSH));
-    Ellipse(dc, 3, 3, clientWidth - 3, clientHeight - 3);
+    Ellipse(dc, 3, 3, W - 3, H - 3);
 }
 
 // ---------------------------------------------------------------- caption
 
-void ButtonPainter::DrawCaptionAt(ctlAButton& button, const RECT& r) {
+void ButtonPainter::DrawCaptionAt(COLORREF colour, const RECT& r) const {
+    SetTextColor(dc, colour);
     RECT box = r;
-    DrawTextW(button.Dc(), button.caption_.c_str(), static_cast<int>(button.caption_.size()), &box,
-              DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+    DrawTextW(dc, b.caption_.c_str(), static_cast<int>(b.caption_.size()), &box, DT_WORDBREAK | DT_VCENTER | DT_CENTER);
 }
 
-void ctlAButton::DrawCaption(CaptionState captionState) {
-    DrawCaption(captionState, captionRect, pressedCaptionRect, CaptionEffectBase());
+void ButtonPainter::DrawCaption(CaptionState captionState) const {
+    DrawCaption(captionState, b.captionRect, b.pressedCaptionRect, CaptionEffectBase());
 }
 
-void ctlAButton::DrawCaption(CaptionState captionState, const RECT& r0, const RECT& r1, COLORREF effectBase) {
-    lastCaptionState = captionState;
-    auto draw = [this](COLORREF colour, const RECT& r) {
-        ButtonPainter::SetCaptionColour(*this, colour);
-        ButtonPainter::DrawCaptionAt(*this, r);
-    };
+void ButtonPainter::DrawCaption(CaptionState captionState, const RECT& r0, const RECT& r1, COLORREF effectBase) const {
+    drawnCaption_ = captionState;
     switch (captionState) {
         case CaptionState::Normal:
             DrawCaptionEffect(r0, effectBase);
-            draw(textColor, r0);
+            DrawCaptionAt(c.textColor, r0);
             break;
         case CaptionState::Over:
             DrawCaptionEffect(r0, effectBase);
-            draw(textOverColor, r0);
+            DrawCaptionAt(c.textOverColor, r0);
             break;
         case CaptionState::Pressed:
             DrawCaptionEffect(r1, effectBase);
-            draw(buttonType_ == RoundedRaised ? lightColor : textOverColor, r1);
+            DrawCaptionAt(b.buttonType_ == RoundedRaised ? c.lightColor : c.textOverColor, r1);
             break;
         case CaptionState::DisabledEmbossed:
-            draw(highlightColor, r1);
-            draw(shadowColor, r0);
+            DrawCaptionAt(c.highlightColor, r1);
+            DrawCaptionAt(c.shadowColor, r0);
             break;
-        case CaptionState::DisabledFlat: draw(shadowColor, r0); break;
-        case CaptionState::DisabledTinted: draw(ShiftColor(lightFaceColor, -104, true), r0); break;
+        case CaptionState::DisabledFlat: DrawCaptionAt(c.shadowColor, r0); break;
+        case CaptionState::DisabledTinted: DrawCaptionAt(shift(c.lightFaceColor, -104, true), r0); break;
         case CaptionState::DisabledLight:
-            draw(highlightColor, r1);
-            draw(faceColor, r0);
+            DrawCaptionAt(c.highlightColor, r1);
+            DrawCaptionAt(c.faceColor, r0);
             break;
         case CaptionState::PressedLight:
-            draw(ShiftColor(shadowColor, -50), r1);
-            draw(highlightColor, r0);
+            DrawCaptionAt(shift(c.shadowColor, -50), r1);
+            DrawCaptionAt(c.highlightColor, r0);
             break;
     }
 }
 
-COLORREF ctlAButton::CaptionEffectBase() const {
-    if (buttonType_ == RoundedGradient || buttonType_ == RoundedRaised || buttonType_ == GradientFramed)
-        return lightFaceColor;
-    if (lastState == kStateUp && colorScheme_ != CustomColors && buttonType_ == FlatSelect && isOver)
-        return selectionLightColor;  // the fill of look 9 under the pointer
-    return faceColor;
+COLORREF ButtonPainter::CaptionEffectBase() const {
+    const int32_t look = b.buttonType_;
+    if (look == RoundedGradient || look == RoundedRaised || look == GradientFramed) return c.lightFaceColor;
+    if (b.lastState == kStateUp && b.colorScheme_ != CustomColors && look == FlatSelect && b.isOver)
+        return c.selectionLightColor;  // the fill of look 9 under the pointer
+    return c.faceColor;
 }
 
-void ctlAButton::DrawCaptionEffect(const RECT& r, COLORREF base) {
-    if (specialEffect_ <= 0) return;
-    const bool sunken = specialEffect_ == EffectSunken;
+void ButtonPainter::DrawCaptionEffect(const RECT& r, COLORREF base) const {
+    const int32_t effect = b.specialEffect_;
+    if (effect <= 0) return;
+    const bool sunken = effect == EffectSunken;
     RECT q = r;
     OffsetRect(&q, 1, 1);
-    ButtonPainter::SetCaptionColour(*this, ShiftColor(base, sunken ? 40 : -40));
-    ButtonPainter::DrawCaptionAt(*this, q);
-    if (specialEffect_ == EffectRaised || sunken) {
+    DrawCaptionAt(shift(base, sunken ? 40 : -40), q);
+    if (effect == EffectRaised || sunken) {
         OffsetRect(&q, -2, -2);
-        ButtonPainter::SetCaptionColour(*this, ShiftColor(base, sunken ? -40 : 40));
-        ButtonPainter::DrawCaptionAt(*this, q);
+        DrawCaptionAt(shift(base, sunken ? -40 : 40), q);
     }
+}
+
+void ButtonPainter::PaintCaption(const ctlAButton& button, CaptionState captionState) {
+    std::optional<CaptionState> drawn;
+    ButtonPainter(button, button.colours, drawn).DrawCaption(captionState);
 }
 
 // ---------------------------------------------------------------- the paint
@@ -269,20 +268,12 @@ void ctlAButton::Redraw(uint8_t state, bool forced) {
     Host().Surface().Clear();
 
     // Under the pointer the custom scheme derives every role from BackOver.
-    const bool overColours = colorScheme_ == CustomColors && isOver;
-    if (overColours) RecalcColorsFrom(backOver_);
-    DrawBox(0, 0, clientWidth, clientHeight, faceColor, false);
-    if (!enabled_) {
-        ButtonPainter::PaintLook(*this, ButtonPainter::kLookDisabled);
-        DrawPicture(kPictureDisabled);
-    } else if (state == kStateDown) {
-        ButtonPainter::PaintLook(*this, ButtonPainter::kLookDown);
-        DrawPicture(kPictureDown);
-    } else {
-        ButtonPainter::PaintLook(*this, ButtonPainter::kLookUp);
-        DrawPicture(kPictureUp);
-    }
-    if (overColours) RecalcColors();
+    const ColourRoles paintColours = colorScheme_ == CustomColors && isOver ? ColoursFrom(backOver_) : colours;
+    const ButtonPainter::LookState look = !enabled_             ? ButtonPainter::kLookDisabled
+                                          : state == kStateDown ? ButtonPainter::kLookDown
+                                                                : ButtonPainter::kLookUp;
+    if (const std::optional<CaptionState> drawn = ButtonPainter::Paint(*this, paintColours, look))
+        lastCaptionState = *drawn;
     Host().Invalidate();
     AnnounceState();
 }

@@ -3,6 +3,7 @@
 // the over colours of the custom scheme, two-state painting and when a paint
 // is skipped.
 #include "ButtonPaintTestSupport.h"
+#include "ButtonPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -592,8 +593,7 @@ TEST(ButtonCaption, EachCaptionStateDrawsItsColoursAtItsOffsets) {
     for (const Case& c : cases) {
         PaintedButton p(80, 30, CaptionColours);
         p.button.Redraw(kStateUp, true);
-        p.button.DrawCaption(c.state);  // over the normal caption: look only at the new colours
-        EXPECT_EQ(p.button.Internals().lastCaptionState(), c.state);
+        ButtonPainter::PaintCaption(p.button, c.state);  // over the normal caption: look only at the new colours
         for (const Copy& copy : c.copies) {
             const RECT got = p.BoundsOf(copy.colour);
             SCOPED_TRACE("state " + std::to_string(static_cast<int>(c.state)) + " colour " + Describe(copy.colour) +

@@ -15,13 +15,7 @@ namespace ev = button_events;
 // at known places, so client and screen positions are easy to relate.
 class Stage : public ContainerWindow {
 public:
-    Stage()
-        : ContainerWindow(ContainerStyle{.width = 400,
-                                         .height = 300,
-                                         .visible = true,
-                                         .topmost = true,
-                                         .clipChildren = true,
-                                         .background = ButtonFaceBrush()}) {
+    Stage() : ContainerWindow(StageStyle(400, 300)) {
         SetForegroundWindow(hwnd);
         host::PumpMessages();
     }
@@ -90,7 +84,10 @@ TEST(ButtonPointer, OverAndOut) {
 }
 
 // The region decides what counts as over: the corners of the ellipse do not.
-TEST(ButtonPointer, CutCornersAreNotOver) {
+// Leaving through such a corner, still inside the rectangle, ends the over
+// look (the move goes to the parent); so does leaving through a cut pixel of
+// the framed look. Real moves.
+TEST(ButtonPointer, CutCornersAreNotOverAndLeavingThroughThemIsLeaving) {
     Stage stage;
     TestButton oval, framed;
     ASSERT_TRUE(stage.Add(oval, {100, 100, 200, 130}, L"BTYPE=13"));
@@ -107,21 +104,11 @@ TEST(ButtonPointer, CutCornersAreNotOver) {
         ASSERT_TRUE(SetCursorPos(c.at.x, c.at.y));
         EXPECT_EQ(c.button->IsMouseOver(), c.over) << c.at.x << "," << c.at.y;
     }
-}
-
-// Leaving a shaped button through a corner its region cuts away, still
-// inside its rectangle, ends the over look: the move goes to the parent.
-// So does leaving through a cut pixel of the framed look. Real moves.
-TEST(ButtonPointer, LeavingThroughACutCornerIsLeaving) {
-    Stage stage;
-    TestButton oval, framed;
-    ASSERT_TRUE(stage.Add(oval, {100, 100, 200, 130}, L"BTYPE=13"));
-    ASSERT_TRUE(stage.Add(framed, {100, 150, 200, 180}, L"BTYPE=1"));
     const struct {
         TestButton* button;
         POINT inside, corner;
-    } cases[] = {{&oval, {150, 115}, {101, 101}}, {&framed, {150, 165}, {199, 179}}};
-    for (const auto& c : cases) {
+    } leaving[] = {{&oval, {150, 115}, {101, 101}}, {&framed, {150, 165}, {199, 179}}};
+    for (const auto& c : leaving) {
         SCOPED_TRACE(c.button == &oval ? "oval" : "framed");
         EventLog log;
         log.Attach(*c.button);

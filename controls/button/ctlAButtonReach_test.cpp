@@ -28,14 +28,7 @@ namespace ev = button_events;
 // window procedure passes Enter and Esc on to its buttons.
 class DialogStage : public ContainerWindow {
 public:
-    DialogStage()
-        : ContainerWindow(ContainerStyle{.width = 420,
-                                         .height = 200,
-                                         .visible = true,
-                                         .topmost = true,
-                                         .clipChildren = true,
-                                         .background = ButtonFaceBrush(),
-                                         .procedure = &DialogStage::Proc}) {
+    DialogStage() : ContainerWindow(StageStyle(420, 200, &DialogStage::Proc)) {
         SetForegroundWindow(hwnd);
         Settle();
     }
