@@ -585,6 +585,9 @@ struct GalleryPage {
     const wchar_t* className;
 };
 
+// Names the page in the test's output.
+void PrintTo(const GalleryPage& page, std::ostream* out) { *out << page.name; }
+
 const GalleryPage kGalleryPages[] = {
     {"ProgressBars", "gallery-progress-bar", L"", L"Progress bar gallery", L"ProgressBarGallery"},
     {"Buttons", "gallery-button", L"--page buttons", L"Push button gallery", L"ButtonGallery"},
