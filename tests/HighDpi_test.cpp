@@ -238,6 +238,18 @@ void MoveAside(HWND box) {
 // (a 300 % window would not fit the test screen).
 int OtherDpi(int dpi) { return dpi == 96 ? 192 : 96; }
 
+// Sends WM_DPICHANGED for `dpi` with `suggested` as the new place, as the
+// system does when the window moves to such a monitor: the window keeps the
+// suggested top-left corner (its size is its layout's). Then it goes back to
+// the screen's corner, where its picture is taken.
+void ChangeDpi(HWND window, int dpi, const RECT& suggested) {
+    SendDpiChanged(window, dpi, suggested);
+    const RECT outer = ScreenRectOf(window);
+    EXPECT_EQ(outer.left, suggested.left);
+    EXPECT_EQ(outer.top, suggested.top);
+    MoveToCorner(window);
+}
+
 TEST(HighDpiScreen, RunsAtTheDpiItWasStartedFor) {
     EXPECT_EQ(ScreenDpi(), ExpectedDpi()) << "the Wine prefix's LogPixels did not take";
 }
@@ -355,20 +367,13 @@ TEST_F(StrendalDpi, DpiChangedLaysTheWindowOutAgain) {
     const Shot before = ShootClient(w.window);
 
     const int other = OtherDpi(dpi);
-    RECT suggested{20, 30, 20 + 900, 30 + 400};
-    SendDpiChanged(w.window, other, suggested);
-    RECT outer = ScreenRectOf(w.window);
-    EXPECT_EQ(outer.left, 20);
-    EXPECT_EQ(outer.top, 30);
-    MoveToCorner(w.window);
+    ChangeDpi(w.window, other, RECT{20, 30, 20 + 900, 30 + 400});
     {
         SCOPED_TRACE("at " + std::to_string(other) + " DPI");
         ExpectLaidOutFor(w, other, nullptr);
     }
 
-    suggested = RECT{0, 0, 100, 100};
-    SendDpiChanged(w.window, dpi, suggested);
-    MoveToCorner(w.window);
+    ChangeDpi(w.window, dpi, RECT{0, 0, 100, 100});
     const Shot after = ShootClient(w.window);
     EXPECT_EQ(after.width, before.width);
     EXPECT_EQ(after.height, before.height);
@@ -565,18 +570,13 @@ TEST_F(VeltranoDpi, DpiChangedLaysTheWindowOutAgain) {
     ASSERT_NE(window, nullptr);
     const Shot before = ShootClient(window);
     const int other = OtherDpi(dpi);
-    RECT suggested{40, 50, 40 + 700, 50 + 500};
-    SendDpiChanged(window, other, suggested);
-    const RECT outer = ScreenRectOf(window);
-    EXPECT_EQ(outer.left, 40);
-    EXPECT_EQ(outer.top, 50);
-    MoveToCorner(window);
+    const RECT suggested{40, 50, 40 + 700, 50 + 500};
+    ChangeDpi(window, other, suggested);
     {
         SCOPED_TRACE("at " + std::to_string(other) + " DPI");
         ExpectLaidOutFor(window, other, nullptr);
     }
-    SendDpiChanged(window, dpi, suggested);
-    MoveToCorner(window);
+    ChangeDpi(window, dpi, suggested);
     {
         SCOPED_TRACE("back at " + std::to_string(dpi) + " DPI");
         ExpectLaidOutFor(window, dpi, nullptr);
@@ -674,6 +674,9 @@ struct GalleryPage {
     const wchar_t* title;
     const wchar_t* className;
 };
+
+// Names the page in the test's output.
+void PrintTo(const GalleryPage& page, std::ostream* out) { *out << page.name; }
 
 const GalleryPage kGalleryPages[] = {
     {"ProgressBars", "gallery-progress-bar", L"", L"Progress bar gallery", L"ProgressBarGallery"},
@@ -809,12 +812,8 @@ TEST_P(GalleryDpi, DpiChangedLaysThePageOutAgain) {
     ASSERT_NE(window, nullptr);
     const Shot before = ShootWholeClient(window);
     const int other = OtherDpi(dpi);
-    RECT suggested{30, 40, 30 + 800, 40 + 600};
-    SendDpiChanged(window, other, suggested);
-    const RECT outer = ScreenRectOf(window);
-    EXPECT_EQ(outer.left, 30);
-    EXPECT_EQ(outer.top, 40);
-    MoveToCorner(window);
+    const RECT suggested{30, 40, 30 + 800, 40 + 600};
+    ChangeDpi(window, other, suggested);
     Shot there;
     {
         SCOPED_TRACE("at " + std::to_string(other) + " DPI");
@@ -827,8 +826,7 @@ TEST_P(GalleryDpi, DpiChangedLaysThePageOutAgain) {
     EXPECT_EQ(large.width, MulDiv(small.width, largeDpi, 96));
     EXPECT_EQ(large.height, MulDiv(small.height, largeDpi, 96));
 
-    SendDpiChanged(window, dpi, suggested);
-    MoveToCorner(window);
+    ChangeDpi(window, dpi, suggested);
     const Shot after = ShootWholeClient(window);
     EXPECT_EQ(after.width, before.width);
     EXPECT_EQ(after.height, before.height);
