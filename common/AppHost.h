@@ -32,6 +32,8 @@ std::wstring EXEName();
 // From the version resource; empty when the program carries none.
 std::wstring CompanyName();
 std::wstring ProductName();
+// ProductVersion of the version resource ("1.0.0"); empty without one.
+std::wstring Version();
 // Defaults to the product name (EXEName when there is no version resource).
 std::wstring Title();
 // Also renames the hidden top-level window, so a search by title follows it.
@@ -72,8 +74,8 @@ void PumpMessages();
 // Runs the message loop until the last form has unloaded (or WM_QUIT).
 int RunMessageLoop();
 
-// Ends the program at once with exit code 0; no unload handler runs.
-[[noreturn]] void EndProgram();
+// Ends the program at once with the exit code; no unload handler runs.
+[[noreturn]] void EndProgram(int exitCode = 0);
 
 // ---- resources ------------------------------------------------------------
 

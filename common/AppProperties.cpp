@@ -16,6 +16,7 @@ struct HostState {
     std::wstring title;
     std::wstring company;
     std::wstring product;
+    std::wstring version;
     bool prevInstance = false;
     win::KernelHandle instanceMutex;  // held for the life of the process
 };
@@ -71,6 +72,7 @@ void ReadVersionStrings(HostState& s) {
     if (!sysdll::GetFileVersionInfoW(s.modulePath.c_str(), 0, size, info.data())) return;
     s.company = VersionString(info, L"CompanyName");
     s.product = VersionString(info, L"ProductName");
+    s.version = VersionString(info, L"ProductVersion");
 }
 
 // Copies of one program file share the mutex; copies of the program in other
@@ -144,6 +146,7 @@ std::wstring EXEName() {
 
 std::wstring CompanyName() { return State().company; }
 std::wstring ProductName() { return State().product; }
+std::wstring Version() { return State().version; }
 std::wstring Title() { return State().title; }
 
 void SetTitle(const std::wstring& title) {
