@@ -4,9 +4,12 @@
 //
 //   many_keys_bench [KEYS [RUNS [STRENDAL.EXE]]]     (defaults: 20000 3 bin\Strendal.exe)
 //
+// KEYS 0 gives the program's own start-up time for comparison.
+//
 // The real program runs in a scratch folder with RecordCommandLine.exe (from
 // the tests folder) as its application; the time is taken from the start of
-// Strendal to the moment the application has written its command line.
+// Strendal to its end, which follows the start of the application at once
+// (the application's record of its command line is checked afterwards).
 #include <windows.h>
 
 #include <cstdio>
@@ -36,6 +39,15 @@ std::string Options(int keys) {
     return text + "[Settings]\r\nApplication=App.exe\r\n";
 }
 
+// The application writes its record as it starts; give it a moment.
+bool WaitForRecord(const std::wstring& record) {
+    for (int wait = 0; wait < 500; ++wait) {
+        if (GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,9 +75,17 @@ int main(int argc, char** argv) {
     }
 
     std::printf("Count=2147483646 with %d NameN keys, %d runs of %ls\n", keys, runs, strendal.c_str());
-    std::printf("%-6s %14s %10s\n", "run", "to the app (s)", "exit code");
+    std::printf("%-6s %14s %10s %12s\n", "run", "to the end (s)", "exit code", "app started");
     for (int r = 0; r < runs; ++r) {
-        DeleteFileW(record.c_str());
+        // The last run's application may still hold its record open.
+        for (int wait = 0; wait < 1000 && GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES; ++wait) {
+            DeleteFileW(record.c_str());
+            Sleep(10);
+        }
+        if (GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            std::fprintf(stderr, "cannot remove the last run's record\n");
+            return 1;
+        }
         std::wstring line = L"\"" + dir + L"\\Strendal.exe\"";
         STARTUPINFOW si{};
         si.cb = sizeof si;
@@ -77,22 +97,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot start Strendal\n");
             return 1;
         }
-        // The application records itself once Strendal has started it.
-        while (GetFileAttributesW(record.c_str()) == INVALID_FILE_ATTRIBUTES &&
-               WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT)
-            Sleep(5);
-        while (GetFileAttributesW(record.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            QueryPerformanceCounter(&t1);
-            if (t1.QuadPart - t0.QuadPart > 10 * frequency.QuadPart) break;  // ended without starting it
-            Sleep(5);
-        }
+        // Strendal ends right after it has started the application.
+        WaitForSingleObject(pi.hProcess, 300000);
         QueryPerformanceCounter(&t1);
-        WaitForSingleObject(pi.hProcess, 30000);
+        const bool started = WaitForRecord(record);
         DWORD code = 0;
         GetExitCodeProcess(pi.hProcess, &code);
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
-        std::printf("%-6d %14.2f %10lu\n", r + 1, double(t1.QuadPart - t0.QuadPart) / double(frequency.QuadPart), code);
+        std::printf("%-6d %14.2f %10lu %12s\n", r + 1, double(t1.QuadPart - t0.QuadPart) / double(frequency.QuadPart),
+                    code, started ? "yes" : "no");
         std::fflush(stdout);
     }
     DeleteFileW(record.c_str());

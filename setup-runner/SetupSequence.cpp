@@ -69,6 +69,14 @@ std::wstring Seconds(double seconds) {
     return text;
 }
 
+// True when the item has its three keys, so that it is handled rather than passed over.
+bool IsComplete(const mdlCommon::IniFile& options, int i) {
+    const std::wstring n = std::to_wstring(i);
+    for (const wchar_t* key : {L"Name", L"Path", L"Conditions"})
+        if (IsMissing(TrimmedValue(options, L"Setup", key + n, kMissing))) return false;
+    return true;
+}
+
 // Whether an item is installed now (or was before). An item passed over for
 // a missing key is neither.
 enum class ItemResult { PassedOver, Present, Installed, Failed };
@@ -310,8 +318,19 @@ SetupOutcome RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
     const int items = NearestEven(count);
     const std::vector<int> held = items >= 1 ? HeldItemNumbers(options.KeyNames(L"Setup"), items) : std::vector<int>{};
     Line(L"Items: Count " + std::to_wstring(items) + L", " + std::to_wstring(held.size()) + L" with keys");
-    for (int i : held) {
-        bar.SetValue(i);
+    // Every repaint of the bar costs a millisecond or two, and 20,000 items
+    // passed over for a missing key once took half a minute. A run of such
+    // items moves the bar every 256 items and at its last one; an item that
+    // is handled always shows.
+    int passedSinceMove = 0;
+    for (size_t k = 0; k < held.size(); ++k) {
+        const int i = held[k];
+        const bool complete = IsComplete(options, i);
+        const bool lastOfRun = k + 1 == held.size() || IsComplete(options, held[k + 1]);
+        if (complete || lastOfRun || ++passedSinceMove >= 256) {
+            bar.SetValue(i);
+            passedSinceMove = 0;
+        }
         if (HandleItem(bar, places, options, i) == ItemResult::Failed) ++outcome.failedItems;
         host::PumpMessages();
     }

@@ -278,9 +278,10 @@ TEST_F(SetupSequenceTest, ItemsRunTheInstallerWithTheLiteralArguments) {
     const SetupOutcome outcome = RunSetupSequence(bar, places);
     EXPECT_EQ(outcome.failedItems, 1) << "the stand-in runner installs nothing";
     EXPECT_EQ(ExitCodeOf(outcome), ExitCode::ItemFailed);
-    EXPECT_EQ(bar.calls, (std::vector<std::wstring>{L"Max=5", L"value=1", L"Text=Installing First", L"value=2",
-                                                    L"Text=Installing Second", L"value=3", L"value=4", L"value=5",
-                                                    L"Text=Starting "}));
+    // Items 3 and 4, passed over, move the bar once, to the last of them.
+    EXPECT_EQ(bar.calls,
+              (std::vector<std::wstring>{L"Max=5", L"value=1", L"Text=Installing First", L"value=2",
+                                         L"Text=Installing Second", L"value=4", L"value=5", L"Text=Starting "}));
     auto line = CommandLineOf(system / L"RunDll32.exe");
     ASSERT_TRUE(line.has_value()) << "the installer ran for the first item";
     EXPECT_EQ(*line, L"\"" + (system / L"RunDll32.exe") + L"\" SetupAPI,InstallHinfSection DefaultInstall 132 " +
@@ -380,6 +381,17 @@ TEST_F(SetupSequenceTest, HugeCountWalksOnlyTheItemsThatAreThere) {
                                                     L"value=1000000001", L"Text=Starting App.exe"}));
     EXPECT_TRUE(CommandLineOf(system / L"RunDll32.exe").has_value()) << "item 5 was installed";
     EXPECT_TRUE(AppCommandLine().has_value());
+}
+
+// A long run of items passed over moves the bar every 256 items and at its
+// end, not at every item.
+TEST_F(SetupSequenceTest, ItemsPassedOverMoveTheBarInSteps) {
+    std::string setup = "[Setup]\r\nCount=1000\r\n";
+    for (int i = 1; i <= 600; ++i) setup += "Name" + std::to_string(i) + "=x\r\n";
+    Options(setup);
+    RunSetupSequence(bar, places);
+    EXPECT_EQ(bar.calls, (std::vector<std::wstring>{L"Max=1001", L"value=256", L"value=512", L"value=600",
+                                                    L"value=1001", L"Text=Starting "}));
 }
 
 TEST_F(SetupSequenceTest, BatchApplicationGetsOperatorsAsArguments) {
