@@ -85,14 +85,7 @@ ItemResult HandleItem(IProgressBar& bar, const SetupPlaces& places, const mdlCom
     const std::wstring n = std::to_wstring(i);
     auto read = [&](const wchar_t* key) { return TrimmedValue(options, L"Setup", key + n, kMissing); };
     const std::wstring name = read(L"Name"), path = read(L"Path"), condition = read(L"Conditions");
-    if (IsMissing(name) || IsMissing(path) || IsMissing(condition)) {
-        Line(L"Item " + n + L": passed over, " +
-             (IsMissing(name)   ? L"Name"
-              : IsMissing(path) ? L"Path"
-                                : L"Conditions") +
-             n + L" is missing");
-        return ItemResult::PassedOver;
-    }
+    if (IsMissing(name) || IsMissing(path) || IsMissing(condition)) return ItemResult::PassedOver;
 
     bar.SetText(Fill(Messages.Setup, name));
     const std::wstring inf = JoinPath(places.programFolder, path);
@@ -318,21 +311,35 @@ SetupOutcome RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
     const int items = NearestEven(count);
     const std::vector<int> held = items >= 1 ? HeldItemNumbers(options.KeyNames(L"Setup"), items) : std::vector<int>{};
     Line(L"Items: Count " + std::to_wstring(items) + L", " + std::to_wstring(held.size()) + L" with keys");
-    // Every repaint of the bar costs a millisecond or two, and 20,000 items
-    // passed over for a missing key once took half a minute. A run of such
-    // items moves the bar every 256 items and at its last one; an item that
-    // is handled always shows.
-    int passedSinceMove = 0;
+    // Items passed over for a missing key cost nothing themselves, but a
+    // repaint of the bar, a pump of the window and a log line each cost up to
+    // a millisecond or two under Wine, and 20,000 such keys once took half a
+    // minute. A run of them moves the bar and pumps every 256 items and at its
+    // last one, and is logged as one line; an item that is handled always
+    // shows, is pumped after and logged.
+    int runLength = 0, runFirst = 0;
     for (size_t k = 0; k < held.size(); ++k) {
         const int i = held[k];
-        const bool complete = IsComplete(options, i);
-        const bool lastOfRun = k + 1 == held.size() || IsComplete(options, held[k + 1]);
-        if (complete || lastOfRun || ++passedSinceMove >= 256) {
+        if (IsComplete(options, i)) {
             bar.SetValue(i);
-            passedSinceMove = 0;
+            if (HandleItem(bar, places, options, i) == ItemResult::Failed) ++outcome.failedItems;
+            host::PumpMessages();
+            continue;
         }
-        if (HandleItem(bar, places, options, i) == ItemResult::Failed) ++outcome.failedItems;
-        host::PumpMessages();
+        if (runLength++ == 0) runFirst = i;
+        const bool lastOfRun = k + 1 == held.size() || IsComplete(options, held[k + 1]);
+        if (lastOfRun || runLength % 256 == 0) {
+            bar.SetValue(i);
+            host::PumpMessages();
+        }
+        if (lastOfRun) {
+            Line(runLength == 1
+                     ? L"Item " + std::to_wstring(i) + L": passed over, a Name, Path or Conditions key is missing"
+                     : L"Items " + std::to_wstring(runFirst) + L" to " + std::to_wstring(i) + L" (" +
+                           std::to_wstring(runLength) +
+                           L" with keys): passed over, a Name, Path or Conditions key is missing");
+            runLength = 0;
+        }
     }
 
     bar.SetValue(bar.Max());
