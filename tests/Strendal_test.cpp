@@ -485,3 +485,38 @@ TEST_F(StrendalTest, UnicodeOptionsShowUnderAnyLocale) {
         ExpectEnd(p, ExitCode::ItemFailed);
     }
 }
+
+// The INF runner missing: Retry asks again, Ignore shows why it cannot be
+// ignored and asks again, Abort ends the run without an item or a start.
+// Needs a prefix without RunDll32.exe (ctest's strendal_test_without_runner).
+TEST_F(StrendalTest, AbortAtTheMissingRunner) {
+    const std::wstring runner = infs::SystemFolder() + L"\\RunDll32.exe";
+    if (GetFileAttributesW(runner.c_str()) != INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "RunDll32.exe is there; scripts/without-runner runs this in a prefix without it";
+    const std::wstring marker = Item(L"Fresh.inf");
+    Install("[Setup]\r\nCount=1\r\nName1=Fresh\r\nPath1=Fresh.inf\r\nConditions1=" + Narrow(marker) +
+            "\r\n[Settings]\r\nApplication=App\\App.exe\r\nLog=run.log\r\n");
+    Process p = Run();
+    const std::wstring missing = L"Missing " + runner;
+    struct Step {
+        const wchar_t* text;
+        int press;
+    };
+    const Step steps[] = {
+        {missing.c_str(), IDRETRY}, {missing.c_str(), IDIGNORE}, {L"Cannot ignore", IDOK}, {missing.c_str(), IDABORT}};
+    for (const Step& step : steps) {
+        auto box = WaitForMessageBox(p.pid(), 30s);
+        ASSERT_TRUE(box.has_value()) << Narrow(step.text);
+        EXPECT_EQ(box->title, L"Setup error");
+        EXPECT_EQ(box->text, step.text);
+        PressButton(box->hwnd, step.press);
+        WaitForWindowGone(box->hwnd);
+    }
+    ExpectEnd(p, ExitCode::Cancelled);
+    EXPECT_FALSE(infs::Installed(marker));
+    EXPECT_FALSE(AppCommandLine(500ms).has_value());
+    const std::string log = ReadBytes(At(L"run.log")).value_or("");
+    for (const char* line : {"RunDll32.exe not found", "Abort: the run stops, nothing is installed or started",
+                             "Exit code 1602 (cancelled)"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
