@@ -84,6 +84,7 @@ dist-tests: deps build-win
 bench: build
 	scripts/winrun $(WIN_DIR)/bench/install_wait_bench.exe
 	scripts/winrun $(WIN_DIR)/bench/hover_rest_bench.exe
+	scripts/winrun $(WIN_DIR)/bench/many_keys_bench.exe
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(NATIVE_DIR) -DPROJECT_BENCHMARKS=ON
 	cmake --build $(NATIVE_DIR) -j$(JOBS) --target pngbench
 	$(NATIVE_DIR)/bin/pngbench $(PNGBENCH_ARGS)

@@ -32,6 +32,8 @@ std::wstring EXEName();
 // From the version resource; empty when the program carries none.
 std::wstring CompanyName();
 std::wstring ProductName();
+// ProductVersion of the version resource ("1.0.0"); empty without one.
+std::wstring Version();
 // Defaults to the program's own name, the version resource's InternalName
 // (EXEName when there is no version resource); ProductName is the release's.
 std::wstring Title();
@@ -73,8 +75,8 @@ void PumpMessages();
 // Runs the message loop until the last form has unloaded (or WM_QUIT).
 int RunMessageLoop();
 
-// Ends the program at once with exit code 0; no unload handler runs.
-[[noreturn]] void EndProgram();
+// Ends the program at once with the exit code; no unload handler runs.
+[[noreturn]] void EndProgram(int exitCode = 0);
 
 // ---- resources ------------------------------------------------------------
 

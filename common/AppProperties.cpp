@@ -17,6 +17,7 @@ struct HostState {
     std::wstring company;
     std::wstring product;
     std::wstring internalName;
+    std::wstring version;
     bool prevInstance = false;
     win::KernelHandle instanceMutex;  // held for the life of the process
 };
@@ -73,6 +74,7 @@ void ReadVersionStrings(HostState& s) {
     s.company = VersionString(info, L"CompanyName");
     s.product = VersionString(info, L"ProductName");
     s.internalName = VersionString(info, L"InternalName");
+    s.version = VersionString(info, L"ProductVersion");
 }
 
 // Copies of one program file share the mutex; copies of the program in other
@@ -148,6 +150,7 @@ std::wstring EXEName() {
 
 std::wstring CompanyName() { return State().company; }
 std::wstring ProductName() { return State().product; }
+std::wstring Version() { return State().version; }
 std::wstring Title() { return State().title; }
 
 void SetTitle(const std::wstring& title) {

@@ -131,6 +131,6 @@ int RunMessageLoop() {
     }
 }
 
-void EndProgram() { ExitProcess(0); }
+void EndProgram(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
 
 }  // namespace host

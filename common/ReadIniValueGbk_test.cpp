@@ -30,3 +30,16 @@ TEST(ReadIniValueGbk, DecodesTheAnsiCodePage) {
         L"\u5b89\u88c5 Fonts");
     EXPECT_EQ(mdlCommon::ReadIniValue(L"\u8bbe\u7f6e", L"\u540d\u79f0", L"<Null>", file), L"\u503c");
 }
+
+// The cut at 254 bytes never keeps the first byte of a character without
+// its second.
+TEST(ReadIniValueGbk, LongValueIsCutBetweenCharacters) {
+    ASSERT_EQ(GetACP(), 936u) << "this test needs the Chinese ANSI code page";
+    driver::TempFolder dir{L"gbkcut"};
+    std::wstring file = dir / L"Options.ini";
+    std::string middle;  // 中 200 times: 400 bytes
+    for (int i = 0; i < 200; ++i) middle += "\xD6\xD0";
+    ASSERT_TRUE(driver::WriteBytes(file, "[S]\r\nEven=" + middle + "\r\nOdd=a" + middle + "\r\n"));
+    EXPECT_EQ(mdlCommon::ReadIniValue(L"S", L"Even", L"", file), std::wstring(127, L'\u4e2d'));
+    EXPECT_EQ(mdlCommon::ReadIniValue(L"S", L"Odd", L"", file), L"a" + std::wstring(126, L'\u4e2d'));
+}

@@ -1,5 +1,6 @@
 #include "mdlCommon.h"
 #include "AppHost.h"
+#include "IniFile.h"
 
 #include <windows.h>
 #include <algorithm>
@@ -7,43 +8,6 @@
 
 namespace mdlCommon {
 namespace {
-
-// Converts to the ANSI code page; false when a character has no ANSI form.
-bool ToAnsi(const std::wstring& text, std::string& out) {
-    out.clear();
-    if (text.empty()) return true;
-    BOOL lossy = FALSE;
-    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, &lossy);
-    if (n <= 0) return false;
-    out.resize(static_cast<size_t>(n));
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, &lossy);
-    return !lossy;
-}
-
-std::wstring FromAnsi(const char* text, size_t length) {
-    if (length == 0) return {};
-    int n = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), out.data(), n);
-    return out;
-}
-
-// The ANSI file API needs an ANSI path; a folder whose name the code page
-// cannot spell is reached through its short name instead.
-std::string AnsiPath(const std::wstring& path) {
-    std::string ansi;
-    if (ToAnsi(path, ansi)) return ansi;
-    DWORD n = GetShortPathNameW(path.c_str(), nullptr, 0);
-    if (n > 0) {
-        std::wstring shortPath(n, L'\0');
-        n = GetShortPathNameW(path.c_str(), shortPath.data(), n);
-        shortPath.resize(n);
-        std::string shortAnsi;
-        if (n > 0 && ToAnsi(shortPath, shortAnsi)) return shortAnsi;
-    }
-    return ansi;
-}
 
 std::wstring TrimSpaces(const std::wstring& text) {
     size_t first = text.find_first_not_of(L' ');
@@ -64,16 +28,65 @@ void ActivatePreviousInstanceOrContinue() {
     host::EndProgram();
 }
 
+bool IsDeviceName(const std::wstring& path) {
+    // The name after the last separator, up to its first dot, without the
+    // spaces Windows drops before that dot: "nul .txt" is NUL as well.
+    const size_t slash = path.find_last_of(L"\\/:");
+    std::wstring name = path.substr(slash == std::wstring::npos ? 0 : slash + 1);
+    name = name.substr(0, name.find(L'.'));
+    while (!name.empty() && name.back() == L' ') name.pop_back();
+    if (name.empty()) return false;
+    CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+    if (name == L"CON" || name == L"PRN" || name == L"AUX" || name == L"NUL" || name == L"CONIN$" || name == L"CONOUT$")
+        return true;
+    if (name.size() != 4 || (name.compare(0, 3, L"COM") != 0 && name.compare(0, 3, L"LPT") != 0)) return false;
+    // COM1 to COM9 and LPT1 to LPT9; the system takes the superscripts 1, 2, 3 as digits too.
+    const wchar_t digit = name[3];
+    return (digit >= L'1' && digit <= L'9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
+}
+
+std::wstring LongPath(const std::wstring& path) {
+    if (path.size() < kLongPathFrom || path.compare(0, 4, L"\\\\?\\") == 0 || path.compare(0, 4, L"\\\\.\\") == 0)
+        return path;
+    // The prefix turns off the system's own clean-up of the path (".",
+    // "..", forward slashes), so the path is made full and clean first.
+    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return path;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+    if (n == 0 || n >= full.size()) return path;
+    full.resize(n);
+    if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+std::wstring PathWithinMaxPath(const std::wstring& path) {
+    if (path.size() < MAX_PATH) return path;
+    const std::wstring longPath = LongPath(path);
+    DWORD n = GetShortPathNameW(longPath.c_str(), nullptr, 0);
+    if (n == 0) return longPath;
+    std::wstring shortPath(n, L'\0');
+    n = GetShortPathNameW(longPath.c_str(), shortPath.data(), n);
+    if (n == 0 || n >= shortPath.size()) return longPath;
+    shortPath.resize(n);
+    if (shortPath.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        shortPath = L"\\\\" + shortPath.substr(8);
+    else if (shortPath.compare(0, 4, L"\\\\?\\") == 0)
+        shortPath.erase(0, 4);
+    return shortPath.size() < MAX_PATH ? shortPath : longPath;
+}
+
 bool FileExists(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    // The entry itself exists: searching for it with its own attributes as
-    // the filter would find it.
-    if (attributes != INVALID_FILE_ATTRIBUTES) return true;
+    // A device answers to its name in every folder (CON, NUL, COM1.txt...):
+    // it is no file, whatever the system says of its attributes.
+    if (path.empty() || IsDeviceName(path)) return false;
+    const std::wstring longPath = LongPath(path);
+    DWORD attributes = GetFileAttributesW(longPath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     // Nothing of that exact name (a pattern such as "*.inf" lands here): the
     // first matching entry counts if it is a plain file.
-    if (path.empty()) return false;
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(path.c_str(), &found);
+    HANDLE search = FindFirstFileW(longPath.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return false;
     bool plain = false;
     do {
@@ -91,43 +104,11 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
 
 std::wstring ReadIniValue(const std::wstring& section, const std::wstring& key, const std::wstring& defaultValue,
                           const std::wstring& file) {
-    std::string aSection, aKey, aDefault;
-    ToAnsi(section, aSection);
-    ToAnsi(key, aKey);
-    ToAnsi(defaultValue, aDefault);
-    std::string aFile = AnsiPath(file);
-
-    // 255 bytes: the file API cuts a longer value to 254 and ends it with NUL.
-    char buffer[255] = {};
-    DWORD n = GetPrivateProfileStringA(aSection.c_str(), aKey.c_str(), aDefault.c_str(), buffer, sizeof buffer,
-                                       aFile.c_str());
-    (void)n;  // the text ends at its first NUL whatever the count says
-    size_t length = strnlen(buffer, sizeof buffer);
-    return TrimSpaces(FromAnsi(buffer, length));
+    return TrimSpaces(IniFile::Load(file).Value(section, key, defaultValue));
 }
 
 std::vector<std::wstring> ReadIniKeyNames(const std::wstring& section, const std::wstring& file) {
-    std::string aSection;
-    ToAnsi(section, aSection);
-    const std::string aFile = AnsiPath(file);
-    // The names come NUL-separated, ended by a second NUL; a buffer that was
-    // too small is reported by a count of its size less two.
-    std::vector<char> buffer(64 * 1024);
-    DWORD n = 0;
-    for (;;) {
-        n = GetPrivateProfileStringA(aSection.c_str(), nullptr, "", buffer.data(), DWORD(buffer.size()), aFile.c_str());
-        if (n + 2 < buffer.size() || buffer.size() >= (256u << 20)) break;
-        buffer.resize(buffer.size() * 4);
-    }
-    std::vector<std::wstring> names;
-    size_t start = 0;
-    const size_t end = std::min<size_t>(n, buffer.size());
-    while (start < end) {
-        const size_t length = strnlen(buffer.data() + start, end - start);
-        if (length > 0) names.push_back(TrimSpaces(FromAnsi(buffer.data() + start, length)));
-        start += length + 1;
-    }
-    return names;
+    return IniFile::Load(file).KeyNames(section);
 }
 
 std::wstring FillPlaceholders(const std::wstring& text, const std::vector<std::wstring>& pairs) {

@@ -60,7 +60,7 @@ protected:
     driver::TempFolder dir{L"fe"};
 };
 
-TEST_F(FileExistsTest, FilesOfEveryAttributeAndFolders) {
+TEST_F(FileExistsTest, FilesOfEveryAttributeButNoFolders) {
     struct Case {
         const wchar_t* name;
         DWORD attributes;
@@ -79,12 +79,64 @@ TEST_F(FileExistsTest, FilesOfEveryAttributeAndFolders) {
         EXPECT_TRUE(FileExists(path)) << c.name;
     }
     ASSERT_TRUE(CreateDirectoryW((dir / L"sub").c_str(), nullptr));
-    EXPECT_TRUE(FileExists(dir / L"sub"));
-    EXPECT_TRUE(FileExists(dir / L"sub\\"));
+    EXPECT_FALSE(FileExists(dir / L"sub"));
+    EXPECT_FALSE(FileExists(dir / L"sub\\"));
     ASSERT_TRUE(CreateDirectoryW((dir / L"hiddendir").c_str(), nullptr));
     ASSERT_TRUE(SetFileAttributesW((dir / L"hiddendir").c_str(), FILE_ATTRIBUTE_HIDDEN));
-    EXPECT_TRUE(FileExists(dir / L"hiddendir"));
-    EXPECT_TRUE(FileExists(dir.path()));
+    EXPECT_FALSE(FileExists(dir / L"hiddendir"));
+    EXPECT_FALSE(FileExists(dir.path()));
+}
+
+// Device names answer in every folder; none of them is a file, even where
+// a file system would let a file of that name be made.
+TEST_F(FileExistsTest, DeviceNamesAreNoFiles) {
+    struct Case {
+        const wchar_t* name;
+        bool device;
+    };
+    const Case cases[] = {
+        {L"CON", true},       {L"nul", true},     {L"NUL.txt", true},  {L"nul .inf", true}, {L"PRN", true},
+        {L"aux.dll", true},   {L"COM1", true},    {L"com9.x.y", true}, {L"LPT1", true},     {L"lpt9", true},
+        {L"COM\u00b9", true}, {L"CONOUT$", true}, {L"COM0", false},    {L"LPT10", false},   {L"CONSOLE", false},
+        {L"NULL", false},     {L"xnul", false},   {L"a.nul", false},   {L"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mdlCommon::IsDeviceName(c.name), c.device) << c.name;
+        EXPECT_EQ(mdlCommon::IsDeviceName(dir / c.name), c.device) << c.name << L" in a folder";
+        if (c.device) {
+            EXPECT_FALSE(FileExists(dir / c.name)) << c.name;
+        }
+    }
+    EXPECT_FALSE(FileExists(L"NUL"));
+    EXPECT_FALSE(FileExists(L"C:\\windows\\con"));
+}
+
+TEST_F(FileExistsTest, PathsOverTheOldLimit) {
+    std::wstring folder = dir.path();
+    while (folder.size() < 300) folder += L"\\a fairly long folder name";
+    const std::wstring file = folder + L"\\Long.inf";
+    ASSERT_GT(file.size(), 260u);
+    ASSERT_TRUE(driver::WriteBytes(L"\\\\?\\" + file, "x"));
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_FALSE(FileExists(folder)) << "a folder, however long";
+    EXPECT_FALSE(FileExists(folder + L"\\Absent.inf"));
+    EXPECT_TRUE(FileExists(folder + L"\\*.inf"));
+}
+
+TEST(LongPath, PrefixOnlyWhereTheLengthNeedsIt) {
+    const std::wstring deep = L"C:\\" + std::wstring(300, L'x');
+    struct Case {
+        std::wstring path, expected;
+    };
+    const Case cases[] = {
+        {L"C:\\short\\a.inf", L"C:\\short\\a.inf"},
+        {deep, L"\\\\?\\" + deep},
+        {deep + L"\\.\\sub\\..\\a.inf", L"\\\\?\\" + deep + L"\\a.inf"},  // made clean first
+        {L"C:/" + std::wstring(300, L'y'), L"\\\\?\\C:\\" + std::wstring(300, L'y')},
+        {L"\\\\server\\share\\" + std::wstring(300, L'z'), L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L'z')},
+        {L"\\\\?\\" + deep, L"\\\\?\\" + deep},  // already prefixed
+    };
+    for (const Case& c : cases) EXPECT_EQ(mdlCommon::LongPath(c.path), c.expected) << c.path;
 }
 
 TEST_F(FileExistsTest, MissingNames) {

@@ -1,5 +1,8 @@
 #include "SetupSequence.h"
 #include "AppHost.h"
+#include "Handles.h"
+#include "IniFile.h"
+#include "SetupLog.h"
 #include "mdlCommon.h"
 #include "mdlVariables.h"
 
@@ -14,8 +17,18 @@ using mdlCommon::JoinPath;
 using mdlVariables::IsMissing;
 using mdlVariables::kMissing;
 using mdlVariables::Messages;
+using setup_log::Line;
 
 namespace {
+
+// A value of the options as the profile reader gives it: without spaces around.
+std::wstring TrimmedValue(const mdlCommon::IniFile& options, const wchar_t* section, const std::wstring& key,
+                          const std::wstring& defaultValue) {
+    const std::wstring value = options.Value(section, key, defaultValue);
+    const size_t first = value.find_first_not_of(L' ');
+    if (first == std::wstring::npos) return {};
+    return value.substr(first, value.find_last_not_of(L' ') - first + 1);
+}
 
 std::wstring Fill(const std::wstring& message, const std::wstring& value) {
     return FillPlaceholders(message, {L"%1", value});
@@ -29,10 +42,11 @@ int NearestEven(double value) { return static_cast<int>(std::nearbyint(value)); 
 bool ConfirmRunnerPresent(const std::wstring& runner) {
     for (;;) {
         if (FileExists(runner)) return true;
+        Line(L"INF runner " + runner + L" not found");
         int answer = host::ShowMessage(Fill(Messages.ClassNotExist, runner), MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION,
                                        Messages.DialogError);
         switch (answer) {
-            case IDABORT: return false;
+            case IDABORT: Line(L"Abort: the run stops, nothing is installed or started"); return false;
             case IDRETRY: continue;
             case IDIGNORE:
                 host::ShowMessage(Messages.ClassNotIgnore, MB_OK | MB_ICONHAND, Messages.DialogError);
@@ -42,21 +56,72 @@ bool ConfirmRunnerPresent(const std::wstring& runner) {
     }
 }
 
-void HandleItem(IProgressBar& bar, const SetupPlaces& places, const std::wstring& options, int i) {
-    std::wstring n = std::to_wstring(i);
-    std::wstring name = mdlCommon::ReadIniValue(L"Setup", L"Name" + n, kMissing, options);
-    std::wstring path = mdlCommon::ReadIniValue(L"Setup", L"Path" + n, kMissing, options);
-    std::wstring condition = mdlCommon::ReadIniValue(L"Setup", L"Conditions" + n, kMissing, options);
-    if (IsMissing(name) || IsMissing(path) || IsMissing(condition)) return;
+// Shows an error box with an optional text of the catalogue; absent or
+// <Null>, the text shows nothing.
+void ShowOptionalError(const std::wstring& text, const std::wstring& value) {
+    if (IsMissing(text)) return;
+    host::ShowMessage(Fill(text, value), MB_OK | MB_ICONHAND, Messages.DialogError);
+}
+
+std::wstring Seconds(double seconds) {
+    wchar_t text[32];
+    swprintf(text, 32, L"%.2f s", seconds);
+    return text;
+}
+
+// True when the item has its three keys, so that it is handled rather than passed over.
+bool IsComplete(const mdlCommon::IniFile& options, int i) {
+    const std::wstring n = std::to_wstring(i);
+    for (const wchar_t* key : {L"Name", L"Path", L"Conditions"})
+        if (IsMissing(TrimmedValue(options, L"Setup", key + n, kMissing))) return false;
+    return true;
+}
+
+// Whether an item is installed now (or was before). An item passed over for
+// a missing key is neither.
+enum class ItemResult { PassedOver, Present, Installed, Failed };
+
+ItemResult HandleItem(IProgressBar& bar, const SetupPlaces& places, const mdlCommon::IniFile& options, int i) {
+    const std::wstring n = std::to_wstring(i);
+    auto read = [&](const wchar_t* key) { return TrimmedValue(options, L"Setup", key + n, kMissing); };
+    const std::wstring name = read(L"Name"), path = read(L"Path"), condition = read(L"Conditions");
+    if (IsMissing(name) || IsMissing(path) || IsMissing(condition)) return ItemResult::PassedOver;
 
     bar.SetText(Fill(Messages.Setup, name));
-    std::wstring inf = JoinPath(places.programFolder, path);
+    const std::wstring inf = JoinPath(places.programFolder, path);
+    const std::wstring item = L"Item " + n + L" \"" + name + L"\" (INF " + inf + L", condition " + condition + L"): ";
     if (!FileExists(inf)) {
+        Line(item + L"failed, the INF file is missing");
         host::ShowMessage(Fill(Messages.ClassFileNotFound, inf), MB_OK | MB_ICONHAND, Messages.DialogError);
-        return;
+        return ItemResult::Failed;
     }
-    if (FileExists(JoinPath(places.systemFolder, condition))) return;  // already installed
-    mdlSetup::InstallInf(inf, places.systemFolder, places.elevation);
+    if (!IsConditionName(condition)) {
+        Line(item + L"failed, the condition names no file of the system folder");
+        ShowOptionalError(Messages.SetupFailed, name);
+        return ItemResult::Failed;
+    }
+    const std::wstring conditionFile = JoinPath(places.systemFolder, condition);
+    if (FileExists(conditionFile)) {
+        Line(item + L"already present");
+        return ItemResult::Present;
+    }
+    Line(item + L"installing: " + mdlSetup::InstallerCommandLine(inf, places.systemFolder));
+    const mdlSetup::InstallRun run = mdlSetup::InstallInf(inf, places.systemFolder, places.elevation);
+    std::wstring how;
+    if (!run.started)
+        how = L"the installer could not be started (error " + std::to_wstring(run.startError) + L")";
+    else
+        how = L"the installer's exit code " +
+              (run.exitCode ? std::to_wstring(*run.exitCode) : std::wstring(L"unknown")) + L", " + Seconds(run.seconds);
+    // The installer's own answer is not trusted (InstallHinfSection reports
+    // no failure reliably): the item is installed when its file is there.
+    if (FileExists(conditionFile)) {
+        Line(item + L"installed; " + how);
+        return ItemResult::Installed;
+    }
+    Line(item + L"failed, the condition file is still missing; " + how);
+    ShowOptionalError(Messages.SetupFailed, name);
+    return ItemResult::Failed;
 }
 
 // The item number in a key "Name7", "Path7" or "Conditions7" (letters in any
@@ -118,6 +183,14 @@ std::optional<std::wstring> ArgumentsForCmd(const std::wstring& arguments) {
     return escaped;
 }
 
+bool IsConditionName(const std::wstring& condition) {
+    // A name of the system folder itself: no folder of its own, no drive,
+    // no way up, no device.
+    if (condition.find_first_of(L"\\/:") != std::wstring::npos) return false;
+    if (condition.find_first_not_of(L". ") == std::wstring::npos) return false;  // "", ".", "..", ". ."
+    return !mdlCommon::IsDeviceName(condition);
+}
+
 SetupPlaces SetupPlaces::OfThisProgram() {
     SetupPlaces places;
     places.programFolder = host::Path();
@@ -152,39 +225,128 @@ std::optional<std::wstring> ApplicationCommandLine(const std::wstring& applicati
     return line + L" " + *escaped;
 }
 
-void RunSetupSequence(IProgressBar& pgbProcess) { RunSetupSequence(pgbProcess, SetupPlaces::OfThisProgram()); }
+SetupOutcome RunSetupSequence(IProgressBar& pgbProcess) {
+    return RunSetupSequence(pgbProcess, SetupPlaces::OfThisProgram());
+}
 
-void RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
-    const std::wstring options = JoinPath(places.programFolder, L"Options.ini");
-    double count = CountValue(mdlCommon::ReadIniValue(L"Setup", L"Count", L"0", options));
+namespace {
+
+// The "\\?\" form of a full path, whatever its length.
+std::wstring Prefixed(const std::wstring& path) {
+    if (path.compare(0, 4, L"\\\\?\\") == 0) return path;
+    if (path.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+    return L"\\\\?\\" + path;
+}
+
+// Starts the application. A path too long for the system's process start is
+// named to it apart from the command line (which keeps the path as written):
+// first the short form with the "\\?\" prefix (the only one Wine starts),
+// then the long one with it.
+std::optional<DWORD> StartApplication(const std::wstring& path, const std::wstring& commandLine, DWORD& error) {
+    std::vector<std::wstring> programs;
+    if (path.size() < MAX_PATH) {
+        programs.push_back(L"");
+    } else {
+        programs.push_back(Prefixed(mdlCommon::PathWithinMaxPath(path)));
+        if (programs[0] != mdlCommon::LongPath(path)) programs.push_back(mdlCommon::LongPath(path));
+    }
+    for (const std::wstring& program : programs) {
+        DWORD pid = 0;
+        win::KernelHandle process(
+            host::StartProcessHandle(program.empty() ? nullptr : program.c_str(), commandLine, &pid));
+        if (process) return pid;
+        error = GetLastError();
+    }
+    return std::nullopt;
+}
+
+SetupOutcome::Application LaunchApplication(const SetupPlaces& places, const std::wstring& application) {
+    using App = SetupOutcome::Application;
+    if (application.empty()) {
+        Line(L"No application configured");
+        return App::NoneConfigured;
+    }
+    const std::wstring full = JoinPath(places.programFolder, application);
+    if (!FileExists(full)) {
+        Line(L"Application " + full + L": not found");
+        ShowOptionalError(Messages.ExecuteFailed, full);
+        return App::Missing;
+    }
+    // The application runs with this program's own rights, never elevated.
+    const std::optional<std::wstring> line = ApplicationCommandLine(full, places.commandLine);
+    if (!line) {
+        Line(L"Application " + full +
+             L": not started, the command line holds what cmd would expand (%) or a line break");
+        ShowOptionalError(Messages.ExecuteFailed, full);
+        return App::NotStarted;
+    }
+    DWORD error = 0;
+    const std::optional<DWORD> pid = StartApplication(full, *line, error);
+    if (!pid) {
+        Line(L"Application: " + *line + L" could not be started (error " + std::to_wstring(error) + L")");
+        ShowOptionalError(Messages.ExecuteFailed, full);
+        return App::NotStarted;
+    }
+    Line(L"Application: " + *line + L" started (process id " + std::to_wstring(*pid) + L")");
+    return App::Started;
+}
+
+}  // namespace
+
+SetupOutcome RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
+    SetupOutcome outcome;
+    // The options are read once; a huge [Setup] section costs one pass.
+    const mdlCommon::IniFile options = mdlCommon::IniFile::Load(JoinPath(places.programFolder, L"Options.ini"));
+    double count = CountValue(TrimmedValue(options, L"Setup", L"Count", L"0"));
     bar.SetMax(NearestEven(count + 1));
 
     if (!ConfirmRunnerPresent(JoinPath(places.systemFolder, L"RunDll32.exe"))) {
+        outcome.aborted = true;
         host::PumpMessages();
-        return;
+        return outcome;
     }
 
-    // Only the item numbers the section has keys for, read in one go: a
-    // Count of a billion costs no more than the keys that are there.
+    // Only the item numbers the section has keys for: a Count of a billion
+    // costs no more than the keys that are there.
     const int items = NearestEven(count);
-    const std::vector<int> held =
-        items >= 1 ? HeldItemNumbers(mdlCommon::ReadIniKeyNames(L"Setup", options), items) : std::vector<int>{};
-    for (int i : held) {
-        bar.SetValue(i);
-        HandleItem(bar, places, options, i);
-        host::PumpMessages();
+    const std::vector<int> held = items >= 1 ? HeldItemNumbers(options.KeyNames(L"Setup"), items) : std::vector<int>{};
+    Line(L"Items: Count " + std::to_wstring(items) + L", " + std::to_wstring(held.size()) + L" with keys");
+    // Items passed over for a missing key cost nothing themselves, but a
+    // repaint of the bar, a pump of the window and a log line each cost up to
+    // a millisecond or two under Wine, and 20,000 such keys once took half a
+    // minute. A run of them moves the bar and pumps every 256 items and at its
+    // last one, and is logged as one line; an item that is handled always
+    // shows, is pumped after and logged.
+    int runLength = 0, runFirst = 0;
+    for (size_t k = 0; k < held.size(); ++k) {
+        const int i = held[k];
+        if (IsComplete(options, i)) {
+            bar.SetValue(i);
+            if (HandleItem(bar, places, options, i) == ItemResult::Failed) ++outcome.failedItems;
+            host::PumpMessages();
+            continue;
+        }
+        if (runLength++ == 0) runFirst = i;
+        const bool lastOfRun = k + 1 == held.size() || IsComplete(options, held[k + 1]);
+        if (lastOfRun || runLength % 256 == 0) {
+            bar.SetValue(i);
+            host::PumpMessages();
+        }
+        if (lastOfRun) {
+            Line(runLength == 1
+                     ? L"Item " + std::to_wstring(i) + L": passed over, a Name, Path or Conditions key is missing"
+                     : L"Items " + std::to_wstring(runFirst) + L" to " + std::to_wstring(i) + L" (" +
+                           std::to_wstring(runLength) +
+                           L" with keys): passed over, a Name, Path or Conditions key is missing");
+            runLength = 0;
+        }
     }
 
     bar.SetValue(bar.Max());
-    std::wstring application = mdlCommon::ReadIniValue(L"Settings", L"Application", L"", options);
+    const std::wstring application = TrimmedValue(options, L"Settings", L"Application", L"");
     bar.SetText(Fill(Messages.Execute, mdlSetup::FileNameOfPath(application)));
     host::PumpMessages();
-
-    std::wstring full = JoinPath(places.programFolder, application);
-    // The application runs with this program's own rights, never elevated.
-    if (!application.empty() && FileExists(full)) {
-        const std::optional<std::wstring> line = ApplicationCommandLine(full, places.commandLine);
-        if (line) host::StartProcess(*line);  // a command line cmd would misread is not started
-    }
+    outcome.application = LaunchApplication(places, application);
     host::PumpMessages();
+    return outcome;
 }

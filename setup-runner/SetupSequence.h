@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 #include <optional>
+#include "ExitCode.h"
 #include "IProgressBar.h"
 #include "mdlSetup.h"
 
@@ -37,5 +38,11 @@ std::optional<std::wstring> ArgumentsForCmd(const std::wstring& arguments);
 // Path7, Conditions7...) mention, ascending, each once.
 std::vector<int> HeldItemNumbers(const std::vector<std::wstring>& keys, int last);
 
-void RunSetupSequence(IProgressBar& pgbProcess);
-void RunSetupSequence(IProgressBar& pgbProcess, const SetupPlaces& places);
+// True for a condition that names a file of the system folder: not empty,
+// no path separator, drive or "..", no device name.
+bool IsConditionName(const std::wstring& condition);
+
+// Runs the sequence and tells what it came to. Every line of the log
+// ([Settings] Log=) about the items and the application is written here.
+SetupOutcome RunSetupSequence(IProgressBar& pgbProcess);
+SetupOutcome RunSetupSequence(IProgressBar& pgbProcess, const SetupPlaces& places);

@@ -4,6 +4,7 @@
 #include "SetupSequence.h"
 #include "AppHost.h"
 #include "Driver.h"
+#include "SetupLog.h"
 #include "mdlVariables.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ void UseTestMessages() {
     m.Execute = L"Starting %1";
     m.ExitMessage = L"Stop?";
     m.Alert = L"Confirm";
+    m.SetupFailed = L"<Null>";
+    m.ExecuteFailed = L"<Null>";
 }
 
 // Answers the message boxes of this process in order; records what they said.
@@ -170,6 +173,62 @@ TEST(ApplicationCommandLine, BatchFilesGetArgumentsCmdTakesLiterally) {
     for (const Case& c : cases) EXPECT_EQ(ApplicationCommandLine(c.application, c.arguments), c.line) << c.arguments;
 }
 
+TEST(ExitCodeOf, CancelThenFailedItemThenApplication) {
+    using App = SetupOutcome::Application;
+    struct Case {
+        SetupOutcome outcome;
+        ExitCode code;
+    };
+    const Case cases[] = {
+        {{false, 0, App::Started}, ExitCode::Done},
+        {{false, 0, App::NoneConfigured}, ExitCode::Done},
+        {{false, 0, App::Missing}, ExitCode::ApplicationNotStarted},
+        {{false, 0, App::NotStarted}, ExitCode::ApplicationNotStarted},
+        {{false, 1, App::Started}, ExitCode::ItemFailed},
+        {{false, 3, App::Missing}, ExitCode::ItemFailed},
+        {{true, 0, App::NoneConfigured}, ExitCode::Cancelled},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExitCodeOf(c.outcome), c.code)
+            << c.outcome.aborted << " " << c.outcome.failedItems << " " << int(c.outcome.application);
+    EXPECT_EQ(int(ExitCode::Done), 0);
+    EXPECT_EQ(int(ExitCode::ApplicationNotStarted), 2);
+    EXPECT_EQ(int(ExitCode::Cancelled), 1602);
+    EXPECT_EQ(int(ExitCode::ItemFailed), 1603);
+    EXPECT_EQ(int(ExitCode::MessagesIncomplete), 1610);
+}
+
+TEST(IsConditionName, OnlyNamesOfTheSystemFolder) {
+    struct Case {
+        const wchar_t* condition;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {L"msvcrt.dll", true},  {L"Fonts.dll", true},  {L"msvcr*.dll", true}, {L"a..b.dll", true},
+        {L"", false},           {L".", false},         {L"..", false},        {L"..\\win.ini", false},
+        {L"sub\\a.dll", false}, {L"sub/a.dll", false}, {L"C:\\a.dll", false}, {L"C:a.dll", false},
+        {L"CON", false},        {L"nul.dll", false},   {L"COM3", false},      {L"lpt1.txt", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsConditionName(c.condition), c.accepted) << c.condition;
+}
+
+TEST(SetupLogPath, ExpandedAndRelativeToTheProgramFolder) {
+    SetEnvironmentVariableW(L"STRENDAL_TEST_LOGS", L"D:\\Logs");
+    struct Case {
+        const wchar_t* setting;
+        const wchar_t* path;
+    };
+    const Case cases[] = {
+        {L"setup.log", L"C:\\Prog\\setup.log"},
+        {L"logs\\setup.log", L"C:\\Prog\\logs\\setup.log"},
+        {L"%STRENDAL_TEST_LOGS%\\setup.log", L"D:\\Logs\\setup.log"},
+        {L"E:\\setup.log", L"E:\\setup.log"},
+        {L"\\\\server\\share\\setup.log", L"\\\\server\\share\\setup.log"},
+        {L"", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(setup_log::PathOf(c.setting, L"C:\\Prog"), c.path) << c.setting;
+}
+
 TEST(HeldItemNumbers, KeysNameTheItemsUpToTheCount) {
     const std::vector<std::wstring> keys = {
         L"Count", L"Name3", L"PATH3",  L"conditions3",     L"Name10",         L"Path2",      L"Name01",
@@ -216,10 +275,13 @@ TEST_F(SetupSequenceTest, ItemsRunTheInstallerWithTheLiteralArguments) {
         "Name2=Second\r\nPath2=Redist\\b.inf\r\nConditions2=present.dll\r\n"
         "Name3=Third\r\nPath3=Redist\\b.inf\r\n"  // no condition: passed over
         "Name4=<NULL>\r\nPath4=Redist\\b.inf\r\nConditions4=absent.dll\r\n");
-    RunSetupSequence(bar, places);
-    EXPECT_EQ(bar.calls, (std::vector<std::wstring>{L"Max=5", L"value=1", L"Text=Installing First", L"value=2",
-                                                    L"Text=Installing Second", L"value=3", L"value=4", L"value=5",
-                                                    L"Text=Starting "}));
+    const SetupOutcome outcome = RunSetupSequence(bar, places);
+    EXPECT_EQ(outcome.failedItems, 1) << "the stand-in runner installs nothing";
+    EXPECT_EQ(ExitCodeOf(outcome), ExitCode::ItemFailed);
+    // Items 3 and 4, passed over, move the bar once, to the last of them.
+    EXPECT_EQ(bar.calls,
+              (std::vector<std::wstring>{L"Max=5", L"value=1", L"Text=Installing First", L"value=2",
+                                         L"Text=Installing Second", L"value=4", L"value=5", L"Text=Starting "}));
     auto line = CommandLineOf(system / L"RunDll32.exe");
     ASSERT_TRUE(line.has_value()) << "the installer ran for the first item";
     EXPECT_EQ(*line, L"\"" + (system / L"RunDll32.exe") + L"\" SetupAPI,InstallHinfSection DefaultInstall 132 " +
@@ -233,8 +295,9 @@ TEST_F(SetupSequenceTest, MissingInfShowsOneBoxAndGoesOn) {
         "Name1=Gone\r\nPath1=gone.inf\r\nConditions1=x.dll\r\n"
         "Name2=There\r\nPath2=b.inf\r\nConditions2=x.dll\r\n");
     BoxAnswerer boxes({IDOK});
-    RunSetupSequence(bar, places);
+    const SetupOutcome outcome = RunSetupSequence(bar, places);
     boxes.Join();
+    EXPECT_EQ(outcome.failedItems, 2) << "the INF file missing, and the item the runner did not install";
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].title, L"Setup error");
     EXPECT_EQ(boxes.seen[0].text, L"No file " + (program / L"gone.inf"));
@@ -251,8 +314,9 @@ TEST_F(SetupSequenceTest, MissingRunnerAbortEndsWithoutStartingAnything) {
         "[Setup]\r\nCount=1\r\nName1=A\r\nPath1=a.inf\r\nConditions1=x.dll\r\n"
         "[Settings]\r\nApplication=App\\App.exe\r\n");
     BoxAnswerer boxes({IDRETRY, IDIGNORE, IDOK, IDABORT});
-    RunSetupSequence(bar, places);
+    const SetupOutcome outcome = RunSetupSequence(bar, places);
     boxes.Join();
+    EXPECT_EQ(ExitCodeOf(outcome), ExitCode::Cancelled);
     ASSERT_EQ(boxes.seen.size(), 4u);
     std::wstring missing = L"Runner " + (system / L"RunDll32.exe") + L" missing";
     EXPECT_EQ(boxes.seen[0].text, missing);
@@ -288,10 +352,18 @@ TEST_F(SetupSequenceTest, ApplicationGetsTheCommandLineAfterOneSpace) {
 }
 
 TEST_F(SetupSequenceTest, EmptyOrMissingApplicationStartsNothing) {
-    for (const char* settings : {"[Settings]\r\nApplication=\r\n", "", "[Settings]\r\nApplication=App\\Nope.exe\r\n"}) {
+    using App = SetupOutcome::Application;
+    const std::pair<const char*, App> cases[] = {
+        {"[Settings]\r\nApplication=\r\n", App::NoneConfigured},
+        {"", App::NoneConfigured},
+        {"[Settings]\r\nApplication=App\\Nope.exe\r\n", App::Missing},
+        {"[Settings]\r\nApplication=App\r\n", App::Missing},  // a folder
+        {"[Settings]\r\nApplication=NUL\r\n", App::Missing},
+    };
+    for (const auto& [settings, application] : cases) {
         Options(settings);
         bar.calls.clear();
-        RunSetupSequence(bar, places);
+        EXPECT_EQ(RunSetupSequence(bar, places).application, application) << settings;
         EXPECT_EQ(bar.calls.back().rfind(L"Text=Starting ", 0), 0u);
     }
     Sleep(300);
@@ -309,6 +381,17 @@ TEST_F(SetupSequenceTest, HugeCountWalksOnlyTheItemsThatAreThere) {
                                                     L"value=1000000001", L"Text=Starting App.exe"}));
     EXPECT_TRUE(CommandLineOf(system / L"RunDll32.exe").has_value()) << "item 5 was installed";
     EXPECT_TRUE(AppCommandLine().has_value());
+}
+
+// A long run of items passed over moves the bar every 256 items and at its
+// end, not at every item.
+TEST_F(SetupSequenceTest, ItemsPassedOverMoveTheBarInSteps) {
+    std::string setup = "[Setup]\r\nCount=1000\r\n";
+    for (int i = 1; i <= 600; ++i) setup += "Name" + std::to_string(i) + "=x\r\n";
+    Options(setup);
+    RunSetupSequence(bar, places);
+    EXPECT_EQ(bar.calls, (std::vector<std::wstring>{L"Max=1001", L"value=256", L"value=512", L"value=600",
+                                                    L"value=1001", L"Text=Starting "}));
 }
 
 TEST_F(SetupSequenceTest, BatchApplicationGetsOperatorsAsArguments) {
@@ -329,4 +412,30 @@ TEST_F(SetupSequenceTest, BatchApplicationGetsOperatorsAsArguments) {
     EXPECT_NE(line->find(L"\"x & echo PWNED>pwned.txt\""), std::wstring::npos) << *line;
     EXPECT_FALSE(ReadBytes(program / L"pwned.txt").has_value()) << "no second command ran";
     EXPECT_FALSE(ReadBytes(program / L"App\\pwned.txt").has_value()) << "no second command ran";
+}
+
+// The two optional texts: a box for each failure when present, none when
+// absent (the boxes above show the required texts only).
+TEST_F(SetupSequenceTest, OptionalTextsReportTheFailedItemAndTheMissingApplication) {
+    ASSERT_TRUE(WriteBytes(program / L"a.inf", "; a\r\n"));
+    Options(
+        "[Setup]\r\nCount=2\r\n"
+        "Name1=Runtime\r\nPath1=a.inf\r\nConditions1=absent.dll\r\n"
+        "Name2=Outside\r\nPath2=a.inf\r\nConditions2=..\\absent.dll\r\n"
+        "[Settings]\r\nApplication=Veltranoo.exe\r\n");
+    mdlVariables::Messages.SetupFailed = L"%1 failed";
+    mdlVariables::Messages.ExecuteFailed = L"Cannot start %1";
+    BoxAnswerer boxes({IDOK, IDOK, IDOK});
+    const SetupOutcome outcome = RunSetupSequence(bar, places);
+    boxes.Join();
+    EXPECT_EQ(outcome.failedItems, 2);
+    EXPECT_EQ(outcome.application, SetupOutcome::Application::Missing);
+    ASSERT_EQ(boxes.seen.size(), 3u);
+    EXPECT_EQ(boxes.seen[0].text, L"Runtime failed");
+    EXPECT_EQ(boxes.seen[1].text, L"Outside failed");
+    EXPECT_EQ(boxes.seen[2].text, L"Cannot start " + (program / L"Veltranoo.exe"));
+    for (const auto& box : boxes.seen) {
+        EXPECT_EQ(box.title, L"Setup error");
+        EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
+    }
 }

@@ -2,6 +2,7 @@
 #include "AppHost.h"
 #include "DrawingSurface.h"
 #include "ProgramResources.h"
+#include "SetupLog.h"
 #include "StoredFormResource.h"
 #include "Units.h"
 #include "frmMainIds.h"
@@ -157,17 +158,20 @@ void frmMain::OnLoad() {
     RefreshCancel();
     host::PumpMessages();
 
-    RunSetupSequence(bar_, places_ ? *places_ : SetupPlaces::OfThisProgram());
+    outcome_ = RunSetupSequence(bar_, places_ ? *places_ : SetupPlaces::OfThisProgram());
     finished_ = true;
     Unload();
 }
 
 void frmMain::OnUnload(bool& cancel) {
-    if (finished_) host::EndProgram();
+    if (finished_) EndSetup(ExitCodeOf(outcome_));
     const int answer =
         host::ShowMessage(Messages.ExitMessage, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, Messages.Alert);
     // An installer already started keeps running on its own.
-    if (answer == IDYES) host::EndProgram();
+    if (answer == IDYES) {
+        setup_log::Line(L"Cancelled by the user");
+        EndSetup(ExitCode::Cancelled);
+    }
     cancel = true;
 }
 

@@ -52,5 +52,6 @@ private:
     controls::ctlAButton cmdCancel_;
     controls::StoredFormChildren children_;  // after the controls it binds: gone before them
     bool finished_ = false;
+    SetupOutcome outcome_;
     std::optional<SetupPlaces> places_;
 };

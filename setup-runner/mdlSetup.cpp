@@ -39,6 +39,16 @@ std::wstring InstallerArguments(const std::wstring& infPath) {
     return L"SetupAPI,InstallHinfSection DefaultInstall 132 " + infPath;
 }
 
+std::wstring InstallerInfPath(const std::wstring& infPath) {
+    // The installer copies with buffers of MAX_PATH characters (Wine's does;
+    // on Windows the INF's folder becomes its source folder).
+    return mdlCommon::PathWithinMaxPath(infPath);
+}
+
+std::wstring InstallerCommandLine(const std::wstring& infPath, const std::wstring& systemFolder) {
+    return mdlCommon::JoinPath(systemFolder, L"RunDll32.exe") + L" " + InstallerArguments(InstallerInfPath(infPath));
+}
+
 HANDLE StartInstaller(const std::wstring& program, const std::wstring& arguments, Elevation elevation) {
     if (elevation == Elevation::Automatic) elevation = IsElevated() ? Elevation::Direct : Elevation::RunAs;
     if (elevation == Elevation::RunAs) {
@@ -70,12 +80,27 @@ void WaitForProcessPumping(HANDLE process) {
     }
 }
 
-void InstallInf(const std::wstring& infPath) { InstallInf(infPath, GetSystemFolder(), Elevation::Automatic); }
+InstallRun InstallInf(const std::wstring& infPath) {
+    return InstallInf(infPath, GetSystemFolder(), Elevation::Automatic);
+}
 
-void InstallInf(const std::wstring& infPath, const std::wstring& systemFolder, Elevation elevation) {
-    std::wstring runner = mdlCommon::JoinPath(systemFolder, L"RunDll32.exe");
-    win::KernelHandle process(StartInstaller(runner, InstallerArguments(infPath), elevation));
+InstallRun InstallInf(const std::wstring& infPath, const std::wstring& systemFolder, Elevation elevation) {
+    InstallRun run;
+    const std::wstring runner = mdlCommon::JoinPath(systemFolder, L"RunDll32.exe");
+    const std::wstring arguments = InstallerArguments(InstallerInfPath(infPath));
+    run.commandLine = InstallerCommandLine(infPath, systemFolder);
+    const ULONGLONG start = GetTickCount64();
+    win::KernelHandle process(StartInstaller(runner, arguments, elevation));
+    if (!process) {
+        run.startError = GetLastError();
+        return run;
+    }
+    run.started = true;
     WaitForProcessPumping(process.Get());
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.Get(), &code) && code != STILL_ACTIVE) run.exitCode = code;
+    run.seconds = static_cast<double>(GetTickCount64() - start) / 1000.0;
+    return run;
 }
 
 }  // namespace mdlSetup

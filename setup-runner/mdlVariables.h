@@ -1,7 +1,12 @@
 // The message catalogue of Strendal: the eleven texts of the [Starter]
-// section of Options.ini, read once at start-up.
+// section of Options.ini, read once at start-up, and two optional ones.
 #pragma once
 #include <string>
+#include <vector>
+
+namespace mdlCommon {
+class IniFile;
+}
 
 namespace mdlVariables {
 
@@ -17,6 +22,10 @@ struct MessageCatalogue {
     std::wstring Execute;            // bar text before the launch; %1 = file name
     std::wstring ExitMessage;        // question when the user stops early
     std::wstring Alert;              // title of that question
+    // Optional: absent or <Null> shows no box, and the catalogue is complete
+    // without them.
+    std::wstring SetupFailed;    // an item is still missing after its installer; %1 = the item's name
+    std::wstring ExecuteFailed;  // the application is missing or cannot be started; %1 = its path
 };
 
 // The catalogue, filled by LoadMessages and only read afterwards.
@@ -35,5 +44,9 @@ std::wstring OptionsFile();
 // false. All eleven are read and stored either way.
 bool LoadMessages();
 bool LoadMessages(const std::wstring& optionsFile);
+bool LoadMessages(const mdlCommon::IniFile& options);
+
+// The keys of the required texts that the catalogue lacks, in reading order.
+std::vector<std::wstring> MissingMessages();
 
 }  // namespace mdlVariables

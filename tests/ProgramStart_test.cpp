@@ -107,7 +107,8 @@ TEST(StrendalStart, EndsSilentlyWithoutItsTexts) {
         Process p = Start(app.exe, L"", app.dir.path());
         ASSERT_TRUE(p);
         auto shown = WindowsShownUntilExit(p, 5s);
-        EXPECT_EQ(p.WaitForExit(0ms), std::optional<DWORD>(0));
+        // Nothing to show it with, but the caller learns that nothing was done.
+        EXPECT_EQ(p.WaitForExit(0ms), std::optional<DWORD>(1610));
         EXPECT_TRUE(shown.empty());
         p.Kill();
     }

@@ -3,6 +3,7 @@
 // stand-in application that records the command line it was started with.
 #pragma once
 #include "Driver.h"
+#include "ExitCode.h"
 #include "InfFixture.h"
 #include "frmMainIds.h"
 
@@ -110,20 +111,20 @@ protected:
         return marker;
     }
     // One item whose installer waits for the user: its INF names a source
-    // file that is not there, so the installer asks for the disk.
-    void InstallWithWaitingInstaller() {
+    // file that is not there, so the installer asks for the disk. Returns the
+    // item's [Setup] lines.
+    std::string WaitingItem() {
         std::string m = Narrow(markers.New(L"prompt"));
-        ASSERT_TRUE(WriteBytes(At(L"Waits.inf"),
+        EXPECT_TRUE(WriteBytes(At(L"Waits.inf"),
                                "[Version]\r\nSignature=\"$Windows NT$\"\r\n[DefaultInstall]\r\nCopyFiles=F\r\n"
                                "[DestinationDirs]\r\nF=11\r\n[F]\r\n" +
                                    m +
                                    "\r\n"
                                    "[SourceDisksNames]\r\n1=\"A disk that is not there\",,,\r\n[SourceDisksFiles]\r\n" +
                                    m + "=1\r\n"));
-        Install("[Setup]\r\nCount=1\r\nName1=Waits\r\nPath1=Waits.inf\r\nConditions1=" + m +
-                "\r\n"
-                "[Settings]\r\nApplication=App\\App.exe\r\n");
+        return "[Setup]\r\nCount=1\r\nName1=Waits\r\nPath1=Waits.inf\r\nConditions1=" + m + "\r\n";
     }
+    void InstallWithWaitingInstaller() { Install(WaitingItem() + "[Settings]\r\nApplication=App\\App.exe\r\n"); }
     Process Run(const std::wstring& arguments = L"") {
         Process p = Start(At(L"Strendal.exe"), arguments, dir->path());
         EXPECT_TRUE(p);
@@ -137,10 +138,11 @@ protected:
         for (DWORD child : installer) leftovers.Add(child);
         return installer;
     }
-    void ExpectCleanEnd(Process& p) {
-        EXPECT_EQ(p.WaitForExit(30s), std::optional<DWORD>(0));
+    void ExpectEnd(Process& p, ExitCode code) {
+        EXPECT_EQ(p.WaitForExit(30s), std::optional<DWORD>(static_cast<DWORD>(code)));
         p.Kill();
     }
+    void ExpectCleanEnd(Process& p) { ExpectEnd(p, ExitCode::Done); }
     std::optional<std::wstring> AppCommandLine(Millis wait = 5s) {
         std::optional<std::string> bytes;
         WaitUntil([&] { return (bytes = ReadBytes(At(L"App\\App.exe.cmdline"))).has_value(); }, wait);

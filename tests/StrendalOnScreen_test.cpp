@@ -26,7 +26,7 @@ TEST_F(StrendalTest, TheCancelButtonHasTheFocusAndSpaceOnItAsks) {
     ExpectExitQuestion(question);
     ASSERT_TRUE(question.has_value());
     PressButton(question->hwnd, IDYES);
-    EXPECT_EQ(p.WaitForExit(10s), std::optional<DWORD>(0));
+    EXPECT_EQ(p.WaitForExit(10s), std::optional<DWORD>(static_cast<DWORD>(ExitCode::Cancelled)));
 }
 
 // The label is drawn in the window's font (Fixedsys 12 pt, GB2312; fitted to the label's height
@@ -95,5 +95,5 @@ TEST_F(StrendalTest, LabelIsDrawnInTheWindowsFontOnItsBackground) {
     WaitUntil([&] { return (shown = ScreenPixels(ScreenRectOf(w.label))) == expected; }, 5s);
     EXPECT_TRUE(shown == expected) << "label pixels differ from Fixedsys 12 pt GB2312 (fitted to the label), centred";
     PressButton(box->hwnd, IDOK);
-    ExpectCleanEnd(p);
+    ExpectEnd(p, ExitCode::ItemFailed);  // its INF file is missing
 }

@@ -9,11 +9,19 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     wchar_t sleepText[32] = {};
     if (GetEnvironmentVariableW(L"RECORD_SLEEP_MS", sleepText, 32) > 0) Sleep(wcstoul(sleepText, nullptr, 10));
-    wchar_t self[MAX_PATH + 16];
-    DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return 1;
-    wcscpy(self + n, L".cmdline");
-    HANDLE file = CreateFileW(self, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Started from a folder deeper than MAX_PATH too: the record then goes
+    // through the "\\?\" form of the path.
+    static wchar_t self[32768 + 16];
+    const DWORD size = 32768;
+    DWORD n = GetModuleFileNameW(nullptr, self + 4, size - 4);
+    if (n == 0 || n >= size - 4) return 1;
+    wcscpy(self + 4 + n, L".cmdline");
+    const wchar_t* path = self + 4;
+    if (n >= 248 && wcsncmp(path, L"\\\\?\\", 4) != 0) {
+        wcsncpy(self, L"\\\\?\\", 4);
+        path = self;
+    }
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 1;
     const wchar_t* line = GetCommandLineW();
     DWORD written = 0;

@@ -38,8 +38,8 @@ std::wstring DistFolder() {
     return folder ? folder : L"";
 }
 
-const wchar_t* const kPrograms[] = {L"Strendal.exe",       L"Veltrano.exe",       L"Tools\\dbp.exe",
-                                    L"Tools\\imgconv.exe", L"Tools\\Gallery.exe", L"Demo\\Strendal.exe",
+const wchar_t* const kPrograms[] = {L"Strendal\\Strendal.exe", L"Veltrano.exe",       L"Tools\\dbp.exe",
+                                    L"Tools\\imgconv.exe",     L"Tools\\Gallery.exe", L"Demo\\Strendal.exe",
                                     L"Demo\\Veltrano.exe"};
 
 // A program's version resource as GetFileVersionInfo gives it (what
@@ -304,6 +304,24 @@ TEST(DistDemo, StrendalInstallsTheItemAndStartsVeltranoWhichSearches) {
     PostClick(Child(window, IDC_SEARCH));
     EXPECT_TRUE(WaitUntil([&] { return ListViewCount(list) > 0; }, 10s)) << "the demo's Data.dbp is found and read";
     TerminateById(pid);
+}
+
+// The first thing a user of the zip tries: Strendal started as it comes,
+// beside its template Options.ini. It says what to edit and tells its caller
+// that no application was started.
+TEST(DistDemo, StrendalBesideTheTemplateSaysWhatToEdit) {
+    const std::wstring folder = DistFolder() + L"\\Strendal";
+    Process strendal = Start(folder + L"\\Strendal.exe", L"", folder);
+    ASSERT_TRUE(strendal);
+    const std::optional<MessageBoxInfo> box = WaitForMessageBox(strendal.pid(), 30s);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->title, L"Setup error");
+    EXPECT_EQ(box->text.rfind(folder + L"\\YourProgram.exe was not found or could not be started.", 0), 0u)
+        << std::string(box->text.begin(), box->text.end());
+    EXPECT_NE(box->text.find(L"[Settings] Application="), std::wstring::npos);
+    PressButton(box->hwnd, IDOK);
+    EXPECT_EQ(strendal.WaitForExit(30s), std::optional<DWORD>(2));
+    strendal.Kill();
 }
 
 TEST(DistDemo, DbpListsTheDemosQuotationFile) {

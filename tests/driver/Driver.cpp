@@ -79,7 +79,9 @@ bool CopyTo(const std::wstring& from, const std::wstring& to) {
     return CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
 }
 
-void RemoveTree(const std::wstring& path) {
+void RemoveTree(const std::wstring& given) {
+    // Trees deeper than MAX_PATH (tests of long paths) go through the "\\?\" form.
+    const std::wstring path = given.size() >= 248 && given.compare(0, 4, L"\\\\?\\") != 0 ? L"\\\\?\\" + given : given;
     WIN32_FIND_DATAW found{};
     HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {

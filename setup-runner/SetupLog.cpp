@@ -1,0 +1,93 @@
+#include "SetupLog.h"
+#include "AppHost.h"
+#include "Handles.h"
+#include "mdlCommon.h"
+
+#include <windows.h>
+#include <cwchar>
+
+namespace setup_log {
+namespace {
+
+win::KernelHandle& File() {
+    static win::KernelHandle file;
+    return file;
+}
+
+std::wstring Expanded(const std::wstring& text) {
+    DWORD n = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    if (n == 0) return text;
+    std::wstring out(n, L'\0');
+    n = ExpandEnvironmentStringsW(text.c_str(), out.data(), n);
+    if (n == 0 || n > out.size()) return text;
+    out.resize(n - 1);  // the count holds the NUL
+    return out;
+}
+
+bool IsRelative(const std::wstring& path) {
+    if (!path.empty() && (path[0] == L'\\' || path[0] == L'/')) return false;
+    return !(path.size() >= 2 && path[1] == L':');
+}
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return {};
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+}  // namespace
+
+std::wstring PathOf(const std::wstring& setting, const std::wstring& programFolder) {
+    if (setting.empty()) return {};
+    const std::wstring path = Expanded(setting);
+    return IsRelative(path) ? mdlCommon::JoinPath(programFolder, path) : path;
+}
+
+void Open(const std::wstring& setting, const std::wstring& programFolder) {
+    Close();
+    const std::wstring path = PathOf(setting, programFolder);
+    if (path.empty()) return;
+    // Appending only: other runs (and a reader) may have it open at the same time.
+    File().Reset(CreateFileW(mdlCommon::LongPath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+void Close() { File().Reset(); }
+
+bool IsOpen() { return static_cast<bool>(File()); }
+
+void Line(const std::wstring& text) {
+    if (!File()) return;
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    wchar_t stamp[40];
+    swprintf(stamp, 40, L"%04u-%02u-%02u %02u:%02u:%02u.%03u  ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+             t.wSecond, t.wMilliseconds);
+    // One write per line: lines of runs sharing the file do not interleave.
+    const std::string line = Utf8(stamp + text + L"\r\n");
+    DWORD written = 0;
+    WriteFile(File().Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
+std::wstring Describe(ExitCode code) {
+    const wchar_t* what = L"";
+    switch (code) {
+        case ExitCode::Done: what = L"done"; break;
+        case ExitCode::ApplicationNotStarted: what = L"the application was not started"; break;
+        case ExitCode::Cancelled: what = L"cancelled"; break;
+        case ExitCode::ItemFailed: what = L"an item failed"; break;
+        case ExitCode::MessagesIncomplete: what = L"the message catalogue is incomplete"; break;
+    }
+    return std::to_wstring(static_cast<int>(code)) + L" (" + what + L")";
+}
+
+}  // namespace setup_log
+
+void EndSetup(ExitCode code) {
+    setup_log::Line(L"Exit code " + setup_log::Describe(code));
+    host::EndProgram(static_cast<int>(code));
+}
