@@ -2,10 +2,10 @@
 // One size limit for every picture the library makes, whatever loads it: the
 // host image's pixel memory, width × height × 4 bytes. Loaders compare what
 // a file's headers declare with it before they allocate anything or hand the
-// data to a platform loader (GDI+, the OLE picture loader), so that a file
-// of a few bytes cannot make the process allocate gigabytes.
+// data to a platform loader (GDI+, the OLE picture loader: see
+// PictureLoaderBounds.h), so that a file of a few bytes cannot make the
+// process allocate gigabytes.
 #include <cstdint>
-#include <span>
 #include <string>
 
 namespace imaging {
@@ -24,12 +24,5 @@ std::string SizeOverLimitText(int64_t width, int64_t height, uint64_t limitPixel
 
 // The limit ImageSizeAllowed applies, in pixels.
 uint64_t ImageSizeLimitPixels();
-
-// The sizes declared by the headers of data a platform picture loader may be
-// given: a bitmap's info header, a GIF's logical screen and image
-// descriptors, a JPEG frame header, a PNG IHDR. False when one of them lies
-// beyond the limit; data whose headers declare no size (or a format not
-// listed) is not judged here.
-bool DeclaredSizeAllowed(std::span<const uint8_t> data);
 
 }  // namespace imaging

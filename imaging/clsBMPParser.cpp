@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ImageSizeLimit.h"
+#include "PictureLoaderBounds.h"
 #include "mdlParsers.h"
 
 namespace imaging {
@@ -190,7 +191,7 @@ bool clsBMPParser::LoadStream(std::span<const uint8_t> inStream, HostImage& imag
     const std::span<const uint8_t> bitmap =
         inStream.subspan(size_t(streamOffset), size_t(std::min(streamLength, available)));
 
-    if (ReadLE(bitmap, 0, 2) != kSignatureBM) return pictureLoader_ && pictureLoader_(bitmap, image, 0);
+    if (ReadLE(bitmap, 0, 2) != kSignatureBM) return pictureLoader_ && LoadWithPictureLoader(bitmap, image, 0);
     const HeaderFields header = ReadHeader(bitmap);
     switch (Decode32(bitmap, header, image)) {
         case OwnDecode::Decoded:
@@ -206,7 +207,16 @@ bool clsBMPParser::LoadStream(std::span<const uint8_t> inStream, HostImage& imag
     }
     if (const std::string why = WhyNotFitting(bitmap); !why.empty()) return Refuse(why);
     if (!pictureLoader_) return Refuse("only uncompressed 32-bit bitmaps are read without the platform's loader");
-    return pictureLoader_(bitmap, image, header.bitCount) || Refuse("the platform's picture loader cannot read it");
+    return LoadWithPictureLoader(bitmap, image, header.bitCount);
+}
+
+bool clsBMPParser::LoadWithPictureLoader(std::span<const uint8_t> data, HostImage& image, uint16_t bitCount) {
+    const LoaderVerdict verdict = JudgeForPictureLoader(data);
+    if (verdict.format.empty()) return false;  // no format of ours: the loader says which it is not
+    if (verdict.refusal.empty() && pictureLoader_(data, image, bitCount)) return true;
+    reason_ = verdict.format + ": " +
+              (verdict.refusal.empty() ? std::string("the platform's picture loader cannot read it") : verdict.refusal);
+    return false;
 }
 
 }  // namespace imaging

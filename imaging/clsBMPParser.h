@@ -25,13 +25,16 @@ public:
 
     // The platform's picture loader (OLE on Windows, lent by the image's
     // loaders), for everything the own decoder does not take: other depths,
-    // compressed bitmaps, and formats that are no bitmap at all. `bitCount`
-    // is the bitmap header's, or 0. Without one such data is not taken.
+    // compressed bitmaps, and formats that are no bitmap at all, as far as
+    // JudgeForPictureLoader lets it have them (PictureLoaderBounds.h).
+    // `bitCount` is the bitmap header's, or 0. Without one such data is not
+    // taken.
     using PictureLoader = std::function<bool(std::span<const uint8_t> data, HostImage& image, uint16_t bitCount)>;
     void SetPictureLoader(PictureLoader loader) { pictureLoader_ = std::move(loader); }
 
     // Why the last load left no picture although the data began as a
-    // bitmap ("BM"), as one line for the user ("bitmap: ..."); empty otherwise.
+    // bitmap ("BM") or another format the picture loader reads, as one line
+    // for the user ("bitmap: ...", "metafile: ..."); empty otherwise.
     const std::string& RefusalReason() const { return reason_; }
 
     struct AlphaAnalysis {
@@ -66,6 +69,8 @@ private:
     // What lies outside the data (see BitmapFitsItsData); empty when nothing.
     static std::string WhyNotFitting(std::span<const uint8_t> bitmap);
     bool Refuse(const std::string& why);
+    // The picture loader, when the data is a format it may read and bounded.
+    bool LoadWithPictureLoader(std::span<const uint8_t> data, HostImage& image, uint16_t bitCount);
 
     PictureLoader pictureLoader_;
     std::string reason_;

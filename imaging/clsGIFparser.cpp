@@ -7,6 +7,7 @@
 #include "ImageSizeLimit.h"
 
 #include "LZWDecoder.h"
+#include "PictureLoaderBounds.h"
 
 namespace imaging {
 namespace {
@@ -150,6 +151,27 @@ void clsGIFparser::BuildOneFrameGIF(int64_t controlBlock, int64_t headerLength, 
     std::copy(image + 5, image + 9, work_.begin() + 6);  // screen width, height
 }
 
+namespace {
+
+// The LZW data bytes of an image block (descriptor, table, code size,
+// sub-blocks) and its minimum code size.
+uint64_t LzwDataBytes(std::span<const uint8_t> block, int& minCodeSize) {
+    minCodeSize = 0;
+    if (block.size() < 10) return 0;
+    size_t p = 10 + ((block[9] & 0x80) ? 3 * (size_t(2) << (block[9] & 7)) : 0);
+    if (p >= block.size()) return 0;
+    minCodeSize = block[p++];
+    uint64_t bytes = 0;
+    while (p < block.size() && block[p] != 0) {
+        const size_t size = block[p];
+        bytes += std::min(size, block.size() - p - 1);
+        p += size + 1;
+    }
+    return bytes;
+}
+
+}  // namespace
+
 bool clsGIFparser::RenderFrame(int32_t transparentIndex, int64_t tablePosition) {
     IndexedBitmap frame;
     const auto oneFrame = std::span<const uint8_t>(work_).subspan(size_t(workImageBlock_));
@@ -159,6 +181,14 @@ bool clsGIFparser::RenderFrame(int32_t transparentIndex, int64_t tablePosition) 
     const int32_t frameHeight = int32_t(oneFrame[7]) | int32_t(oneFrame[8]) << 8;
     if (oneFrame.size() >= 9 && frameWidth > 0 && frameHeight > 0 && !ImageSizeAllowed(frameWidth, frameHeight))
         return Damaged("frame " + SizeOverLimitText(frameWidth, frameHeight, ImageSizeLimitPixels()));
+    // Data that cannot give the frame's pixels does not back its size: no
+    // picture of that size is made for it.
+    int minCodeSize = 0;
+    const uint64_t lzwBytes = LzwDataBytes(oneFrame, minCodeSize);
+    const uint64_t most = MaxLzwPixels(lzwBytes, minCodeSize);
+    if (frameWidth > 0 && frameHeight > 0 && most < uint64_t(frameWidth) * uint64_t(frameHeight))
+        return Damaged("frame " + SizeText(frameWidth, frameHeight) + " but its " + std::to_string(lzwBytes) +
+                       " bytes of LZW data give at most " + std::to_string(most) + " pixels");
     if (!DecodeGIFImageBlock(oneFrame, frame, maxFramePixels_)) {
         if (frameWidth == 0 || frameHeight == 0) return Refused("frame of width or height 0");
         if (uint64_t(frameWidth) * uint64_t(frameHeight) > maxFramePixels_)

@@ -140,14 +140,14 @@ bool clsICOparser::ReadDirectory() {
     if (data_.size() < uint64_t(kDirectoryBytes)) return false;
     const uint16_t reserved = data_.U16(0);
     type_ = int16_t(data_.U16(2));
-    const int16_t count = int16_t(data_.U16(4));
+    const uint16_t count = data_.U16(4);
     if (count < 1 || reserved != 0 || (type_ != 1 && type_ != 2)) return false;
 
     const int64_t directoryEnd = kDirectoryBytes + kEntryBytes * count;
     if (!data_.Has(0, directoryEnd)) return Refuse("the directory runs past the end of the data");
     entries_.assign(size_t(count), DirectoryEntry{});
     uint64_t resourceBytes = 0;
-    for (int16_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         const int64_t at = kDirectoryBytes + kEntryBytes * i;
         DirectoryEntry& entry = entries_[size_t(i)];
         entry.width = data_.U8(at);

@@ -7,9 +7,8 @@ GdiPlusSession::GdiPlusSession() : library_(LoadLibraryExW(L"gdiplus.dll", nullp
     GdiPlusRoutines& a = api_;
     const bool complete =
         Find(startup, "GdiplusStartup") && Find(shutdown_, "GdiplusShutdown") &&
-        Find(a.loadFromStream, "GdipLoadImageFromStream") && Find(a.loadFromFile, "GdipLoadImageFromFile") &&
-        Find(a.getBounds, "GdipGetImageBounds") && Find(a.getPixelFormat, "GdipGetImagePixelFormat") &&
-        Find(a.createFromScan0, "GdipCreateBitmapFromScan0") &&
+        Find(a.loadFromStream, "GdipLoadImageFromStream") && Find(a.getBounds, "GdipGetImageBounds") &&
+        Find(a.getPixelFormat, "GdipGetImagePixelFormat") && Find(a.createFromScan0, "GdipCreateBitmapFromScan0") &&
         Find(a.createFromGdiDib, "GdipCreateBitmapFromGdiDib") && Find(a.graphicsOf, "GdipGetImageGraphicsContext") &&
         Find(a.drawRectRect, "GdipDrawImageRectRectI") && Find(a.deleteGraphics, "GdipDeleteGraphics") &&
         Find(a.encodersSize, "GdipGetImageEncodersSize") && Find(a.encoders, "GdipGetImageEncoders") &&

@@ -17,7 +17,6 @@ namespace imaging {
 // Every GDI+ routine the library calls.
 struct GdiPlusRoutines {
     decltype(&Gdiplus::DllExports::GdipLoadImageFromStream) loadFromStream = nullptr;
-    decltype(&Gdiplus::DllExports::GdipLoadImageFromFile) loadFromFile = nullptr;
     decltype(&Gdiplus::DllExports::GdipGetImageBounds) getBounds = nullptr;
     decltype(&Gdiplus::DllExports::GdipGetImagePixelFormat) getPixelFormat = nullptr;
     decltype(&Gdiplus::DllExports::GdipCreateBitmapFromScan0) createFromScan0 = nullptr;

@@ -29,12 +29,11 @@ bool cls32bppDIB::LoadPicture_Dispatch(const std::wstring& filename, std::span<c
     if (iconCx < 0) iconCx = 0;
     if (iconCy < 0) iconCy = 0;
 
-    // GDI+ reads a file by its name: it is given the name where there is one.
     clsPNGParser png;
     clsGIFparser gif;
     clsICOparser icon;
     clsBMPParser bitmap;
-    LendPlatformDecoders(png, filename);
+    LendPlatformDecoders(png);
     LendPlatformDecoders(icon);
     LendPlatformDecoders(bitmap);
     bool taken = png.LoadStream(inStream, *this, streamOffset, streamLength);

@@ -4,17 +4,15 @@
 // does not take and for formats that are no bitmap at all. The image's
 // loaders lend them to every parser they run; a parser made without them
 // decodes on its own, as in the native build.
-#include <string>
-
 #include "clsBMPParser.h"
 #include "clsICOparser.h"
 #include "clsPNGParser.h"
 
 namespace imaging {
 
-// GDI+ gets the data first: by file name when `filename` is given (the file
-// the data was read from), else from a stream over the data.
-void LendPlatformDecoders(clsPNGParser& parser, std::wstring filename = {});
+// GDI+ gets the data first, from a stream over the bytes the parser checked
+// (a file is read once, by the image's loaders).
+void LendPlatformDecoders(clsPNGParser& parser);
 void LendPlatformDecoders(clsICOparser& parser);
 void LendPlatformDecoders(clsBMPParser& parser);
 

@@ -52,31 +52,6 @@ bool CopyIntoHost(const cls32bppDIB& from, HostImage& to) {
     return true;
 }
 
-uint32_t ReadLE(std::span<const uint8_t> data, size_t at, size_t size) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < size; ++i) value |= uint32_t(data[at + i]) << (8 * i);
-    return value;
-}
-
-// The picture loader takes data starting with a zero word for an icon
-// directory and (under Wine) follows its entry count and offsets without
-// checking them against the data. Such data only goes to the loader when
-// its directory lies inside the data.
-bool IconDirectoryUnsafe(std::span<const uint8_t> data) {
-    if (data.size() < 2 || data[0] != 0 || data[1] != 0) return false;
-    constexpr size_t kDirectoryBytes = 6, kEntryBytes = 16;
-    if (data.size() < kDirectoryBytes) return true;
-    const size_t count = ReadLE(data, 4, 2);
-    if (count * kEntryBytes > data.size() - kDirectoryBytes) return true;
-    for (size_t i = 0; i < count; ++i) {
-        const size_t entry = kDirectoryBytes + i * kEntryBytes;
-        const uint64_t bytes = ReadLE(data, entry + 8, 4);
-        const uint64_t offset = ReadLE(data, entry + 12, 4);
-        if (offset > data.size() || bytes > data.size() - offset) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool ConvertBitmapPicture(IPicture* picture, cls32bppDIB& image, uint16_t bitCount) {
@@ -120,7 +95,6 @@ bool ConvertBitmapPicture(IPicture* picture, cls32bppDIB& image, uint16_t bitCou
 
 void LendPlatformDecoders(clsBMPParser& parser) {
     parser.SetPictureLoader([](std::span<const uint8_t> bitmap, HostImage& image, uint16_t bitCount) {
-        if (IconDirectoryUnsafe(bitmap)) return false;
         win::ScopedOleInit com;
         win::ComRef<IPicture> picture = PictureFromBytes(bitmap, 0, int64_t(bitmap.size()));
         if (!picture) return false;

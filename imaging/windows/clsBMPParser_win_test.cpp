@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "MemoryImage.h"
 #include "TestSupport.h"
@@ -131,14 +133,21 @@ TEST(BMPParserPictureLoader, TruncatedBitmapsAreNotHandedToTheLoader) {
     }
 }
 
-TEST(BMPParserPictureLoader, BrokenIconDirectoryNeverReachesTheLoader) {
-    // Starts like an icon directory whose entries lie far outside the data.
-    std::vector<uint8_t> bytes(80, 0);
-    bytes[2] = 1;
-    bytes[4] = 0x42;  // 66 entries claimed
-    MemoryImage image;
-    EXPECT_FALSE(WithPictureLoader().LoadStream(bytes, image, 0, int64_t(bytes.size())));
-    EXPECT_EQ(image.BitsPointer(), nullptr);
+TEST(BMPParserPictureLoader, IconsNeverReachTheLoader) {
+    // The loader decodes an icon's entries, PNG ones too, without our checks:
+    // icons are our icon parser's alone, sound ones included.
+    std::vector<uint8_t> broken(80, 0);  // an icon directory whose entries lie far outside the data
+    broken[2] = 1;
+    broken[4] = 0x42;  // 66 entries claimed
+    const std::vector<uint8_t> sound = test::ReadFileBytes(test::TestDataFileUtf8("ico/smile.ico"));
+    ASSERT_GT(sound.size(), 57u);
+    for (const std::vector<uint8_t>* bytes : {&std::as_const(broken), &sound}) {
+        MemoryImage image;
+        clsBMPParser parser = WithPictureLoader();
+        EXPECT_FALSE(parser.LoadStream(*bytes, image, 0, int64_t(bytes->size())));
+        EXPECT_EQ(image.BitsPointer(), nullptr);
+        EXPECT_EQ(parser.RefusalReason(), "");  // no format of the loader's: the icon parser speaks for it
+    }
 }
 
 // The bytes of an enhanced metafile of 40 x 30 pixels with a red
@@ -177,6 +186,20 @@ TEST(BMPParserPictureLoader, MetafileUntouchedPixelsBecomeTransparent) {
     // Upright: the rectangle's top edge is near row 10, not near row 20.
     EXPECT_EQ(PixelAt(image.BitsPointer(), w, h, 20, 7).a, 0);
     EXPECT_EQ(PixelAt(image.BitsPointer(), w, h, 20, 12).a, 255);
+}
+
+TEST(BMPParserPictureLoader, MetafileFrameBeyondTheCapIsRefused) {
+    // The same metafile with its frame (0.01 mm) made 16384 pixels square at 96 dpi.
+    auto bytes = MetafileBytes();
+    ASSERT_GT(bytes.size(), 40u);
+    const int32_t himetric = 16384 * 2540 / 96;
+    std::memcpy(&bytes[32], &himetric, 4);
+    std::memcpy(&bytes[36], &himetric, 4);
+    cls32bppDIB image;
+    EXPECT_FALSE(image.LoadPicture_Stream(bytes, 0, 0, 0, 0, false));
+    EXPECT_EQ(image.RefusalReason(),
+              "metafile: frame 16384\xC3\x97"
+              "16384 over the 16-megapixel limit for drawings");
 }
 
 TEST(BMPParserPictureLoader, EmptyPictureIsRefused) {

@@ -1,5 +1,7 @@
 // Windows half of clsPNGParser: loading from a file, and the platform attempt
-// through GDI+ that the image's loaders lend the parser.
+// through GDI+ that the image's loaders lend the parser. GDI+ always reads
+// from a stream over bytes we hold and have checked, never a file by name:
+// what it decodes is what was checked, and the file is opened once.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,7 +12,9 @@
 #include "ImageSizeLimit.h"
 #include "LibrarySwitches.h"
 #include "MemoryStream.h"
+#include "PictureLoaderBounds.h"
 #include "PlatformDecoders.h"
+#include "PngForPlatform.h"
 #include "clsPNGParser.h"
 #include "mdlParsers_win.h"
 
@@ -22,22 +26,29 @@ namespace gp = Gdiplus;
 constexpr gp::PixelFormat kFormat32bppARGB = 0x0026200A;
 constexpr gp::PixelFormat kFormat32bppPARGB = 0x000E200B;
 
-// GDI+ draws the picture into the host; by file name when there is one.
-bool LoadWithGdiPlus(const std::wstring* filename, std::span<const uint8_t> bytes, HostImage& host) {
+bool IsPng(std::span<const uint8_t> bytes) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return bytes.size() >= 8 && std::equal(bytes.begin(), bytes.begin() + 8, kSignature);
+}
+
+// GDI+ draws the picture in `bytes` into the host. A PNG it gets only when
+// its own copies and ours stay within the size limit (else our decoder
+// runs), and without its text chunks.
+bool LoadWithGdiPlus(std::span<const uint8_t> bytes, HostImage& host) {
     if (!Switches().gdiplusEnabled) return false;
+    std::vector<uint8_t> withoutText;
+    if (IsPng(bytes)) {
+        if (!PlatformPngFitsTheLimit(bytes)) return false;
+        withoutText = PngWithoutTextChunks(bytes);
+        if (!withoutText.empty()) bytes = withoutText;
+    }
     const GdiPlusSession session;
     if (!session.Started()) return false;
     const GdiPlusRoutines& api = session.Api();
 
     GdiPlusImage picture(session);
-    win::ComRef<IStream> stream;
-    if (filename) {
-        if (api.loadFromFile(filename->c_str(), picture.Out()) != gp::Ok) return false;
-    } else {
-        stream = win::MemoryStreamOver(bytes);
-        if (!stream || api.loadFromStream(stream.Get(), picture.Out()) != gp::Ok) return false;
-    }
-    if (!picture.Get()) return false;
+    const win::ComRef<IStream> stream = win::MemoryStreamOver(bytes);
+    if (!stream || api.loadFromStream(stream.Get(), picture.Out()) != gp::Ok || !picture.Get()) return false;
 
     gp::RectF bounds;
     gp::Unit unit = gp::UnitPixel;
@@ -76,34 +87,27 @@ bool LoadWithGdiPlus(const std::wstring* filename, std::span<const uint8_t> byte
 
 }  // namespace
 
-void LendPlatformDecoders(clsPNGParser& parser, std::wstring filename) {
-    parser.SetPlatformAttempt([filename = std::move(filename)](std::span<const uint8_t> data, HostImage& host) {
-        return LoadWithGdiPlus(filename.empty() ? nullptr : &filename, data, host);
-    });
-}
+void LendPlatformDecoders(clsPNGParser& parser) { parser.SetPlatformAttempt(LoadWithGdiPlus); }
 
-void LendPlatformDecoders(clsICOparser& parser) {
-    parser.SetPlatformPngAttempt(
-        [](std::span<const uint8_t> data, HostImage& host) { return LoadWithGdiPlus(nullptr, data, host); });
-}
+void LendPlatformDecoders(clsICOparser& parser) { parser.SetPlatformPngAttempt(LoadWithGdiPlus); }
 
 bool clsPNGParser::LoadFile(const std::filesystem::path& path, HostImage& image) {
-    const std::wstring& filename = path.native();
     state_.transparentKey = -1;
     outcome_ = PngOutcome::NotPng;
     reason_.clear();
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(filename, bytes)) return false;
+    if (!ReadWholeFile(path.native(), bytes)) return false;
     // Files under 56 bytes are not tested for the signature (and cannot hold
     // a picture our own decoder would finish); only GDI+ may take them, as
-    // any format it reads.
+    // any format it reads whose pictures are bounded by their data.
     if (bytes.size() < 56) {
-        const bool platformMayTry = IsPNGSignature(bytes) ? PlatformMayTry(bytes) : DeclaredSizeAllowed(bytes);
-        if (!platformMayTry || !LoadWithGdiPlus(&filename, {}, image)) return false;
+        const bool platformMayTry =
+            IsPNGSignature(bytes) ? PlatformMayTry(bytes) : JudgeForPictureLoader(bytes).Allowed();
+        if (!platformMayTry || !LoadWithGdiPlus(bytes, image)) return false;
         outcome_ = PngOutcome::LoadedByPlatform;
         return true;
     }
-    LendPlatformDecoders(*this, filename);
+    LendPlatformDecoders(*this);
     return LoadStream(bytes, image, 0, int64_t(bytes.size()));
 }
 

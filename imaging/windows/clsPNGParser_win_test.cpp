@@ -139,5 +139,25 @@ TEST(PngGdiPlus, PlatformAttemptLoadsFilesAndStreams) {
     }
 }
 
+// GDI+ keeps copies of its own: a picture whose copies and ours would pass
+// the size limit is decoded by our decoder instead, whole and unrefused.
+TEST(PngGdiPlus, PicturesBeyondItsAppetiteGoToOurDecoder) {
+    const Bytes bytes = ReadAll(Suite("basn6a08.png"));  // 32 x 32 RGBA
+    struct Case {
+        uint64_t limit;
+        PngOutcome outcome;
+    };
+    for (const Case c : {Case{32 * 32 * 8, PngOutcome::LoadedByPlatform}, Case{32 * 32 * 8 - 1, PngOutcome::Decoded}}) {
+        Services services(true, true);
+        Switches().maxImageBytes = c.limit;
+        MemoryImage image;
+        clsPNGParser parser;
+        LendPlatformDecoders(parser);
+        EXPECT_TRUE(parser.LoadStream(bytes, image, 0, int64_t(bytes.size())));
+        EXPECT_EQ(parser.LastOutcome(), c.outcome) << c.limit;
+        EXPECT_EQ(image.Width(), 32) << c.limit;
+    }
+}
+
 }  // namespace
 }  // namespace imaging

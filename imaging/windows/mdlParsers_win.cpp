@@ -9,7 +9,7 @@
 
 #include "Handles.h"
 #include "HostImage.h"
-#include "ImageSizeLimit.h"
+#include "PictureLoaderBounds.h"
 #include "MemoryStream.h"
 
 namespace imaging {
@@ -45,8 +45,9 @@ win::ComRef<IPicture> PictureFromBytes(std::span<const uint8_t> bytes, int64_t s
     if (start < 0 || length <= 0 || start > int64_t(bytes.size()) || length > int64_t(bytes.size()) - start)
         return picture;
     const std::span<const uint8_t> range = bytes.subspan(size_t(start), size_t(length));
-    // The platform loader would allocate whatever the headers declare.
-    if (!DeclaredSizeAllowed(range)) return picture;
+    // The platform loader would allocate whatever the headers declare, and
+    // decode pictures inside other formats that we never checked.
+    if (!JudgeForPictureLoader(range).Allowed()) return picture;
     const win::ComRef<IStream> stream = win::MemoryStreamOver(range);
     if (!stream) return picture;
     if (FAILED(OleLoadPicture(stream.Get(), 0, FALSE, IID_IPicture, picture.ReceiveVoid()))) picture.Reset();

@@ -21,8 +21,9 @@ class HostImage;
 bool ReadWholeFile(const std::wstring& filename, std::vector<uint8_t>& bytes);
 
 // An OLE picture object made by the platform's picture loader from
-// `length` bytes at index `start`; empty when the loader does not read them
-// or the range lies outside `bytes`.
+// `length` bytes at index `start`; empty when the loader does not read them,
+// the range lies outside `bytes`, or JudgeForPictureLoader does not let the
+// loader have them.
 win::ComRef<IPicture> PictureFromBytes(std::span<const uint8_t> bytes, int64_t start, int64_t length);
 
 // A region covering every pixel of the image whose alpha byte is not 0 (the

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Writes the crafted size-bomb files of this folder (see README.md).
 
-Each is a few hundred bytes at most and declares a picture far larger than
+Each is about a kilobyte at most and declares a picture far larger than
 its data can hold; the loaders must refuse them quickly without allocating
 what they declare.
+
+    make-bombs.py             the small files, into this folder
+    make-bombs.py --large DIR the large ones (about 1 MB each, and a genuine
+                              16384 x 16384 picture), made when replayed
 """
 import os
 import struct
+import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -95,9 +100,90 @@ def repeating_match_stream(matches):
     return b.done()
 
 
-def write(name, data):
-    with open(os.path.join(HERE, name), "wb") as f:
+def write(name, data, folder=HERE):
+    with open(os.path.join(folder, name), "wb") as f:
         f.write(data)
+
+
+def deflate_repeated(piece, count, level=9):
+    """A zlib stream of `piece` repeated `count` times, made a slice at a time."""
+    z = zlib.compressobj(level)
+    out = []
+    block = piece * max(1, (16 << 20) // len(piece))
+    per_block = len(block) // len(piece)
+    while count > 0:
+        n = min(count, per_block)
+        out.append(z.compress(block[:n * len(piece)]))
+        count -= n
+    out.append(z.flush())
+    return b"".join(out)
+
+
+def empty_stored_blocks(count):
+    """A zlib stream of `count` empty stored blocks (5 bytes each) and a last
+    one: it inflates to nothing at all."""
+    return b"\x78\x01" + b"\x00\x00\x00\xff\xff" * count + b"\x01\x00\x00\xff\xff" + struct.pack(">I", 1)
+
+
+def emf(frame_pixels):
+    """An enhanced metafile of a header and an end record only, whose frame
+    is `frame_pixels` square at 96 dots per inch (0.01 mm units)."""
+    himetric = frame_pixels * 2540 // 96
+    header = struct.pack("<II4i4iIIIIHHIII2i2i", 1, 88, 0, 0, frame_pixels - 1, frame_pixels - 1,
+                         0, 0, himetric, himetric, 0x464D4520, 0x10000, 108, 2, 1, 0, 0, 0, 0,
+                         1024, 768, 320, 240)
+    eof = struct.pack("<IIIII", 14, 20, 0, 16, 20)
+    return header + eof
+
+
+def placeable_wmf(units, inch):
+    """A placeable metafile whose box is `units` square at `inch` units an
+    inch, holding two harmless records."""
+    words = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, units, units, inch, 0)
+    checksum = 0
+    for (w,) in struct.iter_unpack("<H", words):
+        checksum ^= w
+    records = struct.pack("<IHH", 4, 0x0102, 1) * 2 + struct.pack("<IH", 3, 0)
+    header = struct.pack("<HHHIHIH", 1, 9, 0x300, (18 + len(records)) // 2, 0, 4, 0)
+    return words + struct.pack("<H", checksum) + header + records
+
+
+def icon_directory(entries, image):
+    """An icon of `entries` directory entries: the first holds `image`, the
+    others are empty."""
+    head = struct.pack("<HHH", 0, 1, entries)
+    first = struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 32, len(image), 6 + 16 * entries)
+    return head + first + b"\0" * 16 * (entries - 1) + image
+
+
+def large(folder):
+    os.makedirs(folder, exist_ok=True)
+    # 65535 icon entries (a count that reads as -1 when taken as signed), all
+    # pointing at one PNG of 23170 x 23170.
+    entry_png = png(23170, 23170, 8, 6, 0, zlib.compress(b"\0" * 32))
+    write("ico-65535-entries.ico", icon_directory(65535, entry_png), folder)
+    # One pixel, and a text chunk that inflates to 1 GiB.
+    text = deflate_repeated(b"\0", 1 << 30)
+    write("png-1x1-ztxt-1gib.png", png(1, 1, 8, 6, 0, zlib.compress(b"\0\0\0\0\0"),
+                                       chunk(b"zTXt", b"comment\0\0" + text)), folder)
+    write("png-1x1-itxt-1gib.png", png(1, 1, 8, 6, 0, zlib.compress(b"\0\0\0\0\0"),
+                                       chunk(b"iTXt", b"comment\0\1\0\0\0" + text)), folder)
+    # 16384 x 16384 grey whose 1 MB of image data are empty deflate blocks:
+    # long enough for 1032:1, yet it inflates to nothing.
+    write("png-16384-empty-blocks.png", png(16384, 16384, 8, 0, 0, empty_stored_blocks(200000)), folder)
+    # Genuine pictures within the limit whose decoders need more than the
+    # picture: 16-bit RGBA 16384 x 16383, and Adam7 RGBA 16384 x 16384 (all
+    # zero, so they are small).
+    write("png-16bit-rgba-16384x16383.png",
+          png(16384, 16383, 16, 6, 0, deflate_repeated(b"\0" * (1 + 16384 * 8), 16383)), folder)
+    adam7 = sum((16384 // 8 * 8 // step_x) * (16384 // step_y) for step_x, step_y in
+                [(8, 8), (8, 8), (4, 8), (4, 4), (2, 4), (2, 2), (1, 2)])
+    rows = 16384 // 8 * 1 + 16384 // 8 + 16384 // 8 + 16384 // 4 + 16384 // 4 + 16384 // 2 + 16384 // 2
+    write("png-adam7-rgba-16384.png",
+          png(16384, 16384, 8, 6, 1, deflate_repeated(b"\0", adam7 * 4 + rows)), folder)
+    # A genuine flat picture: 16384 x 16384 RGBA of one colour, about 1 MB.
+    row = b"\0" + b"\x80\x60\x40\xff" * 16384
+    write("genuine-flat-16384.png", png(16384, 16384, 8, 6, 0, deflate_repeated(row, 16384)), folder)
 
 
 def main():
@@ -141,7 +227,32 @@ def main():
     entry_png = png(23170, 23170, 8, 6, 0, zlib.compress(b"\0" * 32))
     ico = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 32, len(entry_png), 22)
     write("ico-png-entry-23170.ico", ico + entry_png)
+    # A 16384 x 16384 RLE8 bitmap whose pixel data ends at once (1080 bytes).
+    palette = b"".join(struct.pack("<BBBB", i, i, i, 0) for i in range(256))
+    rle = b"\0\1"
+    info = struct.pack("<IiiHHIIiiII", 40, 16384, 16384, 1, 8, 1, len(rle), 0, 0, 256, 0)
+    offset = 14 + len(info) + len(palette)
+    write("bmp-rle8-16384-ends-at-once.bmp",
+          b"BM" + struct.pack("<IHHI", offset + len(rle), 0, 0, offset) + info + palette + rle)
+    # Metafiles of a header and an end record: frames of 16384 and 200000
+    # pixels square (108 bytes each), and a placeable one of 32767 inches.
+    write("emf-16384.emf", emf(16384))
+    write("emf-200000.emf", emf(200000))
+    write("wmf-32767-inches.wmf", placeable_wmf(32767, 1))
+    # An 8192 x 8192 GIF frame whose only LZW code is the end code.
+    comment = b"\x21\xfe\x24" + b"a frame that holds nothing but its end" [:36] + b"\0"
+    gif = (b"GIF89a" + struct.pack("<HHBBB", 8192, 8192, 0x80, 0, 0) + b"\0\0\0\xff\xff\xff" + comment +
+           b"\x2c" + struct.pack("<HHHHB", 0, 0, 8192, 8192, 0) + b"\x02\x01\x05\x00" + b"\x3b")
+    write("gif-8192-end-code-only.gif", gif)
+    # A 1 x 1 PNG with a second IHDR of 16384 x 16384 after the first.
+    second = chunk(b"IHDR", struct.pack(">IIBBBBB", 16384, 16384, 8, 6, 0, 0, 0))
+    write("png-second-ihdr.png", png(1, 1, 8, 6, 0, zlib.compress(b"\0" * 5), second + chunk(b"tEXt", b"a\0" + b"b" * 8)))
 
 
 if __name__ == "__main__":
-    main()
+    if len(sys.argv) == 3 and sys.argv[1] == "--large":
+        large(sys.argv[2])
+    elif len(sys.argv) == 1:
+        main()
+    else:
+        sys.exit("usage: make-bombs.py [--large FOLDER]")
