@@ -259,6 +259,12 @@ constexpr int64_t kBandBytes = 256 << 10;
 // padded with zeros; one that ends further from it is refused.
 constexpr int64_t kShortDataAllowed = int64_t(kInflateSlackBytes * kMaxInflateRatio);
 
+// zlib's one call holds the gathered stream and the whole filtered image
+// beside the picture: two or three times its memory for a large one. Past
+// this much filtered data our own inflate, which checks the same sums and
+// hands the rows over in bands, decodes it instead.
+constexpr int64_t kOneCallBytes = int64_t(64) << 20;
+
 }  // namespace
 
 bool clsPNGParser::StartRows(HostImage& host, std::unique_ptr<png::RowStream>& rows) {
@@ -307,7 +313,7 @@ void clsPNGParser::DecodeImageData(std::span<const std::span<const uint8_t>> ida
     };
 
     bool decoded = false;
-    if (Switches().zlibEnabled && idatBytes <= ULONG_MAX) {
+    if (Switches().zlibEnabled && idatBytes <= ULONG_MAX && expected <= kOneCallBytes) {
         // zlib's uncompress takes the stream in one piece and gives the
         // whole output at once.
         // Only what uncompress writes is read: the output is not cleared

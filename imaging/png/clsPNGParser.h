@@ -10,8 +10,9 @@
 // Order of work: the platform attempt (GDI+ on Windows, when lent to the
 // parser and switched on) gets the data first; otherwise the chunks are
 // walked here (their CRCs checked), and the image data inflated: by zlib's
-// uncompress, gathered, when zlib is switched on; by our own inflate straight
-// from the chunks when it is off or zlib refuses, a band of rows at a time.
+// uncompress, gathered, when zlib is switched on and the picture is not large;
+// by our own inflate straight from the chunks when it is off, zlib refuses or
+// the filtered data passes 64 MB, a band of rows at a time.
 // The rows are unfiltered and converted as they come; the Adler-32 of the
 // data is checked too. One parser object serves one load.
 #include <cstdint>
