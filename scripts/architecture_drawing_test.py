@@ -8,8 +8,8 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 loader = importlib.machinery.SourceFileLoader("architecture_drawing", os.path.join(HERE, "architecture-drawing"))
-spec = importlib.util.spec_from_loader(loader.name, loader)
-drawing = importlib.util.module_from_spec(spec)
+module = importlib.util.spec_from_loader(loader.name, loader)
+drawing = importlib.util.module_from_spec(module)
 loader.exec_module(drawing)
 
 
