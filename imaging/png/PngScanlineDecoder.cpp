@@ -11,7 +11,7 @@
 #include <immintrin.h>
 #endif
 
-namespace imaging::png {
+namespace imaging {
 namespace {
 
 constexpr PassGeometry kPasses[8] = {
@@ -597,4 +597,4 @@ int64_t RowStream::Consume(const uint8_t* data, int64_t n) {
     return used;
 }
 
-}  // namespace imaging::png
+}  // namespace imaging

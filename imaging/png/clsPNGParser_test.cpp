@@ -20,8 +20,8 @@
 namespace imaging {
 namespace {
 
-using test_support::Crc;
-using test_support::PngWriter;
+using testing::Crc;
+using testing::PngWriter;
 using Bytes = std::vector<uint8_t>;
 using Pixel = std::array<uint8_t, 4>;  // B, G, R, A
 
@@ -382,7 +382,7 @@ TEST(PngFilters, EveryFilterTypeRoundTrips) {
             if (type == 1) pred = a;
             if (type == 2) pred = b;
             if (type == 3) pred = (a + b) / 2;
-            if (type == 4) pred = png::PaethPredictor(uint8_t(a), uint8_t(b), uint8_t(c));
+            if (type == 4) pred = PaethPredictor(uint8_t(a), uint8_t(b), uint8_t(c));
             out.push_back(uint8_t(bottom[i] - pred));
         }
         return out;
@@ -431,7 +431,7 @@ TEST(PngFilters, WideRowsOfEveryLayoutMatchTheByteWiseDefinition) {
                     const int b = y > 0 ? samples[size_t(y) - 1][i] : 0;
                     const int c = y > 0 && i >= bpp ? samples[size_t(y) - 1][i - bpp] : 0;
                     const int predictions[5] = {0, a, b, (a + b) / 2,
-                                                png::PaethPredictor(uint8_t(a), uint8_t(b), uint8_t(c))};
+                                                PaethPredictor(uint8_t(a), uint8_t(b), uint8_t(c))};
                     raw.push_back(uint8_t(samples[size_t(y)][i] - predictions[type]));
                 }
             }
@@ -456,9 +456,9 @@ TEST(PngFilters, WideRowsOfEveryLayoutMatchTheByteWiseDefinition) {
 }
 
 TEST(PngFilters, PaethTieBreaks) {
-    EXPECT_EQ(png::PaethPredictor(10, 10, 10), 10);
-    EXPECT_EQ(png::PaethPredictor(4, 1, 3), 1);
-    EXPECT_EQ(png::PaethPredictor(10, 12, 11), 11);
+    EXPECT_EQ(PaethPredictor(10, 10, 10), 10);
+    EXPECT_EQ(PaethPredictor(4, 1, 3), 1);
+    EXPECT_EQ(PaethPredictor(10, 12, 11), 11);
 }
 
 TEST(PngPixels, ConversionRules) {
@@ -588,12 +588,12 @@ TEST(PngImageData, StreamEndingARowShortReadsAsZeros) {
 Bytes FilteredRows(const PngImageState& s, uint32_t seed) {
     Bytes raw;
     for (int pass = s.interlaceMethod == 1 ? 1 : 8; pass <= 8; ++pass) {
-        const int32_t w = png::PassWidth(s, pass), h = png::PassHeight(s, pass);
+        const int32_t w = PassWidth(s, pass), h = PassHeight(s, pass);
         if (w > 0 && h > 0)
             for (int32_t y = 0; y < h; ++y) {
                 seed = seed * 1103515245u + 12345u;
                 raw.push_back(uint8_t((seed >> 16) % 5));
-                for (int64_t x = 0; x < png::RowByteCount(s, w); ++x) {
+                for (int64_t x = 0; x < RowByteCount(s, w); ++x) {
                     seed = seed * 1103515245u + 12345u;
                     raw.push_back(uint8_t(x % 7 == 0 ? seed >> 24 : x / 5));  // noise in smooth ramps
                 }
