@@ -502,6 +502,55 @@ TEST(PngPixels, ConversionRules) {
     }
 }
 
+TEST(PngPixels, PaletteRowsOfFewAndManyColours) {
+    // 8-bit palette rows of 40 pixels (two groups of sixteen and a tail):
+    // flat, mixed indices below 16, mixed ones reaching past 16, and indices
+    // past the palette (opaque black) below and above 16. Partly transparent
+    // entries check the premultiplied colours.
+    struct Case {
+        const char* name;
+        int paletteSize;
+        std::function<uint8_t(int)> index;
+    };
+    const Case cases[] = {
+        {"flat", 20, [](int) { return uint8_t(3); }},
+        {"below 16", 20, [](int x) { return uint8_t((x * 7) % 16); }},
+        {"past 16", 20, [](int x) { return uint8_t((x * 3) % 20); }},
+        {"past a short palette", 10, [](int x) { return uint8_t((x * 5) % 16); }},
+        {"past the palette above 16", 20, [](int x) { return uint8_t(x % 2 ? 30 : x % 16); }},
+    };
+    for (const Case& c : cases) {
+        Bytes plte, trns = {0, 128, 255, 7};
+        for (int i = 0; i < c.paletteSize; ++i) {
+            plte.push_back(uint8_t(10 * i + 5));
+            plte.push_back(uint8_t(200 - 9 * i));
+            plte.push_back(uint8_t(i * i));
+        }
+        Bytes row;
+        for (int x = 0; x < 40; ++x) row.push_back(c.index(x));
+        const Loaded r = Load(PngWriter()
+                                  .Header(40, 2, 8, 3)
+                                  .Chunk("PLTE", plte)
+                                  .Chunk("tRNS", trns)
+                                  .ImageData(Unfiltered({row, row}))
+                                  .End()
+                                  .Bytes(),
+                              false);
+        ASSERT_TRUE(r.answer) << c.name;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const int i = row[size_t(x)];
+                Pixel want{0, 0, 0, 255};
+                if (i < c.paletteSize) {
+                    const unsigned a = size_t(i) < trns.size() ? trns[size_t(i)] : 255;
+                    const auto premultiplied = [&](int k) { return uint8_t(plte[size_t(3 * i + k)] * a / 255); };
+                    want = {premultiplied(2), premultiplied(1), premultiplied(0), uint8_t(a)};
+                }
+                EXPECT_EQ(At(r.image, x, y), want) << c.name << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(PngInterlace, TwoByThreeGreyUsesEveryPassItHas) {
     // Adam7 of a 2x3 image: pass 1 (0,0); pass 5 (0,2); pass 6 (1,0),(1,2);
     // pass 7 row 1: (0,1),(1,1). Samples = 10*x + 100*y... as bytes.
