@@ -126,7 +126,7 @@ TEST(PictureLoaderJudge, OnlyBoundedFormatsReachTheLoader) {
          "16384 over the 16-megapixel limit for drawings"},
         {"an icon", Bytes{0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0}, "", nullptr},
         {"anything starting with a zero word", Bytes(64, 0), "", nullptr},
-        {"PNG (GDI+ or our decoder only)", test_support::PngWriter().Header(1, 1, 8, 0).End().Bytes(), "", nullptr},
+        {"PNG (GDI+ or our decoder only)", testing::PngWriter().Header(1, 1, 8, 0).End().Bytes(), "", nullptr},
     };
     for (const Case& c : cases) {
         const LoaderVerdict v = JudgeForPictureLoader(c.data);
@@ -139,7 +139,7 @@ TEST(PictureLoaderJudge, OnlyBoundedFormatsReachTheLoader) {
 
 TEST(PngForPlatform, TextChunksAreLeftOut) {
     const Bytes text = {'k', 0, 'v'};
-    const Bytes withText = test_support::PngWriter()
+    const Bytes withText = testing::PngWriter()
                                .Header(1, 1, 8, 0)
                                .Chunk("tEXt", text)
                                .Chunk("gAMA", {0, 0, 0, 1})
@@ -149,7 +149,7 @@ TEST(PngForPlatform, TextChunksAreLeftOut) {
                                .End()
                                .Bytes();
     const Bytes without =
-        test_support::PngWriter().Header(1, 1, 8, 0).Chunk("gAMA", {0, 0, 0, 1}).ImageData({0, 7}).End().Bytes();
+        testing::PngWriter().Header(1, 1, 8, 0).Chunk("gAMA", {0, 0, 0, 1}).ImageData({0, 7}).End().Bytes();
     EXPECT_EQ(PngWithoutTextChunks(withText), without);
     EXPECT_TRUE(PngWithoutTextChunks(without).empty());  // nothing to leave out: the caller keeps its bytes
 }
@@ -171,9 +171,9 @@ TEST(PngForPlatform, GdiPlusCopiesCountAgainstTheLimit) {
 
     const LibrarySwitches saved = Switches();
     Switches().maxImageBytes = kDefaultMaxImageBytes;
-    EXPECT_TRUE(PlatformPngFitsTheLimit(test_support::PngWriter().Header(11585, 11585, 8, 6).End().Bytes()));
-    EXPECT_FALSE(PlatformPngFitsTheLimit(test_support::PngWriter().Header(16384, 16384, 8, 6).End().Bytes()));
-    EXPECT_FALSE(PlatformPngFitsTheLimit(test_support::PngWriter().Header(8192, 8192, 16, 6).End().Bytes()));
+    EXPECT_TRUE(PlatformPngFitsTheLimit(testing::PngWriter().Header(11585, 11585, 8, 6).End().Bytes()));
+    EXPECT_FALSE(PlatformPngFitsTheLimit(testing::PngWriter().Header(16384, 16384, 8, 6).End().Bytes()));
+    EXPECT_FALSE(PlatformPngFitsTheLimit(testing::PngWriter().Header(8192, 8192, 16, 6).End().Bytes()));
     Switches() = saved;
 }
 

@@ -144,7 +144,7 @@ TEST(SizeBombs, PngFilesAreRefusedByOurDecoder) {
 TEST(SizeBombs, GifAndIconAreTakenWithoutAPicture) {
     // 65535 entries: a count that once read as -1, after which the data went
     // on to the picture loader. The first entry is the PNG.
-    const Bytes png = test_support::PngWriter().Header(23170, 23170, 8, 6).ImageData(Bytes(32, 0)).End().Bytes();
+    const Bytes png = testing::PngWriter().Header(23170, 23170, 8, 6).ImageData(Bytes(32, 0)).End().Bytes();
     Bytes manyEntries = {0, 0, 1, 0, 0xFF, 0xFF};
     const uint32_t size = uint32_t(png.size()), offset = 6 + 16 * 65535;
     const Bytes first = {0,
@@ -217,7 +217,7 @@ TEST(SizeBombs, MostCompressibleRealStreamStillLoads) {
         ASSERT_EQ(compress2(z.data(), &size, raw.data(), uLong(raw.size()), 9), Z_OK);
         z.resize(size);
         ASSERT_GT(raw.size(), z.size() * 1000);
-        const Bytes png = test_support::PngWriter().Header(2000, 2000, 8, 0).Chunk("IDAT", z).End().Bytes();
+        const Bytes png = testing::PngWriter().Header(2000, 2000, 8, 0).Chunk("IDAT", z).End().Bytes();
         MemoryImage image;
         clsPNGParser parser;
         EXPECT_TRUE(parser.LoadStream(png, image, 0, int64_t(png.size())));

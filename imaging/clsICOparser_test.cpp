@@ -332,7 +332,7 @@ Bytes DiagonalPng(int width, int height) {
             raw.insert(raw.end(), {on, 0, 0, on});
         }
     }
-    return test_support::PngWriter().Header(width, height, 8, 6).ImageData(raw).End().Bytes();
+    return testing::PngWriter().Header(width, height, 8, 6).ImageData(raw).End().Bytes();
 }
 
 TEST(ICOparser, PNGEntries) {

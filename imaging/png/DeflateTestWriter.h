@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace imaging::test_support {
+namespace imaging::testing {
 
 class DeflateWriter {
 public:
@@ -99,4 +99,4 @@ private:
     int bitPos_ = 0;
 };
 
-}  // namespace imaging::test_support
+}  // namespace imaging::testing

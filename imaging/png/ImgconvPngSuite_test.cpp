@@ -20,7 +20,7 @@ namespace imaging {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::Bytes;
+using testing::Bytes;
 
 Bytes ReadAll(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -69,7 +69,7 @@ TEST(ImgconvPngSuite, NoGdiPlusGivesTheReferencePixelsUnderWine) {
                 continue;
             }
             ASSERT_EQ(rc, 0) << what << ": " << said << TextOf(out.string() + ".log");
-            const test_support::Reference ref = test_support::ReferenceDecode(entry.path(), true);
+            const testing::Reference ref = testing::ReferenceDecode(entry.path(), true);
             ASSERT_TRUE(ref.ok) << what;
             const Bytes bmp = ReadAll(out / path / (name + ".bmp"));
             ASSERT_EQ(bmp.size(), 54 + ref.pixels.size()) << what;

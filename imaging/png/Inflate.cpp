@@ -595,6 +595,24 @@ public:
         return result;
     }
 
+    // Flat, with the Adler-32 checked: the decode stops every `bandBytes`
+    // so that each band is summed while it is still in the cache.
+    InflateResult RunChecked(int64_t bandBytes) {
+        checkAdler_ = true;
+        Step step;
+        // A Huffman block paused at the stop goes on (even with the output
+        // full: its end-of-block code may still follow); MoreOutput without
+        // that pause is a stored block wanting more room than there is.
+        do {
+            outStop_ = outEnd_ - out_ > bandBytes ? out_ + bandBytes : outEnd_;
+            step = Continue(0);
+        } while (step == Step::MoreOutput && suspended_);
+        InflateResult result;
+        result.ok = step == Step::Done;
+        result.produced = int32_t(out_ - outBegin_);
+        return result;
+    }
+
     // Goes on decoding; `keepFrom` is the first output byte the caller still
     // needs (the window keeps it and the history before the output end).
     Step Continue(int64_t keepFrom) {
@@ -1158,6 +1176,13 @@ InflateResult Inflate(std::span<uint8_t> output, std::span<const uint8_t> input)
     const std::span<const uint8_t> pieces[1] = {input};
     InflateDecoder decoder(output, pieces);
     return decoder.Run();
+}
+
+InflateResult InflateChecked(std::span<uint8_t> output, std::span<const uint8_t> input, int64_t bandBytes) {
+    if (output.size() > size_t(INT32_MAX)) return {};
+    const std::span<const uint8_t> pieces[1] = {input};
+    InflateDecoder decoder(output, pieces);
+    return decoder.RunChecked(std::max<int64_t>(bandBytes, 1));
 }
 
 InflateStream::InflateStream(std::span<const std::span<const uint8_t>> pieces, int64_t capacity, int64_t mustFill,

@@ -38,6 +38,14 @@ constexpr int32_t kInflateOvershoot = 16;
 // was decoded without failure.
 InflateResult Inflate(std::span<uint8_t> output, std::span<const uint8_t> input);
 
+// As Inflate(), and in addition the Adler-32 after the final block must
+// match the output (a stream that ends without one is not judged). The
+// decode pauses every `bandBytes` of output to sum the band while it is
+// still in the cache.
+constexpr int64_t kInflateCheckedBand = 256 << 10;
+InflateResult InflateChecked(std::span<uint8_t> output, std::span<const uint8_t> input,
+                             int64_t bandBytes = kInflateCheckedBand);
+
 // Deflate turns one input byte into at most 1032 output bytes (a 258-byte
 // match coded in two bits). The slack covers the few bytes a decoder may read
 // past the end of a stream that was cut off.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@
 namespace imaging {
 namespace {
 
-using test_support::DeflateWriter;
+using testing::DeflateWriter;
 using Bytes = std::vector<uint8_t>;
 
 struct Decoded {
@@ -105,6 +106,53 @@ TEST(Inflate, HeaderAndAdlerAreNotChecked) {
     const Decoded d = InflateInto(stream, 1000);
     EXPECT_TRUE(d.ok);
     EXPECT_EQ(d.bytes, Bytes(1000, 7));
+}
+
+TEST(InflateChecked, AgreesWithInflateAndJudgesTheAdler) {
+    // Stored and Huffman blocks across band stops of several sizes; the
+    // stream as written, with its Adler-32 broken, and with it cut off.
+    const Bytes data = SampleData(300000, 3);
+    enum class Trailer { Kept, Broken, Missing };
+    struct Case {
+        int level;
+        int64_t band;
+        Trailer trailer;
+        bool ok;
+    };
+    const Case cases[] = {
+        {6, kInflateCheckedBand, Trailer::Kept, true},
+        {0, 1000, Trailer::Kept, true},
+        {1, 1, Trailer::Kept, true},
+        {9, 65536, Trailer::Kept, true},
+        {6, 4096, Trailer::Broken, false},
+        {0, 70000, Trailer::Broken, false},
+        {6, 4096, Trailer::Missing, true},
+    };
+    for (const Case& c : cases) {
+        Bytes stream = ZlibCompress(data, c.level);
+        if (c.trailer == Trailer::Broken) stream[stream.size() - 2] ^= 0x10;
+        if (c.trailer == Trailer::Missing) stream.resize(stream.size() - 4);
+        Bytes out(data.size());
+        const InflateResult r = InflateChecked(out, stream, c.band);
+        EXPECT_EQ(r.ok, c.ok) << "level " << c.level << " band " << c.band;
+        ASSERT_EQ(r.produced, int32_t(data.size())) << "level " << c.level << " band " << c.band;
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), out.begin())) << "level " << c.level << " band " << c.band;
+    }
+}
+
+TEST(InflateChecked, RefusesWhatInflateRefuses) {
+    // Output one byte short (a stored and a Huffman stream), and an empty
+    // output for an empty stream, which both accept.
+    const Bytes data = SampleData(5000, 4);
+    for (int level : {0, 6}) {
+        const Bytes stream = ZlibCompress(data, level);
+        Bytes out(data.size() - 1);
+        EXPECT_FALSE(Inflate(out, stream).ok) << level;
+        EXPECT_FALSE(InflateChecked(out, stream, 1000).ok) << level;
+    }
+    const Bytes empty = ZlibCompress({}, 6);
+    EXPECT_TRUE(Inflate({}, empty).ok);
+    EXPECT_TRUE(InflateChecked({}, empty).ok);
 }
 
 // Fixed block: literal 'A', then a back-reference of the given length and

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace imaging::test_support {
+namespace imaging::testing {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -126,4 +126,4 @@ inline Reference ReferenceDecode(const fs::path& path, bool checkCrc) {
     return ref;
 }
 
-}  // namespace imaging::test_support
+}  // namespace imaging::testing

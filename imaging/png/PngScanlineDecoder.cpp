@@ -11,7 +11,7 @@
 #include <immintrin.h>
 #endif
 
-namespace imaging::png {
+namespace imaging {
 namespace {
 
 constexpr PassGeometry kPasses[8] = {
@@ -288,6 +288,43 @@ __attribute__((target("ssse3"))) int32_t Rgba8ToPremultipliedBgra(const uint8_t*
     }
     return x;
 }
+
+// 8-bit samples through the colour table, sixteen at a time: sixteen equal
+// ones (the flat areas of diagrams and screenshots) as four stores of one
+// colour; sixteen below 16 (the few colours of a diagram) by one byte
+// shuffle of each colour byte's table (`planes`: byte j of the first sixteen
+// colours) and three steps of interleaving; others one look-up each.
+// Answers the pixels done; the caller finishes the row.
+__attribute__((target("ssse3"))) int32_t PaletteRowSsse3(const uint8_t* src, int32_t count, uint8_t* dst,
+                                                         const uint32_t* table, const uint8_t (*planes)[16]) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[0]));
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[1]));
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[2]));
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[3]));
+    const __m128i highNibble = _mm_set1_epi8(char(0xF0));
+    const __m128i zero = _mm_setzero_si128();
+    int32_t x = 0;
+    for (; x + 16 <= count; x += 16, src += 16, dst += 64) {
+        const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        __m128i* const out = reinterpret_cast<__m128i*>(dst);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(samples, _mm_set1_epi8(char(src[0])))) == 0xFFFF) {
+            const __m128i colour = _mm_set1_epi32(int32_t(table[src[0]]));
+            for (int k = 0; k < 4; ++k) _mm_storeu_si128(out + k, colour);
+        } else if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(samples, highNibble), zero)) == 0xFFFF) {
+            const __m128i bs = _mm_shuffle_epi8(b, samples), gs = _mm_shuffle_epi8(g, samples);
+            const __m128i rs = _mm_shuffle_epi8(r, samples), as = _mm_shuffle_epi8(a, samples);
+            const __m128i bgLow = _mm_unpacklo_epi8(bs, gs), bgHigh = _mm_unpackhi_epi8(bs, gs);
+            const __m128i raLow = _mm_unpacklo_epi8(rs, as), raHigh = _mm_unpackhi_epi8(rs, as);
+            _mm_storeu_si128(out, _mm_unpacklo_epi16(bgLow, raLow));
+            _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bgLow, raLow));
+            _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bgHigh, raHigh));
+            _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bgHigh, raHigh));
+        } else {
+            for (int k = 0; k < 16; ++k) PutPacked(dst + 4 * k, table[src[k]]);
+        }
+    }
+    return x;
+}
 #else
 #define SCANLINE_HAS_SSSE3_PATH 0
 #endif
@@ -304,6 +341,8 @@ public:
         if (lookup && !(s.colourType == PngColourType::Grey && s.bitDepth == 16)) {
             table_ = SampleColours(s);
             useTable_ = true;
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 16; ++i) planes_[j][i] = uint8_t(table_[size_t(i)] >> (8 * j));
         }
         rgbKey_ = s.colourType == PngColourType::Rgb && s.bitDepth == 8 && s.transparentKey != -1;
         // 16-bit grey and RGB compare the high bytes with tRNS bytes 0 (grey)
@@ -358,6 +397,14 @@ private:
             // use their high byte.
             const size_t stride = size_t(d / 8);
 #if defined(__SSE2__)
+#if SCANLINE_HAS_SSSE3_PATH
+            if (stride == 1 && step == 4 && CpuHasSsse3()) {
+                const int32_t done = PaletteRowSsse3(src, count, dst, table_.data(), planes_);
+                src += done;
+                dst += 4 * size_t(done);
+                count -= done;
+            }
+#endif
             if (stride == 1 && step == 4) return ConvertRuns(src, count, dst);
 #endif
             for (int32_t x = 0; x < count; ++x, src += stride, dst += step) PutPacked(dst, table_[*src]);
@@ -447,6 +494,7 @@ private:
 
     const PngImageState& s_;
     std::array<uint32_t, 256> table_{};
+    uint8_t planes_[4][16] = {};  // byte j of the first sixteen colours, for the byte shuffle
     bool useTable_ = false;
     bool rgbKey_ = false;
     bool grey16Key_ = false;
@@ -597,4 +645,4 @@ int64_t RowStream::Consume(const uint8_t* data, int64_t n) {
     return used;
 }
 
-}  // namespace imaging::png
+}  // namespace imaging

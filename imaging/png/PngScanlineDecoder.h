@@ -34,8 +34,6 @@ struct PngImageState {
     int32_t transparentKey = -1;
 };
 
-namespace png {
-
 int BitsPerPixel(const PngImageState& s);
 // Filter distance: bytes per complete pixel, at least 1.
 int BytesPerPixel(const PngImageState& s);
@@ -101,5 +99,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace png
 }  // namespace imaging

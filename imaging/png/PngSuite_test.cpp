@@ -127,8 +127,8 @@ const Broken kBroken[] = {
 };
 
 #ifdef PNG_REFERENCE_LIBPNG
-using test_support::Reference;
-using test_support::ReferenceDecode;
+using testing::Reference;
+using testing::ReferenceDecode;
 
 void ExpectSameAsReference(const Decoded& d, const Reference& ref, const std::string& what) {
     ASSERT_TRUE(ref.ok) << what << ": libpng could not read it";

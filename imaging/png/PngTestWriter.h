@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace imaging::test_support {
+namespace imaging::testing {
 
 enum class Crc { Good, Zero, Bad };
 
@@ -62,4 +62,4 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-}  // namespace imaging::test_support
+}  // namespace imaging::testing

@@ -182,7 +182,7 @@ const char* clsPNGParser::ReadHeaderChunk(std::span<const uint8_t> typeAndData, 
     uint8_t h[13] = {};
     std::memcpy(h, typeAndData.data() + 4, std::min<size_t>(13, typeAndData.size() - 4));
     if (const char* why = ReadHeaderFields(h, state_)) return why;
-    expectedDataSize_ = png::ExpectedDataSize(state_);
+    expectedDataSize_ = ExpectedDataSize(state_);
     return expectedDataSize_ != 0 ? nullptr : "image data of the size in IHDR would exceed 2 GiB";
 }
 
@@ -245,7 +245,7 @@ bool clsPNGParser::PlatformMayTry(std::span<const uint8_t> data) {
         pos += 12 + size_t(length);
     }
     if (!headerRead || !ImageSizeAllowed(header.width, header.height)) return false;
-    const int32_t expected = png::ExpectedDataSize(header);
+    const int32_t expected = ExpectedDataSize(header);
     return expected > 0 && CanInflateTo(idatBytes, uint64_t(expected));
 }
 
@@ -267,7 +267,7 @@ constexpr int64_t kOneCallBytes = int64_t(64) << 20;
 
 }  // namespace
 
-bool clsPNGParser::StartRows(HostImage& host, std::unique_ptr<png::RowStream>& rows) {
+bool clsPNGParser::StartRows(HostImage& host, std::unique_ptr<RowStream>& rows) {
     // The rows write every pixel (the seven passes together too, and rows
     // the data does not reach as zeros): nothing to clear first.
     if (!host.InitializeForOverwrite(state_.width, state_.height)) {
@@ -275,7 +275,7 @@ bool clsPNGParser::StartRows(HostImage& host, std::unique_ptr<png::RowStream>& r
         Refuse(PngOutcome::HostRefused, "no memory for a " + SizeText(state_.width, state_.height) + " image");
         return false;
     }
-    rows = std::make_unique<png::RowStream>(state_, host);
+    rows = std::make_unique<RowStream>(state_, host);
     return true;
 }
 
@@ -300,10 +300,10 @@ void clsPNGParser::DecodeImageData(std::span<const std::span<const uint8_t>> ida
                "image data far too short for a " + SizeText(state_.width, state_.height) + " image");
         return;
     }
-    png::BuildDefaultPalette(state_);
-    const int64_t needed = png::RowStream::DataBytes(state_);
+    BuildDefaultPalette(state_);
+    const int64_t needed = RowStream::DataBytes(state_);
     const std::string tooShort = "image data ends too early for a " + SizeText(state_.width, state_.height) + " image";
-    std::unique_ptr<png::RowStream> rows;
+    std::unique_ptr<RowStream> rows;
     // What is left of the rows once the data ends: a stream that stops
     // a little short reads as zeros to the end (as if the data were there).
     const auto finish = [&](const uint8_t* rest, int64_t n, int64_t used) {
@@ -345,7 +345,7 @@ void clsPNGParser::DecodeImageData(std::span<const std::span<const uint8_t>> ida
         // Our own inflate straight from the chunks, a band of rows at a
         // time: neither the gathered stream nor the whole filtered image is
         // ever held.
-        const int64_t band = std::max<int64_t>(kBandBytes, 2 * png::RowStream::LongestRow(state_));
+        const int64_t band = std::max<int64_t>(kBandBytes, 2 * RowStream::LongestRow(state_));
         InflateStream stream(idat, expected, needed, band);
         int64_t used = 0;  // output the rows have taken
         InflateStream::Status status;
@@ -353,8 +353,7 @@ void clsPNGParser::DecodeImageData(std::span<const std::span<const uint8_t>> ida
             status = stream.Decode(used);
             if (status == InflateStream::Status::Failed) break;
             const int64_t produced = stream.Produced();
-            if (!rows &&
-                (produced - used >= png::RowStream::LongestRow(state_) || status == InflateStream::Status::Done)) {
+            if (!rows && (produced - used >= RowStream::LongestRow(state_) || status == InflateStream::Status::Done)) {
                 if (status == InflateStream::Status::Done && needed - produced > kShortDataAllowed) break;
                 if (!StartRows(host, rows)) return;
             }

@@ -89,7 +89,7 @@ private:
     void DecodeImageData(std::span<const std::span<const uint8_t>> idat, HostImage& host);
     // Makes the host for the picture and the rows that fill it; false (the
     // reason given) when the host cannot hold it.
-    bool StartRows(HostImage& host, std::unique_ptr<png::RowStream>& rows);
+    bool StartRows(HostImage& host, std::unique_ptr<RowStream>& rows);
     bool CrcMismatch(std::span<const uint8_t> typeAndData, uint32_t storedCrc) const;
     void Refuse(PngOutcome outcome, const std::string& why);
     // Whether the data may go to GDI+: every chunk length fits the data, IHDR

@@ -20,8 +20,8 @@
 namespace imaging {
 namespace {
 
-using test_support::Crc;
-using test_support::PngWriter;
+using testing::Crc;
+using testing::PngWriter;
 using Bytes = std::vector<uint8_t>;
 using Pixel = std::array<uint8_t, 4>;  // B, G, R, A
 
@@ -382,7 +382,7 @@ TEST(PngFilters, EveryFilterTypeRoundTrips) {
             if (type == 1) pred = a;
             if (type == 2) pred = b;
             if (type == 3) pred = (a + b) / 2;
-            if (type == 4) pred = png::PaethPredictor(uint8_t(a), uint8_t(b), uint8_t(c));
+            if (type == 4) pred = PaethPredictor(uint8_t(a), uint8_t(b), uint8_t(c));
             out.push_back(uint8_t(bottom[i] - pred));
         }
         return out;
@@ -431,7 +431,7 @@ TEST(PngFilters, WideRowsOfEveryLayoutMatchTheByteWiseDefinition) {
                     const int b = y > 0 ? samples[size_t(y) - 1][i] : 0;
                     const int c = y > 0 && i >= bpp ? samples[size_t(y) - 1][i - bpp] : 0;
                     const int predictions[5] = {0, a, b, (a + b) / 2,
-                                                png::PaethPredictor(uint8_t(a), uint8_t(b), uint8_t(c))};
+                                                PaethPredictor(uint8_t(a), uint8_t(b), uint8_t(c))};
                     raw.push_back(uint8_t(samples[size_t(y)][i] - predictions[type]));
                 }
             }
@@ -456,9 +456,9 @@ TEST(PngFilters, WideRowsOfEveryLayoutMatchTheByteWiseDefinition) {
 }
 
 TEST(PngFilters, PaethTieBreaks) {
-    EXPECT_EQ(png::PaethPredictor(10, 10, 10), 10);
-    EXPECT_EQ(png::PaethPredictor(4, 1, 3), 1);
-    EXPECT_EQ(png::PaethPredictor(10, 12, 11), 11);
+    EXPECT_EQ(PaethPredictor(10, 10, 10), 10);
+    EXPECT_EQ(PaethPredictor(4, 1, 3), 1);
+    EXPECT_EQ(PaethPredictor(10, 12, 11), 11);
 }
 
 TEST(PngPixels, ConversionRules) {
@@ -499,6 +499,55 @@ TEST(PngPixels, ConversionRules) {
         const Loaded r = Load(PngWriter().Header(2, 1, 1, 3).ImageData(Unfiltered({{0x40}})).End().Bytes(), false);
         EXPECT_EQ(At(r.image, 0, 0), (Pixel{0, 0, 0, 255}));
         EXPECT_EQ(At(r.image, 1, 0), (Pixel{255, 255, 255, 255}));
+    }
+}
+
+TEST(PngPixels, PaletteRowsOfFewAndManyColours) {
+    // 8-bit palette rows of 40 pixels (two groups of sixteen and a tail):
+    // flat, mixed indices below 16, mixed ones reaching past 16, and indices
+    // past the palette (opaque black) below and above 16. Partly transparent
+    // entries check the premultiplied colours.
+    struct Case {
+        const char* name;
+        int paletteSize;
+        std::function<uint8_t(int)> index;
+    };
+    const Case cases[] = {
+        {"flat", 20, [](int) { return uint8_t(3); }},
+        {"below 16", 20, [](int x) { return uint8_t((x * 7) % 16); }},
+        {"past 16", 20, [](int x) { return uint8_t((x * 3) % 20); }},
+        {"past a short palette", 10, [](int x) { return uint8_t((x * 5) % 16); }},
+        {"past the palette above 16", 20, [](int x) { return uint8_t(x % 2 ? 30 : x % 16); }},
+    };
+    for (const Case& c : cases) {
+        Bytes plte, trns = {0, 128, 255, 7};
+        for (int i = 0; i < c.paletteSize; ++i) {
+            plte.push_back(uint8_t(10 * i + 5));
+            plte.push_back(uint8_t(200 - 9 * i));
+            plte.push_back(uint8_t(i * i));
+        }
+        Bytes row;
+        for (int x = 0; x < 40; ++x) row.push_back(c.index(x));
+        const Loaded r = Load(PngWriter()
+                                  .Header(40, 2, 8, 3)
+                                  .Chunk("PLTE", plte)
+                                  .Chunk("tRNS", trns)
+                                  .ImageData(Unfiltered({row, row}))
+                                  .End()
+                                  .Bytes(),
+                              false);
+        ASSERT_TRUE(r.answer) << c.name;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const int i = row[size_t(x)];
+                Pixel want{0, 0, 0, 255};
+                if (i < c.paletteSize) {
+                    const unsigned a = size_t(i) < trns.size() ? trns[size_t(i)] : 255;
+                    const auto premultiplied = [&](int k) { return uint8_t(plte[size_t(3 * i + k)] * a / 255); };
+                    want = {premultiplied(2), premultiplied(1), premultiplied(0), uint8_t(a)};
+                }
+                EXPECT_EQ(At(r.image, x, y), want) << c.name << " at " << x << "," << y;
+            }
     }
 }
 
@@ -588,12 +637,12 @@ TEST(PngImageData, StreamEndingARowShortReadsAsZeros) {
 Bytes FilteredRows(const PngImageState& s, uint32_t seed) {
     Bytes raw;
     for (int pass = s.interlaceMethod == 1 ? 1 : 8; pass <= 8; ++pass) {
-        const int32_t w = png::PassWidth(s, pass), h = png::PassHeight(s, pass);
+        const int32_t w = PassWidth(s, pass), h = PassHeight(s, pass);
         if (w > 0 && h > 0)
             for (int32_t y = 0; y < h; ++y) {
                 seed = seed * 1103515245u + 12345u;
                 raw.push_back(uint8_t((seed >> 16) % 5));
-                for (int64_t x = 0; x < png::RowByteCount(s, w); ++x) {
+                for (int64_t x = 0; x < RowByteCount(s, w); ++x) {
                     seed = seed * 1103515245u + 12345u;
                     raw.push_back(uint8_t(x % 7 == 0 ? seed >> 24 : x / 5));  // noise in smooth ramps
                 }

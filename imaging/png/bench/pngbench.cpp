@@ -6,8 +6,9 @@
 //
 // Measures, interleaved in one run, the median output speed (MB/s, 10^6
 // bytes per second of the decoding thread's CPU time) of
-//   inflate of each file's IDAT stream: ours, zlib uncompress, libdeflate,
-//   ISA-L (isal_inflate);
+//   inflate of each file's IDAT stream, the Adler-32 checked by all: ours
+//   (InflateChecked), zlib uncompress, libdeflate, ISA-L (isal_inflate) and,
+//   when built with ZLIBNG_DIR, zlib-ng (zng_uncompress);
 //   whole decode to 8-bit pixels: ours (premultiplied BGRA; own inflate, and
 //   with zlib switched on), libpng, libspng (SPNG_FMT_RGBA8), stb_image (4 ch).
 // Without files it uses its own corpus: the PngSuite beside the repository,
@@ -49,6 +50,9 @@
 #include "clsPNGParser.h"
 #ifdef PNGBENCH_WUFFS
 #include "WuffsPeer.h"
+#endif
+#ifdef PNGBENCH_ZLIBNG
+#include "ZlibNgPeer.h"
 #endif
 
 namespace {
@@ -104,7 +108,7 @@ bool Prepare(CorpusFile& f) {
     }
     f.width = s.width;
     f.height = s.height;
-    f.expected = imaging::png::ExpectedDataSize(s);
+    f.expected = imaging::ExpectedDataSize(s);
     return f.expected > 0 && !f.idat.empty();
 }
 
@@ -651,7 +655,7 @@ int main(int argc, char** argv) {
         {"inflate own", true,
          [&](const CorpusFile& f) {
              scratch.resize(size_t(f.expected));
-             return imaging::Inflate(scratch, f.idat).ok;
+             return imaging::InflateChecked(scratch, f.idat).ok;
          }},
         {"inflate zlib", true,
          [&](const CorpusFile& f) {
@@ -689,9 +693,19 @@ int main(int argc, char** argv) {
         {"png wuffs-nocheck", false,
          [&](const CorpusFile& f) { return !f.streamOnly && WuffsDecodePng(f.png.data(), f.png.size(), 0); }},
 #endif
+#ifdef PNGBENCH_ZLIBNG
+        {"inflate zlib-ng", true,
+         [&](const CorpusFile& f) {
+             scratch.resize(size_t(f.expected));
+             return ZlibNgUncompress(scratch.data(), scratch.size(), f.idat.data(), f.idat.size()) != 0;
+         }},
+#endif
     };
 #ifndef PNGBENCH_WUFFS
     std::printf("note: no Wuffs column (configure with WUFFS_C=path/to/wuffs-v0.4.c)\n");
+#endif
+#ifndef PNGBENCH_ZLIBNG
+    std::printf("note: no zlib-ng column (configure with ZLIBNG_DIR=path/to/its/build)\n");
 #endif
     const size_t nc = contenders.size();
     const auto skipped = [&](size_t c) {
@@ -766,15 +780,36 @@ int main(int argc, char** argv) {
         }
         return ratios.empty() ? 0.0 : Median(ratios);
     };
-    const auto all = [](const CorpusFile&) { return true; };
-    std::printf("inflate: own/zlib=%.2f own/libdeflate=%.2f own/isal=%.2f\n", ratio(1, all), ratio(2, all),
-                ratio(3, all));
-    std::printf("png: own/libpng=%.2f own/spng=%.2f own/stb=%.2f\n", ratio(6, all), ratio(7, all), ratio(8, all));
-    // Wuffs with its checks on (as ours now always are) and off.
-    const auto wuffs = [&](const char* label, const std::function<bool(const CorpusFile&)>& in) {
-        if (nc > 9) std::printf("%spng: own/wuffs=%.2f own/wuffs-nocheck=%.2f\n", label, ratio(9, in), ratio(10, in));
+    const auto indexOf = [&](const char* name) {
+        for (size_t c = 0; c < nc; ++c)
+            if (std::strcmp(contenders[c].name, name) == 0) return c;
+        return nc;
     };
-    wuffs("", all);
+    // One summary line per kind: the peers present in this build, each as
+    // own/PEER.
+    const auto line = [&](const char* label, const char* kind, std::initializer_list<const char*> peers,
+                          const std::function<bool(const CorpusFile&)>& in) {
+        std::string text;
+        for (const char* peer : peers) {
+            const size_t c = indexOf((std::string(kind) + " " + peer).c_str());
+            if (c == nc) continue;
+            char part[64];
+            std::snprintf(part, sizeof part, "%sown/%s=%.2f", text.empty() ? "" : " ", peer, ratio(c, in));
+            text += part;
+        }
+        if (!text.empty()) std::printf("%s%s: %s\n", label, kind, text.c_str());
+    };
+    const auto inflateLine = [&](const char* label, const std::function<bool(const CorpusFile&)>& in) {
+        line(label, "inflate", {"zlib", "libdeflate", "isal", "zlib-ng"}, in);
+    };
+    const auto pngLines = [&](const char* label, const std::function<bool(const CorpusFile&)>& in) {
+        line(label, "png", {"libpng", "spng", "stb"}, in);
+        // Wuffs with its checks on (as ours always are) and off.
+        line(label, "png", {"wuffs", "wuffs-nocheck"}, in);
+    };
+    const auto all = [](const CorpusFile&) { return true; };
+    inflateLine("", all);
+    pngLines("", all);
     // The parts of the default corpus on their own.
     const auto streams = [](const CorpusFile& f) { return f.streamOnly; };
     const auto large = [](const CorpusFile& f) { return !f.streamOnly && int64_t(f.width) * f.height >= 1000000; };
@@ -782,22 +817,13 @@ int main(int argc, char** argv) {
     const auto count = [&](const std::function<bool(const CorpusFile&)>& in) {
         return std::count_if(files.begin(), files.end(), in);
     };
-    if (count(streams) > 0 && count(streams) < std::ptrdiff_t(files.size()))
-        std::printf("  generic streams: inflate: own/zlib=%.2f own/libdeflate=%.2f own/isal=%.2f\n", ratio(1, streams),
-                    ratio(2, streams), ratio(3, streams));
-    if (count(large) > 0 && count(large) < std::ptrdiff_t(files.size())) {
-        std::printf("  large images: inflate: own/zlib=%.2f own/libdeflate=%.2f own/isal=%.2f\n", ratio(1, large),
-                    ratio(2, large), ratio(3, large));
-        std::printf("  large images: png: own/libpng=%.2f own/spng=%.2f own/stb=%.2f\n", ratio(6, large),
-                    ratio(7, large), ratio(8, large));
-        wuffs("  large images: ", large);
-    }
-    if (count(small) > 0 && count(small) < std::ptrdiff_t(files.size())) {
-        std::printf("  small images (64x64 or less): inflate: own/zlib=%.2f own/libdeflate=%.2f own/isal=%.2f\n",
-                    ratio(1, small), ratio(2, small), ratio(3, small));
-        std::printf("  small images (64x64 or less): png: own/libpng=%.2f own/spng=%.2f own/stb=%.2f\n",
-                    ratio(6, small), ratio(7, small), ratio(8, small));
-        wuffs("  small images (64x64 or less): ", small);
-    }
+    const auto part = [&](const char* label, const std::function<bool(const CorpusFile&)>& in, bool png) {
+        if (count(in) == 0 || count(in) == std::ptrdiff_t(files.size())) return;
+        inflateLine(label, in);
+        if (png) pngLines(label, in);
+    };
+    part("  generic streams: ", streams, false);
+    part("  large images: ", large, true);
+    part("  small images (64x64 or less): ", small, true);
     return 0;
 }

@@ -21,7 +21,8 @@
 // The same stream also goes through InflateStream, cut into pieces at
 // places taken from the input and handed over in small bands: its bytes
 // must be those of the one-buffer decode, and so must its verdict, but for
-// a wrong Adler-32, which only it refuses.
+// a wrong Adler-32, which only it refuses; InflateChecked() must refuse the
+// same streams.
 #include <zlib.h>
 
 #include <algorithm>
@@ -172,6 +173,16 @@ void CompareWithPieces(const std::vector<uint8_t>& stream, size_t capacity, cons
     } else if (r.ok && z.Why() != imaging::InflateStream::Failure::Checksum) {
         std::abort();
     }
+
+    // The checked one-buffer decode, pausing at bands of its own, must give
+    // the one-buffer bytes and the stream's verdict on the Adler-32.
+    std::vector<uint8_t> checked(capacity);
+    const imaging::InflateResult c = imaging::InflateChecked(checked, stream, 1 + int64_t((seed >> 8) % 5000));
+    if (c.produced < 0 || size_t(c.produced) > capacity) std::abort();
+    if (c.ok != (status == imaging::InflateStream::Status::Done)) std::abort();
+    const size_t same = std::min(size_t(c.produced), size_t(r.produced));
+    if (same > 0 && std::memcmp(checked.data(), ours.data(), same) != 0) std::abort();
+    if (c.ok && c.produced != r.produced) std::abort();
 }
 
 }  // namespace
