@@ -113,7 +113,7 @@ host::Form::Layout frmMain::Describe() const {
 
 void frmMain::OnCreate() {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    sysdll::InitCommonControlsEx(&icc);
+    win::sysdll::InitCommonControlsEx(&icc);
 
     font_ = CreateWindowFont();
 
@@ -138,9 +138,9 @@ void frmMain::OnCreate() {
         list_.SetRowKeys(L"Search", L"Item");
         painter_.Attach(list, cellText);
         tips_.Create(hwnd(), list, cellText);
-        sysdll::SetWindowSubclass(list, ListProc, 2, reinterpret_cast<DWORD_PTR>(this));
+        win::sysdll::SetWindowSubclass(list, ListProc, 2, reinterpret_cast<DWORD_PTR>(this));
     }
-    if (txtSearch_) sysdll::SetWindowSubclass(txtSearch_, SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    if (txtSearch_) win::sysdll::SetWindowSubclass(txtSearch_, SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
     RememberDesignedPlaces();
     focus_ = txtSearch_;
 }
@@ -483,13 +483,13 @@ LRESULT CALLBACK frmMain::SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     if (msg == WM_GETDLGCODE && lp) {
         const MSG* m = reinterpret_cast<const MSG*>(lp);
         if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
-            return sysdll::DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+            return win::sysdll::DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
     }
     if (msg == WM_CHAR && wp == 13) {
         reinterpret_cast<frmMain*>(self)->Search();
         return 0;
     }
-    return sysdll::DefSubclassProc(hwnd, msg, wp, lp);
+    return win::sysdll::DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 // ---- the result list ---------------------------------------------------------
@@ -576,7 +576,7 @@ LRESULT CALLBACK frmMain::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
             if (lp) {
                 const MSG* m = reinterpret_cast<const MSG*>(lp);
                 if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
-                    return sysdll::DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+                    return win::sysdll::DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
             }
             break;
         case WM_KEYDOWN:
@@ -605,5 +605,5 @@ LRESULT CALLBACK frmMain::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
         case WM_MOUSEMOVE: form->tips_.Track(POINT{PointX(lp), PointY(lp)}); break;
         default: break;
     }
-    return sysdll::DefSubclassProc(hwnd, msg, wp, lp);
+    return win::sysdll::DefSubclassProc(hwnd, msg, wp, lp);
 }

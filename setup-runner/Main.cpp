@@ -38,7 +38,7 @@ void Main() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    sysdll::SearchSystemFolderOnly();
+    win::sysdll::SearchSystemFolderOnly();
     if (!host::Initialize(instance)) return 1;
     Main();
     return host::RunMessageLoop();

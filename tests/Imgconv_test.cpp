@@ -223,7 +223,7 @@ TEST_F(Imgconv, WriteFailuresSayWhyAndKeepTheOutput) {
     } cases[] = {
         {readOnlyBmp, "the file is read-only; it was left as it was"},
         {readOnlyPng, "the file is read-only; it was left as it was"},
-        {missingFolder, Utf8(files::SystemErrorText(ERROR_PATH_NOT_FOUND))},
+        {missingFolder, Utf8(win::SystemErrorText(ERROR_PATH_NOT_FOUND))},
     };
     for (const Case& c : cases) {
         const Outcome run = RunImgconv(folder_, Quoted(SharedBitmap("rgb32.bmp")) + L" " + Quoted(c.output));

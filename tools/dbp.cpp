@@ -144,10 +144,10 @@ int Build(UINT codePage, const std::wstring& inPath, const std::wstring& outPath
 
     // The previous file stays in place unless the new one was written whole;
     // a read-only one is not replaced at all.
-    if (!files::ReplaceFileSafely(
-            outPath, [&](HANDLE file) { return files::WriteAll(file, out.data(), out.size()); },
-            files::ReadOnlyTarget::Refuse)) {
-        Fail(L"cannot write " + outPath + L": " + files::WhyNotWritten(GetLastError()));
+    if (!win::ReplaceFileSafely(
+            outPath, [&](HANDLE file) { return win::WriteAll(file, out.data(), out.size()); },
+            win::ReadOnlyTarget::Refuse)) {
+        Fail(L"cannot write " + outPath + L": " + win::WhyNotWritten(GetLastError()));
         return 1;
     }
     return 0;

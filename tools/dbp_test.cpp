@@ -175,12 +175,12 @@ TEST_F(Dbp, WriteThatFailsHalfWayKeepsThePreviousFile) {
     for (int i = 0; i < 100; ++i) lines += "name\ttext " + std::to_string(i) + "\n";
     driver::WriteBytes(tsv, lines);
 
-    files::SimulateFullDiskAfter(142 * 40);  // the disk fills up after 40 of the 100 records
+    win::SimulateFullDiskAfter(142 * 40);  // the disk fills up after 40 of the 100 records
     std::wstring in = tsv, out = target;
     wchar_t tool[] = L"dbp", build[] = L"build";
     wchar_t* argv[] = {tool, build, in.data(), out.data()};
     const int status = DbpRun(4, argv);
-    files::SimulateFullDiskAfter(std::nullopt);
+    win::SimulateFullDiskAfter(std::nullopt);
 
     EXPECT_EQ(status, 1);
     EXPECT_EQ(ReadBytes(target), "the previous quotations");

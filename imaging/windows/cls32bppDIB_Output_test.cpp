@@ -409,9 +409,9 @@ TEST_F(SaveToFileTest, AnswerYesReplacesTheFile) {
 
 TEST_F(SaveToFileTest, WriteThatFailsHalfWayKeepsTheFile) {
     WriteAllTo(path_, old_, FILE_ATTRIBUTE_NORMAL);
-    files::SimulateFullDiskAfter(30);  // inside the header: the disk is full
+    win::SimulateFullDiskAfter(30);  // inside the header: the disk is full
     EXPECT_FALSE(image_.SaveToFile(path_, false));
-    files::SimulateFullDiskAfter(std::nullopt);
+    win::SimulateFullDiskAfter(std::nullopt);
     EXPECT_EQ(ReadAll(path_), old_);
 }
 

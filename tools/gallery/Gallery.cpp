@@ -221,7 +221,7 @@ LRESULT BarPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 int RunGalleryWindow() {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES};
-    sysdll::InitCommonControlsEx(&icc);
+    win::sysdll::InitCommonControlsEx(&icc);
     BarPage page;
     return page.Run();
 }
@@ -229,7 +229,7 @@ int RunGalleryWindow() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    sysdll::SearchSystemFolderOnly();
+    win::sysdll::SearchSystemFolderOnly();
     if (argc == 1) return RunGalleryWindow();
     if (std::wstring(argv[1]) == L"--help" || std::wstring(argv[1]) == L"-h") {
         std::fwprintf(stdout, L"%ls\n\n%ls", kUsage, kHelp);

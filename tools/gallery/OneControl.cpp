@@ -57,7 +57,7 @@ int Render(controls::HostedControl& control, const controls::HostCreateArgs& arg
     }
     if (prepare) prepare();
     if (!controls::SaveBitmap32(host.Surface(), out)) {
-        const std::wstring why = files::WhyNotWritten(GetLastError());
+        const std::wstring why = win::WhyNotWritten(GetLastError());
         std::fwprintf(stderr, L"Gallery: cannot write %ls: %ls\n", out.c_str(), why.c_str());
         return 1;
     }
