@@ -6,7 +6,7 @@
 
 #include <cwctype>
 
-namespace host {
+namespace common {
 namespace {
 
 struct HostState {
@@ -176,4 +176,4 @@ std::wstring ArgumentsOf(const std::wstring& line) {
 
 std::wstring CommandLine() { return ArgumentsOf(GetCommandLineW()); }
 
-}  // namespace host
+}  // namespace common

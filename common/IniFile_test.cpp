@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using mdlCommon::IniFile;
+using common::mdlCommon::IniFile;
 using Encoding = IniFile::Encoding;
 
 namespace {

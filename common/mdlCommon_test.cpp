@@ -5,10 +5,10 @@
 #include <windows.h>
 #include "TestEnvironment.h"
 
-using mdlCommon::FileExists;
-using mdlCommon::FillPlaceholders;
-using mdlCommon::JoinPath;
-using mdlCommon::ReadIniValue;
+using common::mdlCommon::FileExists;
+using common::mdlCommon::FillPlaceholders;
+using common::mdlCommon::JoinPath;
+using common::mdlCommon::ReadIniValue;
 
 TEST(JoinPath, OneBackslashAtTheSeam) {
     struct Case {
@@ -101,8 +101,8 @@ TEST_F(FileExistsTest, DeviceNamesAreNoFiles) {
         {L"NULL", false},     {L"xnul", false},   {L"a.nul", false},   {L"", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(mdlCommon::IsDeviceName(c.name), c.device) << c.name;
-        EXPECT_EQ(mdlCommon::IsDeviceName(dir / c.name), c.device) << c.name << L" in a folder";
+        EXPECT_EQ(common::mdlCommon::IsDeviceName(c.name), c.device) << c.name;
+        EXPECT_EQ(common::mdlCommon::IsDeviceName(dir / c.name), c.device) << c.name << L" in a folder";
         if (c.device) {
             EXPECT_FALSE(FileExists(dir / c.name)) << c.name;
         }
@@ -136,7 +136,7 @@ TEST(LongPath, PrefixOnlyWhereTheLengthNeedsIt) {
         {L"\\\\server\\share\\" + std::wstring(300, L'z'), L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L'z')},
         {L"\\\\?\\" + deep, L"\\\\?\\" + deep},  // already prefixed
     };
-    for (const Case& c : cases) EXPECT_EQ(mdlCommon::LongPath(c.path), c.expected) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(common::mdlCommon::LongPath(c.path), c.expected) << c.path;
 }
 
 TEST_F(FileExistsTest, MissingNames) {

@@ -7,7 +7,7 @@
 namespace {
 
 void Main() {
-    mdlCommon::ActivatePreviousInstanceOrContinue();
+    common::mdlCommon::ActivatePreviousInstanceOrContinue();
     static frmMain window;
     window.Show();
 }
@@ -16,7 +16,7 @@ void Main() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     win::sysdll::SearchSystemFolderOnly();
-    if (!host::Initialize(instance)) return 1;
+    if (!common::Initialize(instance)) return 1;
     Main();
-    return host::RunMessageLoop();
+    return common::RunMessageLoop();
 }

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-class frmMain : public host::Form {
+class frmMain : public common::Form {
 public:
     frmMain();
     ~frmMain() override;

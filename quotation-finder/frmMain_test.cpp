@@ -15,6 +15,7 @@
 
 namespace {
 
+using common::testing::EnsureHost;
 using veltrano::testing::MakeRecord;
 using veltrano::testing::Record;
 using veltrano::testing::TempFile;

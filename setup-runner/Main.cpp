@@ -11,15 +11,15 @@
 namespace {
 
 void Main() {
-    mdlCommon::ActivatePreviousInstanceOrContinue();
+    common::mdlCommon::ActivatePreviousInstanceOrContinue();
     const std::wstring file = mdlVariables::OptionsFile();
-    const mdlCommon::IniFile options = mdlCommon::IniFile::Load(file);
-    setup_log::Open(options.Value(L"Settings", L"Log", L""), host::Path());
-    const std::wstring arguments = host::CommandLine();
-    setup_log::Line(L"Strendal " + host::Version() + L" in " + host::Path() +
+    const common::mdlCommon::IniFile options = common::mdlCommon::IniFile::Load(file);
+    setup_log::Open(options.Value(L"Settings", L"Log", L""), common::Path());
+    const std::wstring arguments = common::CommandLine();
+    setup_log::Line(L"Strendal " + common::Version() + L" in " + common::Path() +
                     (arguments.empty() ? L", no command line" : L", command line: " + arguments));
     setup_log::Line(L"Options: " + file + L" (" +
-                    (options.exists() ? L"read as " + mdlCommon::EncodingName(options.encoding()) : L"not found") +
+                    (options.exists() ? L"read as " + common::mdlCommon::EncodingName(options.encoding()) : L"not found") +
                     L")");
     // Without its texts the program has nothing to say: it ends silently,
     // telling its caller only through the exit code.
@@ -39,7 +39,7 @@ void Main() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     win::sysdll::SearchSystemFolderOnly();
-    if (!host::Initialize(instance)) return 1;
+    if (!common::Initialize(instance)) return 1;
     Main();
-    return host::RunMessageLoop();
+    return common::RunMessageLoop();
 }

@@ -44,7 +44,7 @@ std::string Utf8(const std::wstring& text) {
 std::wstring PathOf(const std::wstring& setting, const std::wstring& programFolder) {
     if (setting.empty()) return {};
     const std::wstring path = Expanded(setting);
-    return IsRelative(path) ? mdlCommon::JoinPath(programFolder, path) : path;
+    return IsRelative(path) ? common::mdlCommon::JoinPath(programFolder, path) : path;
 }
 
 void Open(const std::wstring& setting, const std::wstring& programFolder) {
@@ -52,7 +52,7 @@ void Open(const std::wstring& setting, const std::wstring& programFolder) {
     const std::wstring path = PathOf(setting, programFolder);
     if (path.empty()) return;
     // Appending only: other runs (and a reader) may have it open at the same time.
-    File().Reset(CreateFileW(mdlCommon::LongPath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    File().Reset(CreateFileW(common::mdlCommon::LongPath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
@@ -89,5 +89,5 @@ std::wstring Describe(ExitCode code) {
 
 void EndSetup(ExitCode code) {
     setup_log::Line(L"Exit code " + setup_log::Describe(code));
-    host::EndProgram(static_cast<int>(code));
+    common::EndProgram(static_cast<int>(code));
 }

@@ -11,9 +11,9 @@
 #include <cwchar>
 #include <cwctype>
 
-using mdlCommon::FileExists;
-using mdlCommon::FillPlaceholders;
-using mdlCommon::JoinPath;
+using common::mdlCommon::FileExists;
+using common::mdlCommon::FillPlaceholders;
+using common::mdlCommon::JoinPath;
 using mdlVariables::IsMissing;
 using mdlVariables::kMissing;
 using mdlVariables::Messages;
@@ -22,7 +22,7 @@ using setup_log::Line;
 namespace {
 
 // A value of the options as the profile reader gives it: without spaces around.
-std::wstring TrimmedValue(const mdlCommon::IniFile& options, const wchar_t* section, const std::wstring& key,
+std::wstring TrimmedValue(const common::mdlCommon::IniFile& options, const wchar_t* section, const std::wstring& key,
                           const std::wstring& defaultValue) {
     const std::wstring value = options.Value(section, key, defaultValue);
     const size_t first = value.find_first_not_of(L' ');
@@ -43,13 +43,13 @@ bool ConfirmRunnerPresent(const std::wstring& runner) {
     for (;;) {
         if (FileExists(runner)) return true;
         Line(L"INF runner " + runner + L" not found");
-        int answer = host::ShowMessage(Fill(Messages.ClassNotExist, runner), MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION,
+        int answer = common::ShowMessage(Fill(Messages.ClassNotExist, runner), MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION,
                                        Messages.DialogError);
         switch (answer) {
             case IDABORT: Line(L"Abort: the run stops, nothing is installed or started"); return false;
             case IDRETRY: continue;
             case IDIGNORE:
-                host::ShowMessage(Messages.ClassNotIgnore, MB_OK | MB_ICONHAND, Messages.DialogError);
+                common::ShowMessage(Messages.ClassNotIgnore, MB_OK | MB_ICONHAND, Messages.DialogError);
                 continue;
             default: return true;  // the box itself failed
         }
@@ -60,7 +60,7 @@ bool ConfirmRunnerPresent(const std::wstring& runner) {
 // <Null>, the text shows nothing.
 void ShowOptionalError(const std::wstring& text, const std::wstring& value) {
     if (IsMissing(text)) return;
-    host::ShowMessage(Fill(text, value), MB_OK | MB_ICONHAND, Messages.DialogError);
+    common::ShowMessage(Fill(text, value), MB_OK | MB_ICONHAND, Messages.DialogError);
 }
 
 std::wstring Seconds(double seconds) {
@@ -70,7 +70,7 @@ std::wstring Seconds(double seconds) {
 }
 
 // True when the item has its three keys, so that it is handled rather than passed over.
-bool IsComplete(const mdlCommon::IniFile& options, int i) {
+bool IsComplete(const common::mdlCommon::IniFile& options, int i) {
     const std::wstring n = std::to_wstring(i);
     for (const wchar_t* key : {L"Name", L"Path", L"Conditions"})
         if (IsMissing(TrimmedValue(options, L"Setup", key + n, kMissing))) return false;
@@ -81,7 +81,7 @@ bool IsComplete(const mdlCommon::IniFile& options, int i) {
 // a missing key is neither.
 enum class ItemResult { PassedOver, Present, Installed, Failed };
 
-ItemResult HandleItem(IProgressBar& bar, const SetupPlaces& places, const mdlCommon::IniFile& options, int i) {
+ItemResult HandleItem(IProgressBar& bar, const SetupPlaces& places, const common::mdlCommon::IniFile& options, int i) {
     const std::wstring n = std::to_wstring(i);
     auto read = [&](const wchar_t* key) { return TrimmedValue(options, L"Setup", key + n, kMissing); };
     const std::wstring name = read(L"Name"), path = read(L"Path"), condition = read(L"Conditions");
@@ -92,7 +92,7 @@ ItemResult HandleItem(IProgressBar& bar, const SetupPlaces& places, const mdlCom
     const std::wstring item = L"Item " + n + L" \"" + name + L"\" (INF " + inf + L", condition " + condition + L"): ";
     if (!FileExists(inf)) {
         Line(item + L"failed, the INF file is missing");
-        host::ShowMessage(Fill(Messages.ClassFileNotFound, inf), MB_OK | MB_ICONHAND, Messages.DialogError);
+        common::ShowMessage(Fill(Messages.ClassFileNotFound, inf), MB_OK | MB_ICONHAND, Messages.DialogError);
         return ItemResult::Failed;
     }
     if (!IsConditionName(condition)) {
@@ -188,14 +188,14 @@ bool IsConditionName(const std::wstring& condition) {
     // no way up, no device.
     if (condition.find_first_of(L"\\/:") != std::wstring::npos) return false;
     if (condition.find_first_not_of(L". ") == std::wstring::npos) return false;  // "", ".", "..", ". ."
-    return !mdlCommon::IsDeviceName(condition);
+    return !common::mdlCommon::IsDeviceName(condition);
 }
 
 SetupPlaces SetupPlaces::OfThisProgram() {
     SetupPlaces places;
-    places.programFolder = host::Path();
+    places.programFolder = common::Path();
     places.systemFolder = mdlSetup::GetSystemFolder();
-    places.commandLine = host::CommandLine();
+    places.commandLine = common::CommandLine();
     return places;
 }
 
@@ -247,13 +247,13 @@ std::optional<DWORD> StartApplication(const std::wstring& path, const std::wstri
     if (path.size() < MAX_PATH) {
         programs.push_back(L"");
     } else {
-        programs.push_back(Prefixed(mdlCommon::PathWithinMaxPath(path)));
-        if (programs[0] != mdlCommon::LongPath(path)) programs.push_back(mdlCommon::LongPath(path));
+        programs.push_back(Prefixed(common::mdlCommon::PathWithinMaxPath(path)));
+        if (programs[0] != common::mdlCommon::LongPath(path)) programs.push_back(common::mdlCommon::LongPath(path));
     }
     for (const std::wstring& program : programs) {
         DWORD pid = 0;
         win::KernelHandle process(
-            host::StartProcessHandle(program.empty() ? nullptr : program.c_str(), commandLine, &pid));
+            common::StartProcessHandle(program.empty() ? nullptr : program.c_str(), commandLine, &pid));
         if (process) return pid;
         error = GetLastError();
     }
@@ -296,13 +296,13 @@ SetupOutcome::Application LaunchApplication(const SetupPlaces& places, const std
 SetupOutcome RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
     SetupOutcome outcome;
     // The options are read once; a huge [Setup] section costs one pass.
-    const mdlCommon::IniFile options = mdlCommon::IniFile::Load(JoinPath(places.programFolder, L"Options.ini"));
+    const common::mdlCommon::IniFile options = common::mdlCommon::IniFile::Load(JoinPath(places.programFolder, L"Options.ini"));
     double count = CountValue(TrimmedValue(options, L"Setup", L"Count", L"0"));
     bar.SetMax(NearestEven(count + 1));
 
     if (!ConfirmRunnerPresent(JoinPath(places.systemFolder, L"RunDll32.exe"))) {
         outcome.aborted = true;
-        host::PumpMessages();
+        common::PumpMessages();
         return outcome;
     }
 
@@ -323,14 +323,14 @@ SetupOutcome RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
         if (IsComplete(options, i)) {
             bar.SetValue(i);
             if (HandleItem(bar, places, options, i) == ItemResult::Failed) ++outcome.failedItems;
-            host::PumpMessages();
+            common::PumpMessages();
             continue;
         }
         if (runLength++ == 0) runFirst = i;
         const bool lastOfRun = k + 1 == held.size() || IsComplete(options, held[k + 1]);
         if (lastOfRun || runLength % 256 == 0) {
             bar.SetValue(i);
-            host::PumpMessages();
+            common::PumpMessages();
         }
         if (lastOfRun) {
             Line(runLength == 1
@@ -345,8 +345,8 @@ SetupOutcome RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
     bar.SetValue(bar.Max());
     const std::wstring application = TrimmedValue(options, L"Settings", L"Application", L"");
     bar.SetText(Fill(Messages.Execute, mdlSetup::FileNameOfPath(application)));
-    host::PumpMessages();
+    common::PumpMessages();
     outcome.application = LaunchApplication(places, application);
-    host::PumpMessages();
+    common::PumpMessages();
     return outcome;
 }

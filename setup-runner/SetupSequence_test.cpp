@@ -101,7 +101,7 @@ protected:
     RecordingBar bar;
     SetupPlaces places;
     void SetUp() override {
-        host::Initialize(GetModuleHandleW(nullptr));
+        common::Initialize(GetModuleHandleW(nullptr));
         UseTestMessages();
         places.programFolder = program.path();
         places.systemFolder = system.path();

@@ -22,7 +22,7 @@ int ThemeForRandom(double random);
 // is taller (the caller owns the result), or nullptr when it fits already.
 HFONT FontFittingHeight(HFONT font, int height);
 
-class frmMain : public host::Form {
+class frmMain : public common::Form {
 public:
     frmMain();
     // Places for the sequence (the program's own unless a test sets them).

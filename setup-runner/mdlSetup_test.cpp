@@ -29,7 +29,7 @@ TEST(GetSystemFolder, TheWindowsSystemFolderWithoutTrailingBackslash) {
     wchar_t expected[MAX_PATH];
     UINT n = GetSystemDirectoryW(expected, MAX_PATH);
     EXPECT_EQ(folder, std::wstring(expected, n));
-    EXPECT_TRUE(mdlCommon::FileExists(mdlCommon::JoinPath(folder, L"RunDll32.exe")));
+    EXPECT_TRUE(common::mdlCommon::FileExists(common::mdlCommon::JoinPath(folder, L"RunDll32.exe")));
 }
 
 // A path the installer's MAX_PATH buffers cannot hold is handed over in a

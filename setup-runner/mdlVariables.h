@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace mdlCommon {
+namespace common::mdlCommon {
 class IniFile;
 }
 
@@ -44,7 +44,7 @@ std::wstring OptionsFile();
 // false. All eleven are read and stored either way.
 bool LoadMessages();
 bool LoadMessages(const std::wstring& optionsFile);
-bool LoadMessages(const mdlCommon::IniFile& options);
+bool LoadMessages(const common::mdlCommon::IniFile& options);
 
 // The keys of the required texts that the catalogue lacks, in reading order.
 std::vector<std::wstring> MissingMessages();

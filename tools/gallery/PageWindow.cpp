@@ -28,7 +28,7 @@ PageWindow::PageWindow(std::wstring className, std::wstring title, int designWid
 
 int PageWindow::Scaled(int at96) { return ScaleDesign(at96, controls::ScreenDpiY()); }
 
-host::Form::Layout PageWindow::Describe() const {
+common::Form::Layout PageWindow::Describe() const {
     Layout layout;
     layout.className = className_;
     layout.caption = title_;
@@ -130,7 +130,7 @@ int PageWindow::Run() {
     OnShown();
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (controls::ControlHost::PreTranslateMessage(msg)) continue;
-        if (host::Form::PreTranslate(msg)) continue;
+        if (common::Form::PreTranslate(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
