@@ -92,7 +92,7 @@ void frmMain::OnCreate() {
         request.args.wantsArrowKeys = true;  // the button moves the focus with them itself
     });
     cmdCancel_.Host().SetEventHandler([this](controls::ControlHost&, int32_t eventId, std::span<controls::EventArg>) {
-        if (eventId == controls::button_events::Click) Unload();
+        if (eventId == controls::button::events::Click) Unload();
     });
     children_.Create(hwnd(), stored_);
 

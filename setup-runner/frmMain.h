@@ -49,7 +49,7 @@ private:
     HWND lblMessage_ = nullptr;
     bool messageTransparent_ = false;
     ProgressBarAdapter bar_;
-    controls::ctlAButton cmdCancel_;
+    controls::button::ctlAButton cmdCancel_;
     controls::StoredFormChildren children_;  // after the controls it binds: gone before them
     bool finished_ = false;
     SetupOutcome outcome_;

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-namespace controls::testing {
+namespace controls::button::testing {
 namespace {
 
-namespace ev = button_events;
+namespace ev = events;
 
 // A visible, topmost container at the screen's top-left corner with buttons
 // at known places, so client and screen positions are easy to relate.
@@ -172,4 +172,4 @@ TEST(ButtonFocusKeys, ArrowsMoveTheFocus) {
 }
 
 }  // namespace
-}  // namespace controls::testing
+}  // namespace controls::button::testing

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-namespace controls::testing {
+namespace controls::button::testing {
 namespace {
 
-namespace ev = button_events;
+namespace ev = events;
 
 // A visible, topmost window at the screen's top-left corner that behaves as
 // a dialog: its loop runs the dialog manager (Tab, Enter, Esc), and its
@@ -311,4 +311,4 @@ TEST(ButtonReach, EnterAndEscAsInADialog) {
 }
 
 }  // namespace
-}  // namespace controls::testing
+}  // namespace controls::button::testing

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace controls::testing {
+namespace controls::button::testing {
 namespace {
 
 // Whether a client point of the button's window lies inside its window region.
@@ -384,4 +384,4 @@ TEST(ButtonGradient, DrawGradientSwapsTranslatesAndSkipsDirectionZero) {
 }
 
 }  // namespace
-}  // namespace controls::testing
+}  // namespace controls::button::testing

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-namespace progress_bar {
+namespace controls::progress_bar {
 namespace {
 
 using win::BlueOf;
@@ -203,4 +203,4 @@ void ctlProgressBar::PaintCaption(const std::wstring& text, int32_t alignment) {
     }
 }
 
-}  // namespace progress_bar
+}  // namespace controls::progress_bar

@@ -47,7 +47,7 @@
 #include <string>
 #include <vector>
 
-using progress_bar::ctlProgressBar;
+using controls::progress_bar::ctlProgressBar;
 
 namespace {
 
@@ -151,16 +151,16 @@ void BarPage::AddBar(int theme, bool enabled, bool vertical, const gallery::Desi
     b.SetTheme(theme);
     b.SetEnabled(enabled);
     if (vertical) {
-        b.SetOrientations(progress_bar::kVertical);
-        b.SetTextStyle(progress_bar::kTextValue);
+        b.SetOrientations(controls::progress_bar::kVertical);
+        b.SetTextStyle(controls::progress_bar::kTextValue);
         b.SetRoundedValue(8);
-        b.SetTextEffect(progress_bar::kEffectShadow);
+        b.SetTextEffect(controls::progress_bar::kEffectShadow);
     } else if (enabled) {
         // Show every effect: the themes take turns.
-        b.SetTextStyle(progress_bar::kTextPercentage);
+        b.SetTextStyle(controls::progress_bar::kTextPercentage);
         b.SetTextEffect(1 + (theme - 1) % 5);
     } else {
-        b.SetTextStyle(progress_bar::kTextOwn);
+        b.SetTextStyle(controls::progress_bar::kTextOwn);
         b.SetText(L"disabled: " + std::to_wstring(b.value()));
     }
     bars_.push_back(std::move(bar));
@@ -169,7 +169,7 @@ void BarPage::AddBar(int theme, bool enabled, bool vertical, const gallery::Desi
 void BarPage::SetAllValues(int value) {
     for (auto& bar : bars_) {
         bar->SetValue(value);
-        if (bar->TextStyle() == progress_bar::kTextOwn) bar->SetText(L"disabled: " + std::to_wstring(value));
+        if (bar->TextStyle() == controls::progress_bar::kTextOwn) bar->SetText(L"disabled: " + std::to_wstring(value));
     }
     const std::wstring text = L"value " + std::to_wstring(value) +
                               L"   (drag the slider, or use the arrow keys, Page Up, Page Down, Home and End)";
