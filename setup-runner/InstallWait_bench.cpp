@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace strendal;
+
 namespace {
 
 // The loop the event wait replaced: poll the exit code, pump, repeat.

@@ -8,17 +8,18 @@
 #include "mdlCommon.h"
 #include "mdlVariables.h"
 
+namespace strendal {
 namespace {
 
 void Main() {
     common::mdlCommon::ActivatePreviousInstanceOrContinue();
     const std::wstring file = mdlVariables::OptionsFile();
     const common::mdlCommon::IniFile options = common::mdlCommon::IniFile::Load(file);
-    setup_log::Open(options.Value(L"Settings", L"Log", L""), common::Path());
+    OpenLog(options.Value(L"Settings", L"Log", L""), common::Path());
     const std::wstring arguments = common::CommandLine();
-    setup_log::Line(L"Strendal " + common::Version() + L" in " + common::Path() +
+    LogLine(L"Strendal " + common::Version() + L" in " + common::Path() +
                     (arguments.empty() ? L", no command line" : L", command line: " + arguments));
-    setup_log::Line(L"Options: " + file + L" (" +
+    LogLine(L"Options: " + file + L" (" +
                     (options.exists() ? L"read as " + common::mdlCommon::EncodingName(options.encoding()) : L"not found") +
                     L")");
     // Without its texts the program has nothing to say: it ends silently,
@@ -26,7 +27,7 @@ void Main() {
     if (!mdlVariables::LoadMessages(options)) {
         std::wstring missing;
         for (const std::wstring& key : mdlVariables::MissingMessages()) missing += L" " + key;
-        setup_log::Line(L"Texts missing from [Starter]:" + missing);
+        LogLine(L"Texts missing from [Starter]:" + missing);
         EndSetup(ExitCode::MessagesIncomplete);
     }
     // Loading is all Main does: the window's load handler runs the setup
@@ -36,10 +37,11 @@ void Main() {
 }
 
 }  // namespace
+}  // namespace strendal
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     win::sysdll::SearchSystemFolderOnly();
     if (!common::Initialize(instance)) return 1;
-    Main();
+    strendal::Main();
     return common::RunMessageLoop();
 }

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+namespace strendal {
+
 class ProgressBarAdapter : public IProgressBar {
 public:
     ProgressBarAdapter() = default;
@@ -31,3 +33,5 @@ private:
 
     controls::progress_bar::ctlProgressBar bar_;
 };
+
+}  // namespace strendal

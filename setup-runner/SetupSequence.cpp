@@ -11,13 +11,14 @@
 #include <cwchar>
 #include <cwctype>
 
+namespace strendal {
+
 using common::mdlCommon::FileExists;
 using common::mdlCommon::FillPlaceholders;
 using common::mdlCommon::JoinPath;
 using mdlVariables::IsMissing;
 using mdlVariables::kMissing;
 using mdlVariables::Messages;
-using setup_log::Line;
 
 namespace {
 
@@ -42,11 +43,11 @@ int NearestEven(double value) { return static_cast<int>(std::nearbyint(value)); 
 bool ConfirmRunnerPresent(const std::wstring& runner) {
     for (;;) {
         if (FileExists(runner)) return true;
-        Line(L"INF runner " + runner + L" not found");
+        LogLine(L"INF runner " + runner + L" not found");
         int answer = common::ShowMessage(Fill(Messages.ClassNotExist, runner), MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION,
                                        Messages.DialogError);
         switch (answer) {
-            case IDABORT: Line(L"Abort: the run stops, nothing is installed or started"); return false;
+            case IDABORT: LogLine(L"Abort: the run stops, nothing is installed or started"); return false;
             case IDRETRY: continue;
             case IDIGNORE:
                 common::ShowMessage(Messages.ClassNotIgnore, MB_OK | MB_ICONHAND, Messages.DialogError);
@@ -91,21 +92,21 @@ ItemResult HandleItem(IProgressBar& bar, const SetupPlaces& places, const common
     const std::wstring inf = JoinPath(places.programFolder, path);
     const std::wstring item = L"Item " + n + L" \"" + name + L"\" (INF " + inf + L", condition " + condition + L"): ";
     if (!FileExists(inf)) {
-        Line(item + L"failed, the INF file is missing");
+        LogLine(item + L"failed, the INF file is missing");
         common::ShowMessage(Fill(Messages.ClassFileNotFound, inf), MB_OK | MB_ICONHAND, Messages.DialogError);
         return ItemResult::Failed;
     }
     if (!IsConditionName(condition)) {
-        Line(item + L"failed, the condition names no file of the system folder");
+        LogLine(item + L"failed, the condition names no file of the system folder");
         ShowOptionalError(Messages.SetupFailed, name);
         return ItemResult::Failed;
     }
     const std::wstring conditionFile = JoinPath(places.systemFolder, condition);
     if (FileExists(conditionFile)) {
-        Line(item + L"already present");
+        LogLine(item + L"already present");
         return ItemResult::Present;
     }
-    Line(item + L"installing: " + mdlSetup::InstallerCommandLine(inf, places.systemFolder));
+    LogLine(item + L"installing: " + mdlSetup::InstallerCommandLine(inf, places.systemFolder));
     const mdlSetup::InstallRun run = mdlSetup::InstallInf(inf, places.systemFolder, places.elevation);
     std::wstring how;
     if (!run.started)
@@ -116,10 +117,10 @@ ItemResult HandleItem(IProgressBar& bar, const SetupPlaces& places, const common
     // The installer's own answer is not trusted (InstallHinfSection reports
     // no failure reliably): the item is installed when its file is there.
     if (FileExists(conditionFile)) {
-        Line(item + L"installed; " + how);
+        LogLine(item + L"installed; " + how);
         return ItemResult::Installed;
     }
-    Line(item + L"failed, the condition file is still missing; " + how);
+    LogLine(item + L"failed, the condition file is still missing; " + how);
     ShowOptionalError(Messages.SetupFailed, name);
     return ItemResult::Failed;
 }
@@ -263,19 +264,19 @@ std::optional<DWORD> StartApplication(const std::wstring& path, const std::wstri
 SetupOutcome::Application LaunchApplication(const SetupPlaces& places, const std::wstring& application) {
     using App = SetupOutcome::Application;
     if (application.empty()) {
-        Line(L"No application configured");
+        LogLine(L"No application configured");
         return App::NoneConfigured;
     }
     const std::wstring full = JoinPath(places.programFolder, application);
     if (!FileExists(full)) {
-        Line(L"Application " + full + L": not found");
+        LogLine(L"Application " + full + L": not found");
         ShowOptionalError(Messages.ExecuteFailed, full);
         return App::Missing;
     }
     // The application runs with this program's own rights, never elevated.
     const std::optional<std::wstring> line = ApplicationCommandLine(full, places.commandLine);
     if (!line) {
-        Line(L"Application " + full +
+        LogLine(L"Application " + full +
              L": not started, the command line holds what cmd would expand (%) or a line break");
         ShowOptionalError(Messages.ExecuteFailed, full);
         return App::NotStarted;
@@ -283,11 +284,11 @@ SetupOutcome::Application LaunchApplication(const SetupPlaces& places, const std
     DWORD error = 0;
     const std::optional<DWORD> pid = StartApplication(full, *line, error);
     if (!pid) {
-        Line(L"Application: " + *line + L" could not be started (error " + std::to_wstring(error) + L")");
+        LogLine(L"Application: " + *line + L" could not be started (error " + std::to_wstring(error) + L")");
         ShowOptionalError(Messages.ExecuteFailed, full);
         return App::NotStarted;
     }
-    Line(L"Application: " + *line + L" started (process id " + std::to_wstring(*pid) + L")");
+    LogLine(L"Application: " + *line + L" started (process id " + std::to_wstring(*pid) + L")");
     return App::Started;
 }
 
@@ -310,7 +311,7 @@ SetupOutcome RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
     // costs no more than the keys that are there.
     const int items = NearestEven(count);
     const std::vector<int> held = items >= 1 ? HeldItemNumbers(options.KeyNames(L"Setup"), items) : std::vector<int>{};
-    Line(L"Items: Count " + std::to_wstring(items) + L", " + std::to_wstring(held.size()) + L" with keys");
+    LogLine(L"Items: Count " + std::to_wstring(items) + L", " + std::to_wstring(held.size()) + L" with keys");
     // Items passed over for a missing key cost nothing themselves, but a
     // repaint of the bar, a pump of the window and a log line each cost up to
     // a millisecond or two under Wine, and 20,000 such keys once took half a
@@ -333,7 +334,7 @@ SetupOutcome RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
             common::PumpMessages();
         }
         if (lastOfRun) {
-            Line(runLength == 1
+            LogLine(runLength == 1
                      ? L"Item " + std::to_wstring(i) + L": passed over, a Name, Path or Conditions key is missing"
                      : L"Items " + std::to_wstring(runFirst) + L" to " + std::to_wstring(i) + L" (" +
                            std::to_wstring(runLength) +
@@ -350,3 +351,5 @@ SetupOutcome RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
     common::PumpMessages();
     return outcome;
 }
+
+}  // namespace strendal

@@ -13,6 +13,7 @@
 #include <utility>
 
 using namespace driver;
+using namespace strendal;
 
 namespace {
 
@@ -226,7 +227,7 @@ TEST(SetupLogPath, ExpandedAndRelativeToTheProgramFolder) {
         {L"\\\\server\\share\\setup.log", L"\\\\server\\share\\setup.log"},
         {L"", L""},
     };
-    for (const Case& c : cases) EXPECT_EQ(setup_log::PathOf(c.setting, L"C:\\Prog"), c.path) << c.setting;
+    for (const Case& c : cases) EXPECT_EQ(LogPathOf(c.setting, L"C:\\Prog"), c.path) << c.setting;
 }
 
 TEST(HeldItemNumbers, KeysNameTheItemsUpToTheCount) {

@@ -8,6 +8,8 @@
 #include "frmMainIds.h"
 #include "mdlVariables.h"
 
+namespace strendal {
+
 using mdlVariables::Messages;
 
 namespace {
@@ -169,7 +171,7 @@ void frmMain::OnUnload(bool& cancel) {
         common::ShowMessage(Messages.ExitMessage, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, Messages.Alert);
     // An installer already started keeps running on its own.
     if (answer == IDYES) {
-        setup_log::Line(L"Cancelled by the user");
+        LogLine(L"Cancelled by the user");
         EndSetup(ExitCode::Cancelled);
     }
     cancel = true;
@@ -211,3 +213,5 @@ LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     return Form::HandleMessage(msg, wp, lp);
 }
+
+}  // namespace strendal

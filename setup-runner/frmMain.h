@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+namespace strendal {
+
 // The bar's theme for a random value in [0, 1): one of the fixed themes 1 to
 // 9, each equally likely; the custom theme 10 is never chosen.
 int ThemeForRandom(double random);
@@ -55,3 +57,5 @@ private:
     SetupOutcome outcome_;
     std::optional<SetupPlaces> places_;
 };
+
+}  // namespace strendal

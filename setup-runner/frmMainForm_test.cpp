@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+using namespace strendal;
+
 namespace {
 
 using controls::button::testing::Container;

@@ -5,7 +5,7 @@
 
 #include <shellapi.h>
 
-namespace mdlSetup {
+namespace strendal::mdlSetup {
 
 std::wstring GetSystemFolder() {
     wchar_t buffer[MAX_PATH + 1] = {};
@@ -103,4 +103,4 @@ InstallRun InstallInf(const std::wstring& infPath, const std::wstring& systemFol
     return run;
 }
 
-}  // namespace mdlSetup
+}  // namespace strendal::mdlSetup

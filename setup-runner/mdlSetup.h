@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace mdlSetup {
+namespace strendal::mdlSetup {
 
 // The Windows system folder without a trailing backslash; empty on failure.
 std::wstring GetSystemFolder();
@@ -58,4 +58,4 @@ HANDLE StartInstaller(const std::wstring& program, const std::wstring& arguments
 // messages instead of polling.
 void WaitForProcessPumping(HANDLE process);
 
-}  // namespace mdlSetup
+}  // namespace strendal::mdlSetup

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+using namespace strendal;
+
 TEST(FileNameOfPath, PartAfterTheLastBackslash) {
     struct Case {
         const wchar_t* path;

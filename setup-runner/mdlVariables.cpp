@@ -5,7 +5,7 @@
 
 #include <cwctype>
 
-namespace mdlVariables {
+namespace strendal::mdlVariables {
 
 MessageCatalogue Messages;
 
@@ -66,4 +66,4 @@ std::vector<std::wstring> MissingMessages() {
     return missing;
 }
 
-}  // namespace mdlVariables
+}  // namespace strendal::mdlVariables

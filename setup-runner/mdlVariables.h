@@ -8,7 +8,7 @@ namespace common::mdlCommon {
 class IniFile;
 }
 
-namespace mdlVariables {
+namespace strendal::mdlVariables {
 
 struct MessageCatalogue {
     std::wstring Loading;            // label above the bar for the whole run
@@ -49,4 +49,4 @@ bool LoadMessages(const common::mdlCommon::IniFile& options);
 // The keys of the required texts that the catalogue lacks, in reading order.
 std::vector<std::wstring> MissingMessages();
 
-}  // namespace mdlVariables
+}  // namespace strendal::mdlVariables

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace strendal;
+
 namespace {
 
 const wchar_t* const kKeys[] = {L"Loading",        L"Waiting",           L"Cancel", L"DialogError", L"ClassNotExist",
