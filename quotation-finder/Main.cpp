@@ -4,6 +4,7 @@
 #include "mdlCommon.h"
 #include "SystemDll.h"
 
+namespace veltrano {
 namespace {
 
 void Main() {
@@ -13,10 +14,11 @@ void Main() {
 }
 
 }  // namespace
+}  // namespace veltrano
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     win::sysdll::SearchSystemFolderOnly();
     if (!common::Initialize(instance)) return 1;
-    Main();
+    veltrano::Main();
     return common::RunMessageLoop();
 }

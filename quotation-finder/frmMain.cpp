@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace veltrano {
+
 namespace {
 
 enum ControlId : int {
@@ -607,3 +609,5 @@ LRESULT CALLBACK frmMain::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
     }
     return win::sysdll::DefSubclassProc(hwnd, msg, wp, lp);
 }
+
+}  // namespace veltrano

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace veltrano {
+
 class frmMain : public common::Form {
 public:
     frmMain();
@@ -149,3 +151,5 @@ private:
     std::optional<std::wstring> dataFile_;
     unsigned sliceMilliseconds_ = veltrano::SearchOptions{}.sliceMilliseconds;
 };
+
+}  // namespace veltrano
