@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace imaging::test {
+namespace imaging::testing {
 
 struct Pixel {
     uint8_t b, g, r, a;
@@ -76,4 +76,4 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace imaging::test
+}  // namespace imaging::testing

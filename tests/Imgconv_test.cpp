@@ -24,7 +24,7 @@ Outcome RunImgconv(const driver::TempFolder& folder, const std::wstring& argumen
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
 std::wstring SharedBitmap(const char* name) {
-    const std::string path = imaging::test::TestDataFileUtf8(std::string("bmp/") + name);
+    const std::string path = imaging::testing::TestDataFileUtf8(std::string("bmp/") + name);
     return std::wstring(path.begin(), path.end());
 }
 
@@ -94,7 +94,7 @@ TEST_F(Imgconv, ConvertsThroughTheWholeLibrary) {
 
 TEST_F(Imgconv, InfoPrintsOneLine) {
     // A straight-alpha bitmap made here, and a 24-bit one from the suite.
-    const auto straight = imaging::test::MakeBitmap(2, {{{200, 10, 10, 100}, {1, 2, 3, 255}}});
+    const auto straight = imaging::testing::MakeBitmap(2, {{{200, 10, 10, 100}, {1, 2, 3, 255}}});
     const std::wstring made = folder_ / L"straight.bmp";
     ASSERT_TRUE(driver::WriteBytes(made, std::string(straight.begin(), straight.end())));
     struct Case {
@@ -160,7 +160,7 @@ std::string Utf8(const std::wstring& text) {
 TEST_F(Imgconv, SaysWhyAPictureIsNotLoaded) {
     // A PngSuite file with one byte of its image data changed: the CRC of
     // IDAT no longer matches (checked with and without zlib).
-    const std::string suiteFile = imaging::test::TestDataFileUtf8("pngsuite/basn0g01.png");
+    const std::string suiteFile = imaging::testing::TestDataFileUtf8("pngsuite/basn0g01.png");
     std::string png = driver::ReadBytes(std::wstring(suiteFile.begin(), suiteFile.end())).value_or("");
     const size_t idat = png.find("IDAT");
     ASSERT_NE(idat, std::string::npos);

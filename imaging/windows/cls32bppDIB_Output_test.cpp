@@ -12,7 +12,7 @@
 namespace imaging {
 namespace {
 
-using test::Pixel;
+using testing::Pixel;
 
 // A 32-bit drawing surface with its own memory DC, filled with one colour.
 class Canvas {
@@ -27,7 +27,7 @@ public:
     HDC dc() const { return dc_; }
     Pixel At(int32_t x, int32_t y) {
         GdiFlush();
-        return test::PixelAt(dib_.BitsPointer(), width_, height_, x, y);
+        return testing::PixelAt(dib_.BitsPointer(), width_, height_, x, y);
     }
 
 private:
@@ -175,7 +175,7 @@ TEST(ScaleImage, SinglePrecisionAndNoPicture) {
 }
 
 TEST(CopyImageTo, CopiesPixelsKindAndOptionallyTheSource) {
-    const auto bitmap = test::MakeBitmap(2, {{{1, 2, 3, 200}, {0, 0, 0, 0}}});
+    const auto bitmap = testing::MakeBitmap(2, {{{1, 2, 3, 200}, {0, 0, 0, 0}}});
     cls32bppDIB source;
     ASSERT_TRUE(source.LoadPicture_Stream(bitmap, 0, 0, 0, 0, true));
     for (bool withSource : {false, true}) {
