@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-namespace gallery {
+namespace tools::gallery {
 namespace {
 
 // A button that can be put into a state by hand, as the pointer, the mouse
@@ -226,4 +226,4 @@ int RunButtonPage() {
     return page.Run();
 }
 
-}  // namespace gallery
+}  // namespace tools::gallery

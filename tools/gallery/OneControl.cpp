@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace gallery {
+namespace tools::gallery {
 namespace {
 
 // The container paints a pattern of light diagonal stripes, so that a control
@@ -91,4 +91,4 @@ int RenderControlToBitmap(controls::HostedControl& control, controls::HostCreate
     return result;
 }
 
-}  // namespace gallery
+}  // namespace tools::gallery

@@ -6,7 +6,7 @@
 #include <climits>
 #include <utility>
 
-namespace gallery {
+namespace tools::gallery {
 
 int ScaleDesign(int at96, int dpi) { return MulDiv(at96, dpi, 96); }
 
@@ -137,4 +137,4 @@ int PageWindow::Run() {
     return static_cast<int>(msg.wParam);
 }
 
-}  // namespace gallery
+}  // namespace tools::gallery

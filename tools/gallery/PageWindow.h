@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace gallery {
+namespace tools::gallery {
 
 // A place in the 96-DPI design, relative to the client area.
 struct DesignBox {
@@ -79,4 +79,4 @@ private:
     std::vector<Placed> placed_;
 };
 
-}  // namespace gallery
+}  // namespace tools::gallery
