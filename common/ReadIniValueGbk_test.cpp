@@ -11,11 +11,11 @@
 
 TEST(ReadIniValueGbk, DecodesTheAnsiCodePage) {
     REQUIRE_CHINESE_CODE_PAGE();
-    driver::TempFolder dir{L"gbk"};
+    tests::TempFolder dir{L"gbk"};
     std::wstring file = dir / L"Options.ini";
     // [Starter] Loading=正在准备，请稍候… / Cancel=  取消  ; Setup=安装 %1
     ASSERT_TRUE(
-        driver::WriteBytes(file,
+        tests::WriteBytes(file,
                            "[Starter]\r\n"
                            "Loading=\xD5\xFD\xD4\xDA\xD7\xBC\xB1\xB8\xA3\xAC\xC7\xEB\xC9\xD4\xBA\xF2\xA1\xAD\r\n"
                            "Cancel=  \xC8\xA1\xCF\xFB  \r\n"
@@ -35,11 +35,11 @@ TEST(ReadIniValueGbk, DecodesTheAnsiCodePage) {
 // its second.
 TEST(ReadIniValueGbk, LongValueIsCutBetweenCharacters) {
     ASSERT_EQ(GetACP(), 936u) << "this test needs the Chinese ANSI code page";
-    driver::TempFolder dir{L"gbkcut"};
+    tests::TempFolder dir{L"gbkcut"};
     std::wstring file = dir / L"Options.ini";
     std::string middle;  // 中 200 times: 400 bytes
     for (int i = 0; i < 200; ++i) middle += "\xD6\xD0";
-    ASSERT_TRUE(driver::WriteBytes(file, "[S]\r\nEven=" + middle + "\r\nOdd=a" + middle + "\r\n"));
+    ASSERT_TRUE(tests::WriteBytes(file, "[S]\r\nEven=" + middle + "\r\nOdd=a" + middle + "\r\n"));
     EXPECT_EQ(common::mdlCommon::ReadIniValue(L"S", L"Even", L"", file), std::wstring(127, L'\u4e2d'));
     EXPECT_EQ(common::mdlCommon::ReadIniValue(L"S", L"Odd", L"", file), L"a" + std::wstring(126, L'\u4e2d'));
 }

@@ -67,7 +67,7 @@ inline Pixel PixelAt(const uint8_t* bits, int32_t width, int32_t height, int32_t
 
 // The repository's test images (testdata/), as UTF-8.
 inline std::string TestDataFileUtf8(const std::string& relative) {
-    const std::u8string path = project::testing::RepositoryPath(("testdata/" + relative).c_str()).u8string();
+    const std::u8string path = tests::RepositoryPath(("testdata/" + relative).c_str()).u8string();
     return std::string(path.begin(), path.end());
 }
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <utility>
 
-using namespace driver;
+using namespace tests;
 using namespace strendal;
 
 namespace {

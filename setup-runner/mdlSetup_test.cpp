@@ -44,7 +44,7 @@ TEST(InstallerInfPath, LongPathsShortenedOrPrefixed) {
     const std::wstring top = folder;
     while (folder.size() < 300) folder += L"\\a folder named at length";
     const std::wstring inf = folder + L"\\Item.inf";
-    ASSERT_TRUE(driver::WriteBytes(L"\\\\?\\" + inf, "; item\r\n"));
+    ASSERT_TRUE(tests::WriteBytes(L"\\\\?\\" + inf, "; item\r\n"));
 
     const std::wstring given = mdlSetup::InstallerInfPath(inf);
     EXPECT_TRUE(given.size() < MAX_PATH || given.rfind(L"\\\\?\\", 0) == 0) << given.size();
@@ -61,5 +61,5 @@ TEST(InstallerInfPath, LongPathsShortenedOrPrefixed) {
     EXPECT_EQ(a.nFileIndexLow, b.nFileIndexLow);
     EXPECT_EQ(a.nFileIndexHigh, b.nFileIndexHigh);
 
-    driver::RemoveTree(top);
+    tests::RemoveTree(top);
 }

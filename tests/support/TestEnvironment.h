@@ -10,7 +10,7 @@
 #include <windows.h>
 #endif
 
-namespace project::testing {
+namespace tests {
 
 // CI (and a fresh machine set up by the project's own scripts) must be able
 // to measure everything; there a missing precondition is a fault of the
@@ -28,7 +28,7 @@ inline bool RunningUnderWine() {
 }
 #endif
 
-}  // namespace project::testing
+}  // namespace tests
 
 // Skips on a developer's machine that lacks what the test needs; fails in CI.
 #define SKIP_UNLESS_CI(why)                                   \
