@@ -195,6 +195,8 @@ void Usage(std::FILE* to) {
 
 }  // namespace
 
+namespace tools {
+
 // The whole tool; wmain (dbpMain.cpp) only calls it, so that tests can run
 // it in their own process.
 int DbpRun(int argc, wchar_t** argv) {
@@ -224,3 +226,5 @@ int DbpRun(int argc, wchar_t** argv) {
     Usage(stderr);
     return 2;
 }
+
+}  // namespace tools

@@ -13,7 +13,11 @@
 #include "Driver.h"
 #include "SafeFileReplace.h"
 
+namespace tools {
 int DbpRun(int argc, wchar_t** argv);  // the tool itself (dbp.cpp), run in this process
+}  // namespace tools
+
+using tools::DbpRun;
 
 namespace {
 
@@ -46,9 +50,9 @@ TEST_F(Dbp, BuildsRecordsAndListsThemBack) {
         return s + "!";
     }();
     tests::WriteBytes(tsv,
-                       "\xEF\xBB\xBF"
-                       "孔子\t学而时习之\r\n\n\t无名\n司马迁太史公曰A\t" +
-                           widest + "\n");
+                      "\xEF\xBB\xBF"
+                      "孔子\t学而时习之\r\n\n\t无名\n司马迁太史公曰A\t" +
+                          widest + "\n");
     const tests::ConsoleRun build = RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"");
     ASSERT_EQ(build.exitCode, 0u) << build.errors;
 
@@ -113,11 +117,9 @@ TEST_F(Dbp, ListReportsDamageButListsTheRest) {
 TEST_F(Dbp, SampleDataListsAsItsSource) {
     // demo/Data.dbp is built from quotation-finder/data/quotations.tsv;
     // listing it must give that source back line for line.
-    const std::string source =
-        ReadBytes(tests::RepositoryPath("quotation-finder/data/quotations.tsv").wstring());
+    const std::string source = ReadBytes(tests::RepositoryPath("quotation-finder/data/quotations.tsv").wstring());
     ASSERT_FALSE(source.empty());
-    const tests::ConsoleRun list =
-        RunTool(L"list \"" + tests::RepositoryPath("demo/Data.dbp").wstring() + L"\"");
+    const tests::ConsoleRun list = RunTool(L"list \"" + tests::RepositoryPath("demo/Data.dbp").wstring() + L"\"");
     EXPECT_EQ(list.exitCode, 0u) << list.errors;
     EXPECT_EQ(list.output, source);
     std::size_t lines = 0;
@@ -155,8 +157,7 @@ TEST_F(Dbp, CodePageOptionWritesAndReadsInThatCodePage) {
     const tests::ConsoleRun demo =
         RunTool(L"list --code-page 936 \"" + tests::RepositoryPath("demo/Data.dbp").wstring() + L"\"");
     EXPECT_EQ(demo.exitCode, 0u) << demo.errors;
-    EXPECT_EQ(demo.output,
-              ReadBytes(tests::RepositoryPath("quotation-finder/data/quotations.tsv").wstring()));
+    EXPECT_EQ(demo.output, ReadBytes(tests::RepositoryPath("quotation-finder/data/quotations.tsv").wstring()));
 
     for (const wchar_t* wrong :
          {L"--code-page 1 list", L"list --code-page x", L"list --code-page 99999", L"list --code-page"}) {
