@@ -51,8 +51,8 @@ std::wstring VersionString(const std::vector<BYTE>& info, const wchar_t* name) {
     };
     LangCodePage* translations = nullptr;
     UINT bytes = 0;
-    if (!win::sysdll::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
-                                &bytes) ||
+    if (!win::sysdll::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
+                                     reinterpret_cast<void**>(&translations), &bytes) ||
         bytes < sizeof(LangCodePage))
         return {};
     wchar_t query[64];

@@ -167,15 +167,15 @@ protected:
 
 TEST_F(ReadIniValueTest, ValuesDefaultsAndTrimming) {
     ASSERT_TRUE(tests::WriteBytes(file,
-                                   "[Starter]\r\n"
-                                   "Loading=Preparing...\r\n"
-                                   "Cancel=  Cancel  \r\n"
-                                   "Lower=<null>\r\n"
-                                   "Empty=\r\n"
-                                   "Inner=a  b\r\n"
-                                   "Tabbed=\tx\t\r\n"
-                                   "[Setup]\r\n"
-                                   "Count=2\r\n"));
+                                  "[Starter]\r\n"
+                                  "Loading=Preparing...\r\n"
+                                  "Cancel=  Cancel  \r\n"
+                                  "Lower=<null>\r\n"
+                                  "Empty=\r\n"
+                                  "Inner=a  b\r\n"
+                                  "Tabbed=\tx\t\r\n"
+                                  "[Setup]\r\n"
+                                  "Count=2\r\n"));
     EXPECT_EQ(Read(L"Starter", L"Loading"), L"Preparing...");
     EXPECT_EQ(Read(L"starter", L"LOADING"), L"Preparing...");  // names ignore case
     EXPECT_EQ(Read(L"Starter", L"Cancel"), L"Cancel");

@@ -62,7 +62,7 @@ public:
         if (!Connected()) return RPC_E_DISCONNECTED;
         // The window itself (its frame) is the parent of its client object.
         return win::sysdll::AccessibleObjectFromWindow(hwnd_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
-                                                  reinterpret_cast<void**>(parent));
+                                                       reinterpret_cast<void**>(parent));
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
         if (!count) return E_POINTER;

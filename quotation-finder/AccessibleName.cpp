@@ -14,7 +14,7 @@ namespace {
 
 HRESULT CreateStandardAccessible(HWND hwnd, IAccessible** object) {
     return win::sysdll::CreateStdAccessibleObject(hwnd, static_cast<LONG>(OBJID_CLIENT), __uuidof(IAccessible),
-                                             reinterpret_cast<void**>(object));
+                                                  reinterpret_cast<void**>(object));
 }
 
 LRESULT LresultOf(WPARAM wp, IAccessible* object) {
@@ -156,7 +156,8 @@ bool SetAccessibleName(HWND control, const std::wstring& name) {
             return true;
     }
     auto holder = std::make_unique<NameHolder>(NameHolder{name});
-    if (!win::sysdll::SetWindowSubclass(control, NamingProc, kNamingSubclass, reinterpret_cast<DWORD_PTR>(holder.get())))
+    if (!win::sysdll::SetWindowSubclass(control, NamingProc, kNamingSubclass,
+                                        reinterpret_cast<DWORD_PTR>(holder.get())))
         return false;
     holder.release();  // the subclass frees it when the control goes
     return true;

@@ -279,7 +279,8 @@ void frmMain::ShowCount() {
     const std::size_t count = std::size_t(std::max(list_.Count(), 0));
     if (count == countShown_) return;
     countShown_ = count;
-    const std::wstring caption = common::mdlCommon::FillPlaceholders(Str(IDS_RESULTS_COUNT), {L"%1", FormatCount(count)});
+    const std::wstring caption =
+        common::mdlCommon::FillPlaceholders(Str(IDS_RESULTS_COUNT), {L"%1", FormatCount(count)});
     SetWindowTextW(fmeFrame_[1], caption.c_str());
 }
 

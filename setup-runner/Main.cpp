@@ -18,10 +18,10 @@ void Main() {
     OpenLog(options.Value(L"Settings", L"Log", L""), common::Path());
     const std::wstring arguments = common::CommandLine();
     LogLine(L"Strendal " + common::Version() + L" in " + common::Path() +
-                    (arguments.empty() ? L", no command line" : L", command line: " + arguments));
+            (arguments.empty() ? L", no command line" : L", command line: " + arguments));
     LogLine(L"Options: " + file + L" (" +
-                    (options.exists() ? L"read as " + common::mdlCommon::EncodingName(options.encoding()) : L"not found") +
-                    L")");
+            (options.exists() ? L"read as " + common::mdlCommon::EncodingName(options.encoding()) : L"not found") +
+            L")");
     // Without its texts the program has nothing to say: it ends silently,
     // telling its caller only through the exit code.
     if (!mdlVariables::LoadMessages(options)) {

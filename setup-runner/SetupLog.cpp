@@ -52,8 +52,8 @@ void OpenLog(const std::wstring& setting, const std::wstring& programFolder) {
     const std::wstring path = LogPathOf(setting, programFolder);
     if (path.empty()) return;
     // Appending only: other runs (and a reader) may have it open at the same time.
-    File().Reset(CreateFileW(common::mdlCommon::LongPath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    File().Reset(CreateFileW(common::mdlCommon::LongPath(path).c_str(), FILE_APPEND_DATA,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 void CloseLog() { File().Reset(); }

@@ -45,7 +45,7 @@ bool ConfirmRunnerPresent(const std::wstring& runner) {
         if (FileExists(runner)) return true;
         LogLine(L"INF runner " + runner + L" not found");
         int answer = common::ShowMessage(Fill(Messages.ClassNotExist, runner), MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION,
-                                       Messages.DialogError);
+                                         Messages.DialogError);
         switch (answer) {
             case IDABORT: LogLine(L"Abort: the run stops, nothing is installed or started"); return false;
             case IDRETRY: continue;
@@ -277,7 +277,7 @@ SetupOutcome::Application LaunchApplication(const SetupPlaces& places, const std
     const std::optional<std::wstring> line = ApplicationCommandLine(full, places.commandLine);
     if (!line) {
         LogLine(L"Application " + full +
-             L": not started, the command line holds what cmd would expand (%) or a line break");
+                L": not started, the command line holds what cmd would expand (%) or a line break");
         ShowOptionalError(Messages.ExecuteFailed, full);
         return App::NotStarted;
     }
@@ -297,7 +297,8 @@ SetupOutcome::Application LaunchApplication(const SetupPlaces& places, const std
 SetupOutcome RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
     SetupOutcome outcome;
     // The options are read once; a huge [Setup] section costs one pass.
-    const common::mdlCommon::IniFile options = common::mdlCommon::IniFile::Load(JoinPath(places.programFolder, L"Options.ini"));
+    const common::mdlCommon::IniFile options =
+        common::mdlCommon::IniFile::Load(JoinPath(places.programFolder, L"Options.ini"));
     double count = CountValue(TrimmedValue(options, L"Setup", L"Count", L"0"));
     bar.SetMax(NearestEven(count + 1));
 
@@ -335,10 +336,10 @@ SetupOutcome RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
         }
         if (lastOfRun) {
             LogLine(runLength == 1
-                     ? L"Item " + std::to_wstring(i) + L": passed over, a Name, Path or Conditions key is missing"
-                     : L"Items " + std::to_wstring(runFirst) + L" to " + std::to_wstring(i) + L" (" +
-                           std::to_wstring(runLength) +
-                           L" with keys): passed over, a Name, Path or Conditions key is missing");
+                        ? L"Item " + std::to_wstring(i) + L": passed over, a Name, Path or Conditions key is missing"
+                        : L"Items " + std::to_wstring(runFirst) + L" to " + std::to_wstring(i) + L" (" +
+                              std::to_wstring(runLength) +
+                              L" with keys): passed over, a Name, Path or Conditions key is missing");
             runLength = 0;
         }
     }

@@ -46,7 +46,8 @@ std::wstring InstallerInfPath(const std::wstring& infPath) {
 }
 
 std::wstring InstallerCommandLine(const std::wstring& infPath, const std::wstring& systemFolder) {
-    return common::mdlCommon::JoinPath(systemFolder, L"RunDll32.exe") + L" " + InstallerArguments(InstallerInfPath(infPath));
+    return common::mdlCommon::JoinPath(systemFolder, L"RunDll32.exe") + L" " +
+           InstallerArguments(InstallerInfPath(infPath));
 }
 
 HANDLE StartInstaller(const std::wstring& program, const std::wstring& arguments, Elevation elevation) {

@@ -453,8 +453,7 @@ std::span<const StoredKeyRow> ButtonStoredForm::Rows() {
             bag.WritePicture(k, b.mouseIcon_ ? b.mouseIcon_->Data() : PictureData{}, {});
         }};
     static constexpr Row kHandPointer{
-        keys::HAND,
-        [](B& b, const PropertyBag& bag, const wchar_t* k) { b.SetHandPointer(bag.ReadBool(k, false)); },
+        keys::HAND, [](B& b, const PropertyBag& bag, const wchar_t* k) { b.SetHandPointer(bag.ReadBool(k, false)); },
         [](const B& b, PropertyBag& bag, const wchar_t* k) { bag.WriteBool(k, b.handPointer_, false); }};
     static constexpr Row kImage{
         keys::PICPNG,

@@ -111,7 +111,7 @@ bool SavePictureAsPNG(const std::wstring& filename, std::vector<uint8_t>& outStr
     std::vector<uint8_t> bytes;
     if (!SaveToBytes(gdi, bitmap.get(), encoder, bytes)) return false;
     return win::ReplaceFileSafely(filename,
-                                    [&](HANDLE file) { return win::WriteAll(file, bytes.data(), bytes.size()); });
+                                  [&](HANDLE file) { return win::WriteAll(file, bytes.data(), bytes.size()); });
 }
 
 bool clsPNGParser::SaveTo(const std::filesystem::path& Filename, std::vector<uint8_t>& outStream,

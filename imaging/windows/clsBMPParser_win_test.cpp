@@ -98,7 +98,7 @@ TEST(BMPParserPictureLoader, EightBitPaletteBitmapMadeHere) {
     testing::PutLE(bytes, 22, 2, 4);
     testing::PutLE(bytes, 26, 1, 2);
     testing::PutLE(bytes, 28, 8, 2);
-    testing::PutLE(bytes, 46, 2, 4);                                // colours used
+    testing::PutLE(bytes, 46, 2, 4);                             // colours used
     const uint8_t palette[8] = {200, 100, 50, 0, 0, 0, 255, 0};  // BGR0: blue-ish, red
     std::memcpy(bytes.data() + 54, palette, 8);
     const uint8_t rows[8] = {0, 1, 0, 0,   // bottom row: colour 0, colour 1
