@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-using namespace strendal;
-
 namespace {
 
 using controls::button::testing::Container;
