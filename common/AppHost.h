@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace common {
 
 // ---- start-up -------------------------------------------------------------
 
@@ -128,4 +128,4 @@ void Randomize(uint64_t seed);
 // Next value in [0, 1).
 double NextRandom();
 
-}  // namespace host
+}  // namespace common

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+using common::testing::EnsureHost;
+
 namespace {
 
 std::wstring ThisProgramPath() {
@@ -31,34 +33,34 @@ TEST(CommandLine, TextAfterTheProgramName) {
         {L"C:\\a\\S.exe \"\"", L"\"\""},
         {L"", L""},
     };
-    for (const auto& c : cases) EXPECT_EQ(host::ArgumentsOf(c.line), c.arguments) << c.line;
+    for (const auto& c : cases) EXPECT_EQ(common::ArgumentsOf(c.line), c.arguments) << c.line;
 }
 
 TEST(AppProperties, PathAndNameOfTheProgramFile) {
     EnsureHost();
     std::wstring full = ThisProgramPath();
     auto slash = full.find_last_of(L'\\');
-    EXPECT_EQ(host::Path(), full.substr(0, slash));
-    EXPECT_EQ(host::EXEName(), L"common_test");
+    EXPECT_EQ(common::Path(), full.substr(0, slash));
+    EXPECT_EQ(common::EXEName(), L"common_test");
     // This test program carries no version resource.
-    EXPECT_EQ(host::CompanyName(), L"");
+    EXPECT_EQ(common::CompanyName(), L"");
 }
 
 TEST(AppProperties, TitleNamesTheHiddenHostWindow) {
     EnsureHost();
-    ASSERT_NE(host::HostWindow(), nullptr);
-    EXPECT_FALSE(IsWindowVisible(host::HostWindow()));
-    std::wstring before = host::Title();
-    host::SetTitle(L"Host title under test");
-    EXPECT_EQ(host::Title(), L"Host title under test");
-    EXPECT_EQ(FindWindowW(nullptr, L"Host title under test"), host::HostWindow());
-    host::SetTitle(before);
+    ASSERT_NE(common::HostWindow(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(common::HostWindow()));
+    std::wstring before = common::Title();
+    common::SetTitle(L"Host title under test");
+    EXPECT_EQ(common::Title(), L"Host title under test");
+    EXPECT_EQ(FindWindowW(nullptr, L"Host title under test"), common::HostWindow());
+    common::SetTitle(before);
     EXPECT_EQ(FindWindowW(nullptr, L"Host title under test"), nullptr);
 }
 
 TEST(StartProcess, ReturnsTheIdOfARunningProgram) {
     std::wstring cmd = L"cmd.exe /c exit 7";
-    auto pid = host::StartProcess(cmd);
+    auto pid = common::StartProcess(cmd);
     ASSERT_TRUE(pid.has_value());
     HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, *pid);
     ASSERT_NE(process, nullptr);
@@ -67,7 +69,7 @@ TEST(StartProcess, ReturnsTheIdOfARunningProgram) {
     GetExitCodeProcess(process, &code);
     CloseHandle(process);
     EXPECT_EQ(code, 7u);
-    EXPECT_FALSE(host::StartProcess(L"C:\\no\\such\\program.exe").has_value());
+    EXPECT_FALSE(common::StartProcess(L"C:\\no\\such\\program.exe").has_value());
 }
 
 TEST(PumpMessages, HandlesWhatIsPendingAndReturns) {
@@ -75,9 +77,9 @@ TEST(PumpMessages, HandlesWhatIsPendingAndReturns) {
     static int seen = 0;
     seen = 0;
     UINT_PTR timer = SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) { ++seen; });
-    PostMessageW(host::HostWindow(), WM_NULL, 0, 0);
+    PostMessageW(common::HostWindow(), WM_NULL, 0, 0);
     Sleep(30);
-    host::PumpMessages();
+    common::PumpMessages();
     KillTimer(nullptr, timer);
     EXPECT_GE(seen, 1);
 }
@@ -90,68 +92,68 @@ TEST(PumpMessages, AQuitRequestDoesNotHoldBackPaintsAndTimersAndReachesTheLoop) 
     UINT_PTR timer = SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) { ++seen; });
     for (int i = 0; i < 5 && seen == 0; ++i) {
         Sleep(20);
-        host::PumpMessages();
+        common::PumpMessages();
     }
     KillTimer(nullptr, timer);
     EXPECT_GE(seen, 1);
-    EXPECT_EQ(host::RunMessageLoop(), 3);
-    EXPECT_EQ(host::RunMessageLoop(), 0) << "taken once";
+    EXPECT_EQ(common::RunMessageLoop(), 3);
+    EXPECT_EQ(common::RunMessageLoop(), 0) << "taken once";
 }
 
 TEST(Resources, StringTableCustomDataAndPictures) {
-    auto text = host::LoadResString(101);
+    auto text = common::LoadResString(101);
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text, L"Quotation \u540d\u8a00");
-    EXPECT_FALSE(host::LoadResString(999).has_value());
+    EXPECT_FALSE(common::LoadResString(999).has_value());
 
-    auto data = host::LoadResData(7, L"CUSTOM");
+    auto data = common::LoadResData(7, L"CUSTOM");
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(std::string(data->begin(), data->end()), std::string("bytes\0\x01\xff\0", 9));
-    EXPECT_FALSE(host::LoadResData(8, L"CUSTOM").has_value());
-    EXPECT_FALSE(host::LoadResData(7, L"OTHER").has_value());
+    EXPECT_FALSE(common::LoadResData(8, L"CUSTOM").has_value());
+    EXPECT_FALSE(common::LoadResData(7, L"OTHER").has_value());
 
-    host::Picture icon = host::LoadResPicture(1, host::PictureKind::Icon);
+    common::Picture icon = common::LoadResPicture(1, common::PictureKind::Icon);
     ASSERT_TRUE(icon);
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(icon.icon(), &info));
     if (info.hbmColor) DeleteObject(info.hbmColor);
     if (info.hbmMask) DeleteObject(info.hbmMask);
-    EXPECT_FALSE(host::LoadResPicture(55, host::PictureKind::Bitmap));
+    EXPECT_FALSE(common::LoadResPicture(55, common::PictureKind::Bitmap));
 }
 
 TEST(Screen, FifteenTwipsPerPixelAt96Dpi) {
     HDC screen = GetDC(nullptr);
     int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    EXPECT_FLOAT_EQ(host::TwipsPerPixelX(), 1440.0f / dpiX);
-    EXPECT_FLOAT_EQ(host::TwipsPerPixelY(), 1440.0f / dpiY);
+    EXPECT_FLOAT_EQ(common::TwipsPerPixelX(), 1440.0f / dpiX);
+    EXPECT_FLOAT_EQ(common::TwipsPerPixelY(), 1440.0f / dpiY);
     if (dpiX == 96) {
-        EXPECT_FLOAT_EQ(host::TwipsPerPixelX(), 15.0f);
+        EXPECT_FLOAT_EQ(common::TwipsPerPixelX(), 15.0f);
     }
 }
 
 TEST(Random, ValuesInTheHalfOpenUnitRange) {
-    host::Randomize(42);
-    double first = host::NextRandom();
+    common::Randomize(42);
+    double first = common::NextRandom();
     double sum = 0;
     for (int i = 0; i < 20000; ++i) {
-        double r = host::NextRandom();
+        double r = common::NextRandom();
         ASSERT_GE(r, 0.0);
         ASSERT_LT(r, 1.0);
         sum += r;
     }
     EXPECT_NEAR(sum / 20000, 0.5, 0.02);
-    host::Randomize(42);
-    EXPECT_EQ(host::NextRandom(), first);  // same seed, same sequence
-    host::Randomize();
+    common::Randomize(42);
+    EXPECT_EQ(common::NextRandom(), first);  // same seed, same sequence
+    common::Randomize();
     int themes[10] = {};
-    for (int i = 0; i < 9000; ++i) ++themes[1 + static_cast<int>(9 * host::NextRandom())];
+    for (int i = 0; i < 9000; ++i) ++themes[1 + static_cast<int>(9 * common::NextRandom())];
     EXPECT_EQ(themes[0], 0);
     for (int t = 1; t <= 9; ++t) EXPECT_GT(themes[t], 800) << "theme " << t;
 }
 
 TEST(SendKeys, RefusesSequencesItCannotType) {
-    EXPECT_FALSE(host::SendKeys(L"{Tab"));
-    EXPECT_FALSE(host::SendKeys(L"{NoSuchKey}"));
-    EXPECT_TRUE(host::SendKeys(L""));
+    EXPECT_FALSE(common::SendKeys(L"{Tab"));
+    EXPECT_FALSE(common::SendKeys(L"{NoSuchKey}"));
+    EXPECT_TRUE(common::SendKeys(L""));
 }

@@ -6,7 +6,7 @@
 
 #include <cwctype>
 
-namespace host {
+namespace common {
 namespace {
 
 struct HostState {
@@ -51,15 +51,15 @@ std::wstring VersionString(const std::vector<BYTE>& info, const wchar_t* name) {
     };
     LangCodePage* translations = nullptr;
     UINT bytes = 0;
-    if (!sysdll::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
-                                &bytes) ||
+    if (!win::sysdll::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
+                                     reinterpret_cast<void**>(&translations), &bytes) ||
         bytes < sizeof(LangCodePage))
         return {};
     wchar_t query[64];
     swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\%ls", translations[0].language, translations[0].codePage, name);
     wchar_t* value = nullptr;
     UINT chars = 0;
-    if (!sysdll::VerQueryValueW(info.data(), query, reinterpret_cast<void**>(&value), &chars) || !value) return {};
+    if (!win::sysdll::VerQueryValueW(info.data(), query, reinterpret_cast<void**>(&value), &chars) || !value) return {};
     std::wstring text(value, chars);
     while (!text.empty() && text.back() == L'\0') text.pop_back();
     return text;
@@ -67,10 +67,10 @@ std::wstring VersionString(const std::vector<BYTE>& info, const wchar_t* name) {
 
 void ReadVersionStrings(HostState& s) {
     DWORD ignored = 0;
-    DWORD size = sysdll::GetFileVersionInfoSizeW(s.modulePath.c_str(), &ignored);
+    DWORD size = win::sysdll::GetFileVersionInfoSizeW(s.modulePath.c_str(), &ignored);
     if (size == 0) return;
     std::vector<BYTE> info(size);
-    if (!sysdll::GetFileVersionInfoW(s.modulePath.c_str(), 0, size, info.data())) return;
+    if (!win::sysdll::GetFileVersionInfoW(s.modulePath.c_str(), 0, size, info.data())) return;
     s.company = VersionString(info, L"CompanyName");
     s.product = VersionString(info, L"ProductName");
     s.internalName = VersionString(info, L"InternalName");
@@ -176,4 +176,4 @@ std::wstring ArgumentsOf(const std::wstring& line) {
 
 std::wstring CommandLine() { return ArgumentsOf(GetCommandLineW()); }
 
-}  // namespace host
+}  // namespace common

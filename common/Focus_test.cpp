@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+using common::testing::EnsureHost;
+using common::testing::RecordingForm;
+
 namespace {
 
-class VisibleForm : public host::Form {
+class VisibleForm : public common::Form {
 public:
     explicit VisibleForm(std::wstring caption) : caption_(std::move(caption)) {}
 
@@ -38,21 +41,21 @@ TEST(ActivateByTitle, BringsTheProgramsVisibleWindowBackFromMinimised) {
     other.Show();
     SetForegroundWindow(other.hwnd());
     ShowWindow(form.hwnd(), SW_MINIMIZE);
-    host::PumpMessages();
+    common::PumpMessages();
     ASSERT_TRUE(IsIconic(form.hwnd()));
 
-    std::wstring before = host::Title();
-    host::SetTitle(L"Activation target title");
+    std::wstring before = common::Title();
+    common::SetTitle(L"Activation target title");
     // The title belongs to the hidden host window; the visible window that
     // comes to the front is the form it owns.
     other.Hide();
-    EXPECT_TRUE(host::ActivateByTitle(L"Activation target title"));
-    host::PumpMessages();
+    EXPECT_TRUE(common::ActivateByTitle(L"Activation target title"));
+    common::PumpMessages();
     EXPECT_FALSE(IsIconic(form.hwnd()));
     EXPECT_EQ(GetForegroundWindow(), form.hwnd());
-    host::SetTitle(before);
+    common::SetTitle(before);
 
-    EXPECT_FALSE(host::ActivateByTitle(L"No window has this title"));
+    EXPECT_FALSE(common::ActivateByTitle(L"No window has this title"));
 }
 
 TEST(SendKeys, TabAndShiftTabMoveTheFocus) {
@@ -61,14 +64,14 @@ TEST(SendKeys, TabAndShiftTabMoveTheFocus) {
     form.Show();
     SetForegroundWindow(form.hwnd());
     SetFocus(form.first);
-    host::PumpMessages();
+    common::PumpMessages();
     ASSERT_EQ(GetFocus(), form.first);
 
     auto typeAndSettle = [](const wchar_t* keys) {
-        EXPECT_TRUE(host::SendKeys(keys));
+        EXPECT_TRUE(common::SendKeys(keys));
         for (int i = 0; i < 20; ++i) {
             Sleep(5);
-            host::PumpMessages();
+            common::PumpMessages();
         }
     };
     typeAndSettle(L"{Tab}");
@@ -82,5 +85,5 @@ TEST(SendKeys, TabAndShiftTabMoveTheFocus) {
     GetWindowTextW(form.second, text, 16);
     EXPECT_STREQ(text, L"ab+");
     form.Unload();
-    host::PumpMessages();
+    common::PumpMessages();
 }

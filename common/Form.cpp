@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace host {
+namespace common {
 namespace {
 
 std::vector<Form*>& LoadedForms() {
@@ -213,4 +213,4 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return form->HandleMessage(msg, wp, lp);
 }
 
-}  // namespace host
+}  // namespace common

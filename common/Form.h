@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <string>
 
-namespace host {
+namespace common {
 
 class Form {
 public:
@@ -77,4 +77,4 @@ private:
     bool unloading_ = false;
 };
 
-}  // namespace host
+}  // namespace common

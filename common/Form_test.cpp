@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+using common::testing::EnsureHost;
+using common::testing::RecordingForm;
+
 TEST(Form, LoadShowHideUnload) {
     EnsureHost();
     RecordingForm form;
     ASSERT_TRUE(form.Load());
     EXPECT_EQ(form.events, (std::vector<std::string>{"create", "load"}));
     EXPECT_FALSE(IsWindowVisible(form.hwnd()));
-    EXPECT_EQ(GetWindow(form.hwnd(), GW_OWNER), host::HostWindow());
+    EXPECT_EQ(GetWindow(form.hwnd(), GW_OWNER), common::HostWindow());
     EXPECT_TRUE(form.Load());  // a second load does nothing
     EXPECT_EQ(form.events.size(), 2u);
 
@@ -30,7 +33,7 @@ TEST(Form, LoadShowHideUnload) {
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_FALSE(form.IsLoaded());
     EXPECT_EQ(form.events.back(), "unloaded");
-    host::PumpMessages();  // the last form leaves a quit message behind
+    common::PumpMessages();  // the last form leaves a quit message behind
 }
 
 TEST(Form, UnloadHandlerCanCancelAlsoFromTheCloseBox) {
@@ -53,14 +56,14 @@ TEST(Form, UnloadHandlerCanCancelAlsoFromTheCloseBox) {
 
 TEST(Form, MessageLoopEndsWithTheLastForm) {
     EnsureHost();
-    host::PumpMessages();
-    host::RunMessageLoop();  // takes any quit request earlier cases left
+    common::PumpMessages();
+    common::RunMessageLoop();  // takes any quit request earlier cases left
     RecordingForm a, b;
     a.Show();
     b.Show();
     PostMessageW(a.hwnd(), WM_CLOSE, 0, 0);
     PostMessageW(b.hwnd(), WM_CLOSE, 0, 0);
-    EXPECT_EQ(host::RunMessageLoop(), 0);
+    EXPECT_EQ(common::RunMessageLoop(), 0);
     EXPECT_FALSE(a.IsLoaded());
     EXPECT_FALSE(b.IsLoaded());
 }

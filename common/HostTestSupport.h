@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+namespace common::testing {
+
 inline void EnsureHost() {
-    static bool ready = host::Initialize(GetModuleHandleW(nullptr));
+    static bool ready = common::Initialize(GetModuleHandleW(nullptr));
     (void)ready;
 }
 
 // A form that records its handlers and can refuse to unload.
-class RecordingForm : public host::Form {
+class RecordingForm : public common::Form {
 public:
     std::vector<std::string> events;
     bool refuseUnload = false;
@@ -32,7 +34,7 @@ protected:
         for (HWND* edit : {&first, &second, &third})
             *edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10,
                                     10 + 30 * static_cast<int>(edit - &first), 200, 24, hwnd(), nullptr,
-                                    host::Instance(), nullptr);
+                                    common::Instance(), nullptr);
     }
     void OnLoad() override { events.push_back("load"); }
     void OnUnload(bool& cancel) override {
@@ -41,3 +43,5 @@ protected:
     }
     void OnUnloaded() override { events.push_back("unloaded"); }
 };
+
+}  // namespace common::testing

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace mdlCommon {
+namespace common::mdlCommon {
 namespace {
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
@@ -185,4 +185,4 @@ std::vector<std::wstring> IniFile::KeyNames(const std::wstring& section) const {
     return names;
 }
 
-}  // namespace mdlCommon
+}  // namespace common::mdlCommon

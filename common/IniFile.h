@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace mdlCommon {
+namespace common::mdlCommon {
 
 class IniFile {
 public:
@@ -65,4 +65,4 @@ private:
 // Names of the encodings for messages and logs ("UTF-8", "ANSI code page 1252"...).
 std::wstring EncodingName(IniFile::Encoding encoding);
 
-}  // namespace mdlCommon
+}  // namespace common::mdlCommon

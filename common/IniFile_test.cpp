@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using mdlCommon::IniFile;
+using common::mdlCommon::IniFile;
 using Encoding = IniFile::Encoding;
 
 namespace {
@@ -109,8 +109,8 @@ TEST(IniFile, UnicodeValuesAreCutTo254UnitsNeverHalfAPair) {
 }
 
 TEST(IniFile, LoadReadsTheFileAndAnAbsentOneIsEmpty) {
-    driver::TempFolder dir{L"inifile"};
-    ASSERT_TRUE(driver::WriteBytes(dir / L"a.ini", Utf16Le(L"[S]\r\nK=v\r\n")));
+    tests::TempFolder dir{L"inifile"};
+    ASSERT_TRUE(tests::WriteBytes(dir / L"a.ini", Utf16Le(L"[S]\r\nK=v\r\n")));
     const IniFile ini = IniFile::Load(dir / L"a.ini");
     EXPECT_EQ(ini.encoding(), Encoding::Utf16LE);
     EXPECT_EQ(ini.Value(L"S", L"K", L""), L"v");

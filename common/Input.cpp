@@ -8,7 +8,7 @@
 #include <cwctype>
 #include <random>
 
-namespace host {
+namespace common {
 namespace {
 
 // Read each time: the answer follows the screen, not a cached value.
@@ -116,4 +116,4 @@ double NextRandom() {
     return static_cast<double>(bits) * (1.0 / 9007199254740992.0);
 }
 
-}  // namespace host
+}  // namespace common

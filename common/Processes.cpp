@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace host {
+namespace common {
 namespace {
 
 std::wstring WindowTitle(HWND hwnd) {
@@ -133,4 +133,4 @@ int RunMessageLoop() {
 
 void EndProgram(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
 
-}  // namespace host
+}  // namespace common

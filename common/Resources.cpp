@@ -3,7 +3,7 @@
 
 #include <utility>
 
-namespace host {
+namespace common {
 
 std::optional<std::wstring> LoadResString(UINT id) {
     // With a zero buffer size LoadStringW hands out a pointer into the
@@ -57,4 +57,4 @@ Picture LoadResPicture(UINT id, PictureKind kind) {
     return Picture(kind, h);
 }
 
-}  // namespace host
+}  // namespace common

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace mdlCommon {
+namespace common::mdlCommon {
 namespace {
 
 std::wstring TrimSpaces(const std::wstring& text) {
@@ -19,13 +19,13 @@ std::wstring TrimSpaces(const std::wstring& text) {
 }  // namespace
 
 void ActivatePreviousInstanceOrContinue() {
-    if (!host::PrevInstance()) return;
+    if (!common::PrevInstance()) return;
     // Take the title away from this copy's own hidden window first, so the
     // search by title can only find the copy that was running before.
-    std::wstring title = host::Title();
-    host::SetTitle(host::CompanyName() + L" : " + host::EXEName());
-    host::ActivateByTitle(title);
-    host::EndProgram();
+    std::wstring title = common::Title();
+    common::SetTitle(common::CompanyName() + L" : " + common::EXEName());
+    common::ActivateByTitle(title);
+    common::EndProgram();
 }
 
 bool IsDeviceName(const std::wstring& path) {
@@ -126,4 +126,4 @@ std::wstring FillPlaceholders(const std::wstring& text, const std::vector<std::w
     return result;
 }
 
-}  // namespace mdlCommon
+}  // namespace common::mdlCommon

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace mdlCommon {
+namespace common::mdlCommon {
 
 // First step of both programs' Main: when another copy of this program is
 // running, bring that copy to the front and end this one without showing
@@ -58,4 +58,4 @@ std::vector<std::wstring> ReadIniKeyNames(const std::wstring& section, const std
 // placeholder and a last element without a partner are ignored.
 std::wstring FillPlaceholders(const std::wstring& text, const std::vector<std::wstring>& pairs);
 
-}  // namespace mdlCommon
+}  // namespace common::mdlCommon

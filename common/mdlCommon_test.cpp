@@ -5,10 +5,10 @@
 #include <windows.h>
 #include "TestEnvironment.h"
 
-using mdlCommon::FileExists;
-using mdlCommon::FillPlaceholders;
-using mdlCommon::JoinPath;
-using mdlCommon::ReadIniValue;
+using common::mdlCommon::FileExists;
+using common::mdlCommon::FillPlaceholders;
+using common::mdlCommon::JoinPath;
+using common::mdlCommon::ReadIniValue;
 
 TEST(JoinPath, OneBackslashAtTheSeam) {
     struct Case {
@@ -57,7 +57,7 @@ TEST(FillPlaceholders, ValueHoldingThePlaceholderIsInsertedOnce) {
 
 class FileExistsTest : public ::testing::Test {
 protected:
-    driver::TempFolder dir{L"fe"};
+    tests::TempFolder dir{L"fe"};
 };
 
 TEST_F(FileExistsTest, FilesOfEveryAttributeButNoFolders) {
@@ -74,7 +74,7 @@ TEST_F(FileExistsTest, FilesOfEveryAttributeButNoFolders) {
     };
     for (const auto& c : cases) {
         std::wstring path = dir / c.name;
-        ASSERT_TRUE(driver::WriteBytes(path, "x"));
+        ASSERT_TRUE(tests::WriteBytes(path, "x"));
         ASSERT_TRUE(SetFileAttributesW(path.c_str(), c.attributes));
         EXPECT_TRUE(FileExists(path)) << c.name;
     }
@@ -101,8 +101,8 @@ TEST_F(FileExistsTest, DeviceNamesAreNoFiles) {
         {L"NULL", false},     {L"xnul", false},   {L"a.nul", false},   {L"", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(mdlCommon::IsDeviceName(c.name), c.device) << c.name;
-        EXPECT_EQ(mdlCommon::IsDeviceName(dir / c.name), c.device) << c.name << L" in a folder";
+        EXPECT_EQ(common::mdlCommon::IsDeviceName(c.name), c.device) << c.name;
+        EXPECT_EQ(common::mdlCommon::IsDeviceName(dir / c.name), c.device) << c.name << L" in a folder";
         if (c.device) {
             EXPECT_FALSE(FileExists(dir / c.name)) << c.name;
         }
@@ -116,7 +116,7 @@ TEST_F(FileExistsTest, PathsOverTheOldLimit) {
     while (folder.size() < 300) folder += L"\\a fairly long folder name";
     const std::wstring file = folder + L"\\Long.inf";
     ASSERT_GT(file.size(), 260u);
-    ASSERT_TRUE(driver::WriteBytes(L"\\\\?\\" + file, "x"));
+    ASSERT_TRUE(tests::WriteBytes(L"\\\\?\\" + file, "x"));
     EXPECT_TRUE(FileExists(file));
     EXPECT_FALSE(FileExists(folder)) << "a folder, however long";
     EXPECT_FALSE(FileExists(folder + L"\\Absent.inf"));
@@ -136,7 +136,7 @@ TEST(LongPath, PrefixOnlyWhereTheLengthNeedsIt) {
         {L"\\\\server\\share\\" + std::wstring(300, L'z'), L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L'z')},
         {L"\\\\?\\" + deep, L"\\\\?\\" + deep},  // already prefixed
     };
-    for (const Case& c : cases) EXPECT_EQ(mdlCommon::LongPath(c.path), c.expected) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(common::mdlCommon::LongPath(c.path), c.expected) << c.path;
 }
 
 TEST_F(FileExistsTest, MissingNames) {
@@ -147,10 +147,10 @@ TEST_F(FileExistsTest, MissingNames) {
 }
 
 TEST_F(FileExistsTest, PatternMatchesPlainFilesOnly) {
-    ASSERT_TRUE(driver::WriteBytes(dir / L"hidden.inf", "x"));
+    ASSERT_TRUE(tests::WriteBytes(dir / L"hidden.inf", "x"));
     ASSERT_TRUE(SetFileAttributesW((dir / L"hidden.inf").c_str(), FILE_ATTRIBUTE_HIDDEN));
     EXPECT_FALSE(FileExists(dir / L"*.inf"));
-    ASSERT_TRUE(driver::WriteBytes(dir / L"plain.inf", "x"));
+    ASSERT_TRUE(tests::WriteBytes(dir / L"plain.inf", "x"));
     EXPECT_TRUE(FileExists(dir / L"*.inf"));
 }
 
@@ -158,7 +158,7 @@ TEST_F(FileExistsTest, PatternMatchesPlainFilesOnly) {
 
 class ReadIniValueTest : public ::testing::Test {
 protected:
-    driver::TempFolder dir{L"ini"};
+    tests::TempFolder dir{L"ini"};
     std::wstring file = dir / L"Options.ini";
     std::wstring Read(const wchar_t* section, const wchar_t* key, const wchar_t* def = L"<Null>") {
         return ReadIniValue(section, key, def, file);
@@ -166,16 +166,16 @@ protected:
 };
 
 TEST_F(ReadIniValueTest, ValuesDefaultsAndTrimming) {
-    ASSERT_TRUE(driver::WriteBytes(file,
-                                   "[Starter]\r\n"
-                                   "Loading=Preparing...\r\n"
-                                   "Cancel=  Cancel  \r\n"
-                                   "Lower=<null>\r\n"
-                                   "Empty=\r\n"
-                                   "Inner=a  b\r\n"
-                                   "Tabbed=\tx\t\r\n"
-                                   "[Setup]\r\n"
-                                   "Count=2\r\n"));
+    ASSERT_TRUE(tests::WriteBytes(file,
+                                  "[Starter]\r\n"
+                                  "Loading=Preparing...\r\n"
+                                  "Cancel=  Cancel  \r\n"
+                                  "Lower=<null>\r\n"
+                                  "Empty=\r\n"
+                                  "Inner=a  b\r\n"
+                                  "Tabbed=\tx\t\r\n"
+                                  "[Setup]\r\n"
+                                  "Count=2\r\n"));
     EXPECT_EQ(Read(L"Starter", L"Loading"), L"Preparing...");
     EXPECT_EQ(Read(L"starter", L"LOADING"), L"Preparing...");  // names ignore case
     EXPECT_EQ(Read(L"Starter", L"Cancel"), L"Cancel");
@@ -192,7 +192,7 @@ TEST_F(ReadIniValueTest, ValuesDefaultsAndTrimming) {
 TEST_F(ReadIniValueTest, LongValueIsCutTo254Bytes) {
     std::string value;
     for (int i = 0; i < 300; ++i) value += static_cast<char>('a' + i % 26);
-    ASSERT_TRUE(driver::WriteBytes(file, "[S]\r\nLong=" + value + "\r\n"));
+    ASSERT_TRUE(tests::WriteBytes(file, "[S]\r\nLong=" + value + "\r\n"));
     std::wstring got = Read(L"S", L"Long");
     EXPECT_EQ(got.size(), 254u);
     EXPECT_EQ(got, std::wstring(value.begin(), value.begin() + 254));
@@ -211,7 +211,7 @@ TEST_F(ReadIniValueTest, BinaryJunkGivesTheDefault) {
         char c = static_cast<char>(x >> 24);
         junk += (c == '[' || c == '=') ? '\0' : c;  // no section can start by chance
     }
-    ASSERT_TRUE(driver::WriteBytes(file, junk));
+    ASSERT_TRUE(tests::WriteBytes(file, junk));
     EXPECT_EQ(Read(L"Starter", L"Loading"), L"<Null>");
     EXPECT_EQ(Read(L"Setup", L"Count", L"0"), L"0");
 }
@@ -222,7 +222,7 @@ TEST_F(ReadIniValueTest, FolderNamedWithCharactersOutsideTheCodePage) {
     std::wstring folder = dir / L"\u0416\u4e2d\u00e9";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     std::wstring path = folder + L"\\Options.ini";
-    ASSERT_TRUE(driver::WriteBytes(path, "[S]\r\nK=v\r\n"));
+    ASSERT_TRUE(tests::WriteBytes(path, "[S]\r\nK=v\r\n"));
     wchar_t shortName[MAX_PATH];
     if (GetShortPathNameW(path.c_str(), shortName, MAX_PATH) == 0) SKIP_UNLESS_CI("no short names on this file system");
     EXPECT_EQ(ReadIniValue(L"S", L"K", L"<Null>", path), L"v");

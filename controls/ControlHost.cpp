@@ -317,7 +317,7 @@ LRESULT ControlHost::AccessibleObject(WPARAM wParam) {
     };
     const win::ComRef<IAccessible> object(CreateHostAccessible(hwnd_, describe));
     if (!object) return 0;
-    const LRESULT result = sysdll::LresultFromObject(__uuidof(IAccessible), wParam, object.Get());
+    const LRESULT result = win::sysdll::LresultFromObject(__uuidof(IAccessible), wParam, object.Get());
     // A failure is a negative error code: let the system give its own object.
     return result > 0 ? result : 0;
 }

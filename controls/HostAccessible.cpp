@@ -61,8 +61,8 @@ public:
         *parent = nullptr;
         if (!Connected()) return RPC_E_DISCONNECTED;
         // The window itself (its frame) is the parent of its client object.
-        return sysdll::AccessibleObjectFromWindow(hwnd_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
-                                                  reinterpret_cast<void**>(parent));
+        return win::sysdll::AccessibleObjectFromWindow(hwnd_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+                                                       reinterpret_cast<void**>(parent));
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
         if (!count) return E_POINTER;

@@ -36,9 +36,9 @@ bool SaveBitmap32(const DrawingSurface& surface, const std::wstring& path) {
         return false;
     }
     // A failed write leaves whatever file was there before.
-    return files::ReplaceFileSafely(
-        path, [&](HANDLE file) { return files::WriteAll(file, bytes.data(), bytes.size()); },
-        files::ReadOnlyTarget::Refuse);
+    return win::ReplaceFileSafely(
+        path, [&](HANDLE file) { return win::WriteAll(file, bytes.data(), bytes.size()); },
+        win::ReadOnlyTarget::Refuse);
 }
 
 }  // namespace controls

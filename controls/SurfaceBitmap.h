@@ -15,7 +15,7 @@ namespace controls {
 // The whole file; empty when the surface has no pixels.
 std::vector<uint8_t> EncodeBitmap32(const DrawingSurface& surface);
 // Writes the file; false when the surface is empty or the file cannot be
-// written, with GetLastError() saying why (files::WhyNotWritten). A read-only
+// written, with GetLastError() saying why (win::WhyNotWritten). A read-only
 // file is not replaced.
 bool SaveBitmap32(const DrawingSurface& surface, const std::wstring& path);
 

@@ -69,9 +69,9 @@ TEST(SurfaceBitmap, WriteThatFailsHalfWayKeepsThePreviousFile) {
     WriteFile(file, old.data(), DWORD(old.size()), &written, nullptr);
     CloseHandle(file);
 
-    files::SimulateFullDiskAfter(100);  // past the header, in the middle of the rows
+    win::SimulateFullDiskAfter(100);  // past the header, in the middle of the rows
     EXPECT_FALSE(SaveBitmap32(s, path));
-    files::SimulateFullDiskAfter(std::nullopt);
+    win::SimulateFullDiskAfter(std::nullopt);
 
     std::string content(64, '\0');
     file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -36,8 +36,8 @@ TEST(WriteBitmapFile, NoPictureGivesNothing) {
 TEST(WriteBitmapFile, PremultipliedImageReadsBackUnchanged) {
     MemoryImage image;
     ASSERT_TRUE(image.InitializeDIB(3, 2));
-    const test::Pixel pixels[6] = {{0, 0, 0, 0}, {10, 20, 30, 40}, {255, 0, 128, 255},
-                                   {5, 5, 5, 5}, {0, 0, 0, 0},     {1, 2, 3, 200}};
+    const testing::Pixel pixels[6] = {{0, 0, 0, 0}, {10, 20, 30, 40}, {255, 0, 128, 255},
+                                      {5, 5, 5, 5}, {0, 0, 0, 0},     {1, 2, 3, 200}};
     std::memcpy(image.BitsPointer(), pixels, sizeof(pixels));
     std::vector<uint8_t> out;
     ASSERT_TRUE(WriteBitmapFile(image, out));

@@ -17,7 +17,7 @@ TEST(ProgramIcons, HoldEverySizeFrom16To256) {
                                  "tools/gallery/Gallery.ico", "tools/imgconv.ico", "tools/dbp.ico"};
     const int sizes[] = {16, 20, 24, 32, 40, 48, 64, 256};
     for (const char* icon : icons) {
-        const testing::Bytes bytes = testing::ReadFileBytes(project::testing::RepositoryPath(icon));
+        const testing::Bytes bytes = testing::ReadFileBytes(tests::RepositoryPath(icon));
         ASSERT_FALSE(bytes.empty()) << icon;
         for (int size : sizes) {
             SCOPED_TRACE(::testing::Message() << icon << " at " << size);

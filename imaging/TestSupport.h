@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace imaging::test {
+namespace imaging::testing {
 
 struct Pixel {
     uint8_t b, g, r, a;
@@ -67,7 +67,7 @@ inline Pixel PixelAt(const uint8_t* bits, int32_t width, int32_t height, int32_t
 
 // The repository's test images (testdata/), as UTF-8.
 inline std::string TestDataFileUtf8(const std::string& relative) {
-    const std::u8string path = project::testing::RepositoryPath(("testdata/" + relative).c_str()).u8string();
+    const std::u8string path = tests::RepositoryPath(("testdata/" + relative).c_str()).u8string();
     return std::string(path.begin(), path.end());
 }
 
@@ -76,4 +76,4 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace imaging::test
+}  // namespace imaging::testing

@@ -11,9 +11,9 @@
 namespace imaging {
 namespace {
 
-using test::MakeBitmap;
-using test::Pixel;
-using test::PixelAt;
+using testing::MakeBitmap;
+using testing::Pixel;
+using testing::PixelAt;
 
 bool Load(const std::vector<uint8_t>& bytes, HostImage& image) {
     return clsBMPParser().LoadStream(bytes, image, 0, int64_t(bytes.size()));
@@ -139,7 +139,7 @@ TEST(BMPParserOwnDecoding, BrokenHeadersAreNotReadPastTheData) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
-        for (const Field& f : c.fields) test::PutLE(bytes, f.at, f.value, f.size);
+        for (const Field& f : c.fields) testing::PutLE(bytes, f.at, f.value, f.size);
         if (c.keep) bytes.resize(c.keep);
         MemoryImage image;
         EXPECT_FALSE(Load(bytes, image)) << c.what;
@@ -150,14 +150,14 @@ TEST(BMPParserOwnDecoding, BrokenHeadersAreNotReadPastTheData) {
 TEST(BitmapFitsItsData, HeadersTablesAndRowsInsideTheData) {
     // 2 x 2 at 8 bits: 14 + 40 header, 2 colours, rows of 4 bytes.
     std::vector<uint8_t> pal8(54 + 8 + 8, 0);
-    test::PutLE(pal8, 0, 19778, 2);
-    test::PutLE(pal8, 10, 62, 4);
-    test::PutLE(pal8, 14, 40, 4);
-    test::PutLE(pal8, 18, 2, 4);
-    test::PutLE(pal8, 22, 2, 4);
-    test::PutLE(pal8, 26, 1, 2);
-    test::PutLE(pal8, 28, 8, 2);
-    test::PutLE(pal8, 46, 2, 4);
+    testing::PutLE(pal8, 0, 19778, 2);
+    testing::PutLE(pal8, 10, 62, 4);
+    testing::PutLE(pal8, 14, 40, 4);
+    testing::PutLE(pal8, 18, 2, 4);
+    testing::PutLE(pal8, 22, 2, 4);
+    testing::PutLE(pal8, 26, 1, 2);
+    testing::PutLE(pal8, 28, 8, 2);
+    testing::PutLE(pal8, 46, 2, 4);
     const auto rgb24 = MakeBitmap(3, {{{}, {}, {}}, {{}, {}, {}}}, false, 24);
     struct Field {
         size_t at;
@@ -190,12 +190,12 @@ TEST(BitmapFitsItsData, HeadersTablesAndRowsInsideTheData) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = *c.base;
-        for (const Field& f : c.fields) test::PutLE(bytes, f.at, f.value, f.size);
+        for (const Field& f : c.fields) testing::PutLE(bytes, f.at, f.value, f.size);
         if (c.keep) bytes.resize(c.keep);
         EXPECT_EQ(clsBMPParser::BitmapFitsItsData(bytes), c.fits) << c.what;
     }
     for (const char* name : {"Info_A8_R8_G8_B8_Top_Down.bmp", "pal8rle.bmp", "rgb24.bmp", "rgb32.bmp", "rgba32.bmp"}) {
-        const auto file = test::ReadFileBytes(test::TestDataFileUtf8(std::string("bmp/") + name));
+        const auto file = testing::ReadFileBytes(testing::TestDataFileUtf8(std::string("bmp/") + name));
         EXPECT_TRUE(clsBMPParser::BitmapFitsItsData(file)) << name;
     }
 }
@@ -219,7 +219,7 @@ TEST(BMPParserOwnDecoding, ReadsOnlyTheCallersRange) {
 }
 
 TEST(BMPParserSharedFiles, TopDownFileLoadsUpright) {
-    const auto bytes = test::ReadFileBytes(test::TestDataFileUtf8("bmp/Info_A8_R8_G8_B8_Top_Down.bmp"));
+    const auto bytes = testing::ReadFileBytes(testing::TestDataFileUtf8("bmp/Info_A8_R8_G8_B8_Top_Down.bmp"));
     ASSERT_EQ(bytes.size(), 200u);
     MemoryImage image;
     ASSERT_TRUE(Load(bytes, image));
@@ -237,7 +237,7 @@ TEST(BMPParserSharedFiles, TopDownFileLoadsUpright) {
 }
 
 TEST(BMPParserSharedFiles, Rgb32WithoutAlphaIsAnOrdinaryBitmap) {
-    const auto bytes = test::ReadFileBytes(test::TestDataFileUtf8("bmp/rgb32.bmp"));
+    const auto bytes = testing::ReadFileBytes(testing::TestDataFileUtf8("bmp/rgb32.bmp"));
     ASSERT_GT(bytes.size(), 54u);
     MemoryImage image;
     ASSERT_TRUE(Load(bytes, image));

@@ -13,12 +13,12 @@ namespace veltrano {
 namespace {
 
 HRESULT CreateStandardAccessible(HWND hwnd, IAccessible** object) {
-    return sysdll::CreateStdAccessibleObject(hwnd, static_cast<LONG>(OBJID_CLIENT), __uuidof(IAccessible),
-                                             reinterpret_cast<void**>(object));
+    return win::sysdll::CreateStdAccessibleObject(hwnd, static_cast<LONG>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                  reinterpret_cast<void**>(object));
 }
 
 LRESULT LresultOf(WPARAM wp, IAccessible* object) {
-    return sysdll::LresultFromObject(__uuidof(IAccessible), wp, object);
+    return win::sysdll::LresultFromObject(__uuidof(IAccessible), wp, object);
 }
 
 bool ComReady() {
@@ -134,10 +134,10 @@ LRESULT CALLBACK NamingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR 
         }
     }
     if (msg == WM_NCDESTROY) {
-        sysdll::RemoveWindowSubclass(hwnd, NamingProc, id);
+        win::sysdll::RemoveWindowSubclass(hwnd, NamingProc, id);
         delete holder;
     }
-    return sysdll::DefSubclassProc(hwnd, msg, wp, lp);
+    return win::sysdll::DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 constexpr UINT_PTR kNamingSubclass = 0x4E414D45;  // "NAME"
@@ -156,7 +156,8 @@ bool SetAccessibleName(HWND control, const std::wstring& name) {
             return true;
     }
     auto holder = std::make_unique<NameHolder>(NameHolder{name});
-    if (!sysdll::SetWindowSubclass(control, NamingProc, kNamingSubclass, reinterpret_cast<DWORD_PTR>(holder.get())))
+    if (!win::sysdll::SetWindowSubclass(control, NamingProc, kNamingSubclass,
+                                        reinterpret_cast<DWORD_PTR>(holder.get())))
         return false;
     holder.release();  // the subclass frees it when the control goes
     return true;

@@ -11,7 +11,7 @@ void CellTips::Create(HWND owner, HWND list, CellText cellText) {
     cellText_ = std::move(cellText);
     tip_ =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, host::Instance(), nullptr);
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, common::Instance(), nullptr);
     if (!tip_) return;
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;

@@ -4,19 +4,21 @@
 #include "mdlCommon.h"
 #include "SystemDll.h"
 
+namespace veltrano {
 namespace {
 
 void Main() {
-    mdlCommon::ActivatePreviousInstanceOrContinue();
+    common::mdlCommon::ActivatePreviousInstanceOrContinue();
     static frmMain window;
     window.Show();
 }
 
 }  // namespace
+}  // namespace veltrano
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    sysdll::SearchSystemFolderOnly();
-    if (!host::Initialize(instance)) return 1;
-    Main();
-    return host::RunMessageLoop();
+    win::sysdll::SearchSystemFolderOnly();
+    if (!common::Initialize(instance)) return 1;
+    veltrano::Main();
+    return common::RunMessageLoop();
 }

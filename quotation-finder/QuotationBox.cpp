@@ -8,7 +8,7 @@ namespace veltrano {
 
 namespace {
 
-std::wstring Str(UINT id) { return host::LoadResString(id).value_or(L""); }
+std::wstring Str(UINT id) { return common::LoadResString(id).value_or(L""); }
 
 }  // namespace
 
@@ -20,7 +20,7 @@ INT_PTR CALLBACK QuotationBox::Proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
             SetWindowLongPtrW(dialog, DWLP_USER, LONG_PTR(self));
             self->box_ = dialog;
             // A quotation without an author's name is titled with the program.
-            SetWindowTextW(dialog, (self->shown_->name.empty() ? host::Title() : self->shown_->name).c_str());
+            SetWindowTextW(dialog, (self->shown_->name.empty() ? common::Title() : self->shown_->name).c_str());
             SetDlgItemTextW(dialog, IDC_QUOTATION, (self->shown_->name + L"\r\n" + self->shown_->text).c_str());
             SetDlgItemTextW(dialog, IDC_BOX_COPY, Str(IDS_COPY).c_str());
             SetDlgItemTextW(dialog, IDCANCEL, Str(IDS_CLOSE).c_str());
@@ -47,7 +47,7 @@ void QuotationBox::Show(HWND owner, const Quotation& quotation) {
     if (box_) return;
     const Quotation copy = quotation;  // the caller's may be a row that changes meanwhile
     shown_ = &copy;
-    DialogBoxParamW(host::Instance(), MAKEINTRESOURCEW(IDD_QUOTATION), owner, Proc, reinterpret_cast<LPARAM>(this));
+    DialogBoxParamW(common::Instance(), MAKEINTRESOURCEW(IDD_QUOTATION), owner, Proc, reinterpret_cast<LPARAM>(this));
     box_ = nullptr;
     shown_ = nullptr;
 }

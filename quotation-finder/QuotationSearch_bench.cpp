@@ -370,7 +370,7 @@ int main() {
 
     // As the window runs it, on a visible window with a virtual list.
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
-    sysdll::InitCommonControlsEx(&icc);
+    win::sysdll::InitCommonControlsEx(&icc);
     WNDCLASSW wc{};
     wc.lpfnWndProc = HostProc;
     wc.hInstance = GetModuleHandleW(nullptr);

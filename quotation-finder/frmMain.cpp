@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace veltrano {
+
 namespace {
 
 enum ControlId : int {
@@ -29,7 +31,7 @@ enum ControlId : int {
     kExitButton = IDC_EXIT,
 };
 
-std::wstring Str(UINT id) { return host::LoadResString(id).value_or(L""); }
+std::wstring Str(UINT id) { return common::LoadResString(id).value_or(L""); }
 
 std::wstring WindowText(HWND hwnd) {
     const int length = GetWindowTextLengthW(hwnd);
@@ -96,10 +98,10 @@ SIZE frmMain::DesignedClientSize() const {
                 controls::TwipsToPixelsY(stored_.settings.ReadInt32(L"ClientHeight", 3120))};
 }
 
-host::Form::Layout frmMain::Describe() const {
+common::Form::Layout frmMain::Describe() const {
     Layout layout;
     layout.className = L"VeltranoMain";
-    layout.caption = host::Title();
+    layout.caption = common::Title();
     // A sizing border and a maximize box: the designed size is the smallest.
     layout.style = WS_OVERLAPPEDWINDOW;
     const SIZE designed = DesignedClientSize();
@@ -107,13 +109,13 @@ host::Form::Layout frmMain::Describe() const {
     layout.clientHeight = designed.cy + grown_.cy;
     layout.dpi = controls::ScreenDpiY();
     layout.icon = static_cast<HICON>(
-        LoadImageW(host::Instance(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+        LoadImageW(common::Instance(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     return layout;
 }
 
 void frmMain::OnCreate() {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    sysdll::InitCommonControlsEx(&icc);
+    win::sysdll::InitCommonControlsEx(&icc);
 
     font_ = CreateWindowFont();
 
@@ -138,9 +140,9 @@ void frmMain::OnCreate() {
         list_.SetRowKeys(L"Search", L"Item");
         painter_.Attach(list, cellText);
         tips_.Create(hwnd(), list, cellText);
-        sysdll::SetWindowSubclass(list, ListProc, 2, reinterpret_cast<DWORD_PTR>(this));
+        win::sysdll::SetWindowSubclass(list, ListProc, 2, reinterpret_cast<DWORD_PTR>(this));
     }
-    if (txtSearch_) sysdll::SetWindowSubclass(txtSearch_, SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    if (txtSearch_) win::sysdll::SetWindowSubclass(txtSearch_, SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
     RememberDesignedPlaces();
     focus_ = txtSearch_;
 }
@@ -222,7 +224,7 @@ void frmMain::OnDpiChanged(int dpi) {
 }
 
 void frmMain::OnLoad() {
-    SetCaption(host::Title());
+    SetCaption(common::Title());
     SetWindowTextW(fmeFrame_[0], Str(IDS_FRAME_SEARCH).c_str());
     SetWindowTextW(fmeFrame_[1], Str(IDS_FRAME_RESULTS).c_str());
     SetWindowTextW(cmdClear_, Str(IDS_CLEAR).c_str());
@@ -248,7 +250,7 @@ void frmMain::OnLoad() {
 }
 
 std::wstring frmMain::DataFile() const {
-    return dataFile_ ? *dataFile_ : mdlCommon::JoinPath(host::Path(), L"Data.dbp");
+    return dataFile_ ? *dataFile_ : common::mdlCommon::JoinPath(common::Path(), L"Data.dbp");
 }
 
 void frmMain::ShowDataFileError(const std::wstring& file) {
@@ -262,7 +264,7 @@ void frmMain::ShowDataFileError(const std::wstring& file) {
     }
     full.resize(n > 0 && n < full.size() ? n : 0);
     if (full.empty()) full = file;
-    host::ShowMessage(Str(IDS_DICTIONARY) + L"\r\n" + full, MB_OK | MB_ICONERROR, Str(IDS_ERROR));
+    common::ShowMessage(Str(IDS_DICTIONARY) + L"\r\n" + full, MB_OK | MB_ICONERROR, Str(IDS_ERROR));
 }
 
 void frmMain::Clear() {
@@ -277,7 +279,8 @@ void frmMain::ShowCount() {
     const std::size_t count = std::size_t(std::max(list_.Count(), 0));
     if (count == countShown_) return;
     countShown_ = count;
-    const std::wstring caption = mdlCommon::FillPlaceholders(Str(IDS_RESULTS_COUNT), {L"%1", FormatCount(count)});
+    const std::wstring caption =
+        common::mdlCommon::FillPlaceholders(Str(IDS_RESULTS_COUNT), {L"%1", FormatCount(count)});
     SetWindowTextW(fmeFrame_[1], caption.c_str());
 }
 
@@ -308,13 +311,13 @@ veltrano::CodePage frmMain::CodePageFor(const std::wstring& file, const veltrano
 }
 
 void frmMain::SearchPump() {
-    host::PumpMessages();
+    common::PumpMessages();
     // A change of the count redraws the list's scroll bar at once, which
     // takes tens of milliseconds on a busy display: messages are handled
     // again after it, so that it never adds to a slice.
     if (shown_.Update(list_, hits_.size())) {
         ShowCount();
-        host::PumpMessages();
+        common::PumpMessages();
     }
 }
 
@@ -326,7 +329,7 @@ void frmMain::Search() {
 
     const std::wstring text = veltrano::TrimSpaces(WindowText(txtSearch_));
     if (text.empty()) {
-        host::ShowMessage(Str(IDS_ENTER_TEXT), MB_OK | MB_ICONERROR, Str(IDS_ERROR));
+        common::ShowMessage(Str(IDS_ENTER_TEXT), MB_OK | MB_ICONERROR, Str(IDS_ERROR));
         return;
     }
     // A file that exists but cannot be read (a folder of that name, a file
@@ -334,7 +337,7 @@ void frmMain::Search() {
     // instead of listing nothing.
     const std::wstring file = DataFile();
     veltrano::QuotationFile data;
-    if (!mdlCommon::FileExists(file) || !data.Open(file)) {
+    if (!common::mdlCommon::FileExists(file) || !data.Open(file)) {
         ShowDataFileError(file);
         return;
     }
@@ -364,7 +367,7 @@ void frmMain::Search() {
     fileChanged_ = false;
     ++searches_;
     ShowCount();
-    host::PumpMessages();
+    common::PumpMessages();
 
     // The query the search starts with is the one checked above: the box
     // may be emptied while the window answers before the first slice, and an
@@ -392,7 +395,7 @@ void frmMain::Search() {
     veltrano::SearchFile(data, hooks, options);
     // A pump between the last slice and the final change of the count, so
     // that the window never waits for both at once.
-    host::PumpMessages();
+    common::PumpMessages();
     shown_.Finish(list_, hits_.size());
     ShowCount();
 
@@ -403,14 +406,14 @@ void frmMain::Search() {
 
 void frmMain::OnUnload(bool& cancel) {
     const int answer =
-        host::ShowMessage(Str(IDS_EXIT_QUESTION), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, Str(IDS_NOTICE));
+        common::ShowMessage(Str(IDS_EXIT_QUESTION), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, Str(IDS_NOTICE));
     if (answer == IDYES) {
         Hide();
-        host::PumpMessages();
-        host::EndProgram();
+        common::PumpMessages();
+        common::EndProgram();
     }
     cancel = true;
-    host::PumpMessages();
+    common::PumpMessages();
 }
 
 void frmMain::RestoreFocus() {
@@ -483,13 +486,13 @@ LRESULT CALLBACK frmMain::SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     if (msg == WM_GETDLGCODE && lp) {
         const MSG* m = reinterpret_cast<const MSG*>(lp);
         if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
-            return sysdll::DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+            return win::sysdll::DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
     }
     if (msg == WM_CHAR && wp == 13) {
         reinterpret_cast<frmMain*>(self)->Search();
         return 0;
     }
-    return sysdll::DefSubclassProc(hwnd, msg, wp, lp);
+    return win::sysdll::DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 // ---- the result list ---------------------------------------------------------
@@ -530,7 +533,7 @@ veltrano::CopyStats frmMain::CopySelection() {
     // The user may search or clear meanwhile: then the rows are no longer
     // the ones selected, and nothing is copied.
     hooks.pump = [this, generation] {
-        host::PumpMessages();
+        common::PumpMessages();
         return generation == rowsGeneration_ && !fileChanged_;
     };
     const veltrano::CopyStats stats = veltrano::CopySelectedRows(hwnd(), list_, hooks, sliceMilliseconds_);
@@ -576,7 +579,7 @@ LRESULT CALLBACK frmMain::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
             if (lp) {
                 const MSG* m = reinterpret_cast<const MSG*>(lp);
                 if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
-                    return sysdll::DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+                    return win::sysdll::DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
             }
             break;
         case WM_KEYDOWN:
@@ -605,5 +608,7 @@ LRESULT CALLBACK frmMain::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
         case WM_MOUSEMOVE: form->tips_.Track(POINT{PointX(lp), PointY(lp)}); break;
         default: break;
     }
-    return sysdll::DefSubclassProc(hwnd, msg, wp, lp);
+    return win::sysdll::DefSubclassProc(hwnd, msg, wp, lp);
 }
+
+}  // namespace veltrano

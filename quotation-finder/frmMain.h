@@ -26,7 +26,9 @@
 #include <string>
 #include <vector>
 
-class frmMain : public host::Form {
+namespace veltrano {
+
+class frmMain : public common::Form {
 public:
     frmMain();
     ~frmMain() override;
@@ -149,3 +151,5 @@ private:
     std::optional<std::wstring> dataFile_;
     unsigned sliceMilliseconds_ = veltrano::SearchOptions{}.sliceMilliseconds;
 };
+
+}  // namespace veltrano

@@ -15,6 +15,8 @@
 
 namespace {
 
+using common::testing::EnsureHost;
+using veltrano::frmMain;
 using veltrano::testing::MakeRecord;
 using veltrano::testing::Record;
 using veltrano::testing::TempFile;

@@ -3,6 +3,8 @@
 // read. Documented for users in README.md and dist/README.txt.
 #pragma once
 
+namespace strendal {
+
 enum class ExitCode : int {
     // Every item is present (installed now or before) and the application
     // was started, or none is configured.
@@ -39,3 +41,5 @@ inline ExitCode ExitCodeOf(const SetupOutcome& outcome) {
         return ExitCode::ApplicationNotStarted;
     return ExitCode::Done;
 }
+
+}  // namespace strendal

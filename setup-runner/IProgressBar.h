@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+namespace strendal {
+
 class IProgressBar {
 public:
     virtual ~IProgressBar() = default;
@@ -14,3 +16,5 @@ public:
     virtual void SetText(const std::wstring& text) = 0;
     virtual void SetTheme(int theme) = 0;
 };
+
+}  // namespace strendal

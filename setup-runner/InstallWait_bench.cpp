@@ -18,22 +18,24 @@
 #include <cstdlib>
 #include <string>
 
+using namespace strendal;
+
 namespace {
 
 // The loop the event wait replaced: poll the exit code, pump, repeat.
 void SpinningInstall(const std::wstring& runner, const std::wstring& inf) {
-    auto pid = host::StartProcess(runner + L" " + mdlSetup::InstallerArguments(inf));
+    auto pid = common::StartProcess(runner + L" " + mdlSetup::InstallerArguments(inf));
     if (!pid) return;
     win::KernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, *pid));
     if (!process) return;
     DWORD code = STILL_ACTIVE;
     do {
         if (!GetExitCodeProcess(process.Get(), &code)) break;
-        host::PumpMessages();
+        common::PumpMessages();
     } while (code == STILL_ACTIVE);
 }
 
-class BenchWindow : public host::Form {
+class BenchWindow : public common::Form {
 protected:
     Layout Describe() const override {
         Layout l;
@@ -51,7 +53,7 @@ std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.fin
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    host::Initialize(GetModuleHandleW(nullptr));
+    common::Initialize(GetModuleHandleW(nullptr));
     BenchWindow window;
     window.Show();
 

@@ -8,25 +8,26 @@
 #include "mdlCommon.h"
 #include "mdlVariables.h"
 
+namespace strendal {
 namespace {
 
 void Main() {
-    mdlCommon::ActivatePreviousInstanceOrContinue();
+    common::mdlCommon::ActivatePreviousInstanceOrContinue();
     const std::wstring file = mdlVariables::OptionsFile();
-    const mdlCommon::IniFile options = mdlCommon::IniFile::Load(file);
-    setup_log::Open(options.Value(L"Settings", L"Log", L""), host::Path());
-    const std::wstring arguments = host::CommandLine();
-    setup_log::Line(L"Strendal " + host::Version() + L" in " + host::Path() +
-                    (arguments.empty() ? L", no command line" : L", command line: " + arguments));
-    setup_log::Line(L"Options: " + file + L" (" +
-                    (options.exists() ? L"read as " + mdlCommon::EncodingName(options.encoding()) : L"not found") +
-                    L")");
+    const common::mdlCommon::IniFile options = common::mdlCommon::IniFile::Load(file);
+    OpenLog(options.Value(L"Settings", L"Log", L""), common::Path());
+    const std::wstring arguments = common::CommandLine();
+    LogLine(L"Strendal " + common::Version() + L" in " + common::Path() +
+            (arguments.empty() ? L", no command line" : L", command line: " + arguments));
+    LogLine(L"Options: " + file + L" (" +
+            (options.exists() ? L"read as " + common::mdlCommon::EncodingName(options.encoding()) : L"not found") +
+            L")");
     // Without its texts the program has nothing to say: it ends silently,
     // telling its caller only through the exit code.
     if (!mdlVariables::LoadMessages(options)) {
         std::wstring missing;
         for (const std::wstring& key : mdlVariables::MissingMessages()) missing += L" " + key;
-        setup_log::Line(L"Texts missing from [Starter]:" + missing);
+        LogLine(L"Texts missing from [Starter]:" + missing);
         EndSetup(ExitCode::MessagesIncomplete);
     }
     // Loading is all Main does: the window's load handler runs the setup
@@ -36,10 +37,11 @@ void Main() {
 }
 
 }  // namespace
+}  // namespace strendal
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    sysdll::SearchSystemFolderOnly();
-    if (!host::Initialize(instance)) return 1;
-    Main();
-    return host::RunMessageLoop();
+    win::sysdll::SearchSystemFolderOnly();
+    if (!common::Initialize(instance)) return 1;
+    strendal::Main();
+    return common::RunMessageLoop();
 }

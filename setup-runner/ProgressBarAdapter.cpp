@@ -1,6 +1,8 @@
 #include "ProgressBarAdapter.h"
 #include "frmMainIds.h"
 
+namespace strendal {
+
 ProgressBarAdapter::~ProgressBarAdapter() {
     if (HWND window = hwnd()) RemovePropW(window, STRENDAL_THEME_PROPERTY);
 }
@@ -22,3 +24,5 @@ void ProgressBarAdapter::Publish() {
     // A property holds a handle-sized value; the theme is stored in it as is.
     SetPropW(window, STRENDAL_THEME_PROPERTY, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(bar_.Theme())));
 }
+
+}  // namespace strendal

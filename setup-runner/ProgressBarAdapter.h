@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+namespace strendal {
+
 class ProgressBarAdapter : public IProgressBar {
 public:
     ProgressBarAdapter() = default;
@@ -16,7 +18,7 @@ public:
     // window's stored-form children): its text and theme are published.
     void Created() { Publish(); }
     HWND hwnd() const { return bar_.Host().Hwnd(); }
-    progress_bar::ctlProgressBar& bar() { return bar_; }
+    controls::progress_bar::ctlProgressBar& bar() { return bar_; }
 
     int Max() const override { return bar_.Max(); }
     void SetMax(int max) override { bar_.SetMax(max); }
@@ -29,5 +31,7 @@ public:
 private:
     void Publish();
 
-    progress_bar::ctlProgressBar bar_;
+    controls::progress_bar::ctlProgressBar bar_;
 };
+
+}  // namespace strendal

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <cwchar>
 
-namespace setup_log {
+namespace strendal {
 namespace {
 
 win::KernelHandle& File() {
@@ -41,26 +41,26 @@ std::string Utf8(const std::wstring& text) {
 
 }  // namespace
 
-std::wstring PathOf(const std::wstring& setting, const std::wstring& programFolder) {
+std::wstring LogPathOf(const std::wstring& setting, const std::wstring& programFolder) {
     if (setting.empty()) return {};
     const std::wstring path = Expanded(setting);
-    return IsRelative(path) ? mdlCommon::JoinPath(programFolder, path) : path;
+    return IsRelative(path) ? common::mdlCommon::JoinPath(programFolder, path) : path;
 }
 
-void Open(const std::wstring& setting, const std::wstring& programFolder) {
-    Close();
-    const std::wstring path = PathOf(setting, programFolder);
+void OpenLog(const std::wstring& setting, const std::wstring& programFolder) {
+    CloseLog();
+    const std::wstring path = LogPathOf(setting, programFolder);
     if (path.empty()) return;
     // Appending only: other runs (and a reader) may have it open at the same time.
-    File().Reset(CreateFileW(mdlCommon::LongPath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    File().Reset(CreateFileW(common::mdlCommon::LongPath(path).c_str(), FILE_APPEND_DATA,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-void Close() { File().Reset(); }
+void CloseLog() { File().Reset(); }
 
-bool IsOpen() { return static_cast<bool>(File()); }
+bool IsLogOpen() { return static_cast<bool>(File()); }
 
-void Line(const std::wstring& text) {
+void LogLine(const std::wstring& text) {
     if (!File()) return;
     SYSTEMTIME t{};
     GetLocalTime(&t);
@@ -73,7 +73,7 @@ void Line(const std::wstring& text) {
     WriteFile(File().Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
-std::wstring Describe(ExitCode code) {
+std::wstring DescribeExitCode(ExitCode code) {
     const wchar_t* what = L"";
     switch (code) {
         case ExitCode::Done: what = L"done"; break;
@@ -85,9 +85,9 @@ std::wstring Describe(ExitCode code) {
     return std::to_wstring(static_cast<int>(code)) + L" (" + what + L")";
 }
 
-}  // namespace setup_log
-
 void EndSetup(ExitCode code) {
-    setup_log::Line(L"Exit code " + setup_log::Describe(code));
-    host::EndProgram(static_cast<int>(code));
+    LogLine(L"Exit code " + DescribeExitCode(code));
+    common::EndProgram(static_cast<int>(code));
 }
+
+}  // namespace strendal

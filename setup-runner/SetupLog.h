@@ -8,25 +8,25 @@
 
 #include <string>
 
-namespace setup_log {
+namespace strendal {
 
 // The file a Log= value names: environment variables (%TEMP%) expanded,
 // a relative path taken from the program's folder. Empty for an empty value.
-std::wstring PathOf(const std::wstring& setting, const std::wstring& programFolder);
+std::wstring LogPathOf(const std::wstring& setting, const std::wstring& programFolder);
 
 // Starts appending to the file the setting names (nothing for an empty
 // setting). A log already open is closed first.
-void Open(const std::wstring& setting, const std::wstring& programFolder);
-void Close();
-bool IsOpen();
+void OpenLog(const std::wstring& setting, const std::wstring& programFolder);
+void CloseLog();
+bool IsLogOpen();
 
 // Appends one line (time stamp, two spaces, the text).
-void Line(const std::wstring& text);
+void LogLine(const std::wstring& text);
 
 // The log's words for an exit code: "0 (done)", "1603 (an item failed)"...
-std::wstring Describe(ExitCode code);
-
-}  // namespace setup_log
+std::wstring DescribeExitCode(ExitCode code);
 
 // Logs the exit code and ends the program with it.
 [[noreturn]] void EndSetup(ExitCode code);
+
+}  // namespace strendal

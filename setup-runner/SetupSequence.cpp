@@ -11,18 +11,19 @@
 #include <cwchar>
 #include <cwctype>
 
-using mdlCommon::FileExists;
-using mdlCommon::FillPlaceholders;
-using mdlCommon::JoinPath;
+namespace strendal {
+
+using common::mdlCommon::FileExists;
+using common::mdlCommon::FillPlaceholders;
+using common::mdlCommon::JoinPath;
 using mdlVariables::IsMissing;
 using mdlVariables::kMissing;
 using mdlVariables::Messages;
-using setup_log::Line;
 
 namespace {
 
 // A value of the options as the profile reader gives it: without spaces around.
-std::wstring TrimmedValue(const mdlCommon::IniFile& options, const wchar_t* section, const std::wstring& key,
+std::wstring TrimmedValue(const common::mdlCommon::IniFile& options, const wchar_t* section, const std::wstring& key,
                           const std::wstring& defaultValue) {
     const std::wstring value = options.Value(section, key, defaultValue);
     const size_t first = value.find_first_not_of(L' ');
@@ -42,14 +43,14 @@ int NearestEven(double value) { return static_cast<int>(std::nearbyint(value)); 
 bool ConfirmRunnerPresent(const std::wstring& runner) {
     for (;;) {
         if (FileExists(runner)) return true;
-        Line(L"INF runner " + runner + L" not found");
-        int answer = host::ShowMessage(Fill(Messages.ClassNotExist, runner), MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION,
-                                       Messages.DialogError);
+        LogLine(L"INF runner " + runner + L" not found");
+        int answer = common::ShowMessage(Fill(Messages.ClassNotExist, runner), MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION,
+                                         Messages.DialogError);
         switch (answer) {
-            case IDABORT: Line(L"Abort: the run stops, nothing is installed or started"); return false;
+            case IDABORT: LogLine(L"Abort: the run stops, nothing is installed or started"); return false;
             case IDRETRY: continue;
             case IDIGNORE:
-                host::ShowMessage(Messages.ClassNotIgnore, MB_OK | MB_ICONHAND, Messages.DialogError);
+                common::ShowMessage(Messages.ClassNotIgnore, MB_OK | MB_ICONHAND, Messages.DialogError);
                 continue;
             default: return true;  // the box itself failed
         }
@@ -60,7 +61,7 @@ bool ConfirmRunnerPresent(const std::wstring& runner) {
 // <Null>, the text shows nothing.
 void ShowOptionalError(const std::wstring& text, const std::wstring& value) {
     if (IsMissing(text)) return;
-    host::ShowMessage(Fill(text, value), MB_OK | MB_ICONHAND, Messages.DialogError);
+    common::ShowMessage(Fill(text, value), MB_OK | MB_ICONHAND, Messages.DialogError);
 }
 
 std::wstring Seconds(double seconds) {
@@ -70,7 +71,7 @@ std::wstring Seconds(double seconds) {
 }
 
 // True when the item has its three keys, so that it is handled rather than passed over.
-bool IsComplete(const mdlCommon::IniFile& options, int i) {
+bool IsComplete(const common::mdlCommon::IniFile& options, int i) {
     const std::wstring n = std::to_wstring(i);
     for (const wchar_t* key : {L"Name", L"Path", L"Conditions"})
         if (IsMissing(TrimmedValue(options, L"Setup", key + n, kMissing))) return false;
@@ -81,7 +82,7 @@ bool IsComplete(const mdlCommon::IniFile& options, int i) {
 // a missing key is neither.
 enum class ItemResult { PassedOver, Present, Installed, Failed };
 
-ItemResult HandleItem(IProgressBar& bar, const SetupPlaces& places, const mdlCommon::IniFile& options, int i) {
+ItemResult HandleItem(IProgressBar& bar, const SetupPlaces& places, const common::mdlCommon::IniFile& options, int i) {
     const std::wstring n = std::to_wstring(i);
     auto read = [&](const wchar_t* key) { return TrimmedValue(options, L"Setup", key + n, kMissing); };
     const std::wstring name = read(L"Name"), path = read(L"Path"), condition = read(L"Conditions");
@@ -91,21 +92,21 @@ ItemResult HandleItem(IProgressBar& bar, const SetupPlaces& places, const mdlCom
     const std::wstring inf = JoinPath(places.programFolder, path);
     const std::wstring item = L"Item " + n + L" \"" + name + L"\" (INF " + inf + L", condition " + condition + L"): ";
     if (!FileExists(inf)) {
-        Line(item + L"failed, the INF file is missing");
-        host::ShowMessage(Fill(Messages.ClassFileNotFound, inf), MB_OK | MB_ICONHAND, Messages.DialogError);
+        LogLine(item + L"failed, the INF file is missing");
+        common::ShowMessage(Fill(Messages.ClassFileNotFound, inf), MB_OK | MB_ICONHAND, Messages.DialogError);
         return ItemResult::Failed;
     }
     if (!IsConditionName(condition)) {
-        Line(item + L"failed, the condition names no file of the system folder");
+        LogLine(item + L"failed, the condition names no file of the system folder");
         ShowOptionalError(Messages.SetupFailed, name);
         return ItemResult::Failed;
     }
     const std::wstring conditionFile = JoinPath(places.systemFolder, condition);
     if (FileExists(conditionFile)) {
-        Line(item + L"already present");
+        LogLine(item + L"already present");
         return ItemResult::Present;
     }
-    Line(item + L"installing: " + mdlSetup::InstallerCommandLine(inf, places.systemFolder));
+    LogLine(item + L"installing: " + mdlSetup::InstallerCommandLine(inf, places.systemFolder));
     const mdlSetup::InstallRun run = mdlSetup::InstallInf(inf, places.systemFolder, places.elevation);
     std::wstring how;
     if (!run.started)
@@ -116,10 +117,10 @@ ItemResult HandleItem(IProgressBar& bar, const SetupPlaces& places, const mdlCom
     // The installer's own answer is not trusted (InstallHinfSection reports
     // no failure reliably): the item is installed when its file is there.
     if (FileExists(conditionFile)) {
-        Line(item + L"installed; " + how);
+        LogLine(item + L"installed; " + how);
         return ItemResult::Installed;
     }
-    Line(item + L"failed, the condition file is still missing; " + how);
+    LogLine(item + L"failed, the condition file is still missing; " + how);
     ShowOptionalError(Messages.SetupFailed, name);
     return ItemResult::Failed;
 }
@@ -188,14 +189,14 @@ bool IsConditionName(const std::wstring& condition) {
     // no way up, no device.
     if (condition.find_first_of(L"\\/:") != std::wstring::npos) return false;
     if (condition.find_first_not_of(L". ") == std::wstring::npos) return false;  // "", ".", "..", ". ."
-    return !mdlCommon::IsDeviceName(condition);
+    return !common::mdlCommon::IsDeviceName(condition);
 }
 
 SetupPlaces SetupPlaces::OfThisProgram() {
     SetupPlaces places;
-    places.programFolder = host::Path();
+    places.programFolder = common::Path();
     places.systemFolder = mdlSetup::GetSystemFolder();
-    places.commandLine = host::CommandLine();
+    places.commandLine = common::CommandLine();
     return places;
 }
 
@@ -247,13 +248,13 @@ std::optional<DWORD> StartApplication(const std::wstring& path, const std::wstri
     if (path.size() < MAX_PATH) {
         programs.push_back(L"");
     } else {
-        programs.push_back(Prefixed(mdlCommon::PathWithinMaxPath(path)));
-        if (programs[0] != mdlCommon::LongPath(path)) programs.push_back(mdlCommon::LongPath(path));
+        programs.push_back(Prefixed(common::mdlCommon::PathWithinMaxPath(path)));
+        if (programs[0] != common::mdlCommon::LongPath(path)) programs.push_back(common::mdlCommon::LongPath(path));
     }
     for (const std::wstring& program : programs) {
         DWORD pid = 0;
         win::KernelHandle process(
-            host::StartProcessHandle(program.empty() ? nullptr : program.c_str(), commandLine, &pid));
+            common::StartProcessHandle(program.empty() ? nullptr : program.c_str(), commandLine, &pid));
         if (process) return pid;
         error = GetLastError();
     }
@@ -263,31 +264,31 @@ std::optional<DWORD> StartApplication(const std::wstring& path, const std::wstri
 SetupOutcome::Application LaunchApplication(const SetupPlaces& places, const std::wstring& application) {
     using App = SetupOutcome::Application;
     if (application.empty()) {
-        Line(L"No application configured");
+        LogLine(L"No application configured");
         return App::NoneConfigured;
     }
     const std::wstring full = JoinPath(places.programFolder, application);
     if (!FileExists(full)) {
-        Line(L"Application " + full + L": not found");
+        LogLine(L"Application " + full + L": not found");
         ShowOptionalError(Messages.ExecuteFailed, full);
         return App::Missing;
     }
     // The application runs with this program's own rights, never elevated.
     const std::optional<std::wstring> line = ApplicationCommandLine(full, places.commandLine);
     if (!line) {
-        Line(L"Application " + full +
-             L": not started, the command line holds what cmd would expand (%) or a line break");
+        LogLine(L"Application " + full +
+                L": not started, the command line holds what cmd would expand (%) or a line break");
         ShowOptionalError(Messages.ExecuteFailed, full);
         return App::NotStarted;
     }
     DWORD error = 0;
     const std::optional<DWORD> pid = StartApplication(full, *line, error);
     if (!pid) {
-        Line(L"Application: " + *line + L" could not be started (error " + std::to_wstring(error) + L")");
+        LogLine(L"Application: " + *line + L" could not be started (error " + std::to_wstring(error) + L")");
         ShowOptionalError(Messages.ExecuteFailed, full);
         return App::NotStarted;
     }
-    Line(L"Application: " + *line + L" started (process id " + std::to_wstring(*pid) + L")");
+    LogLine(L"Application: " + *line + L" started (process id " + std::to_wstring(*pid) + L")");
     return App::Started;
 }
 
@@ -296,13 +297,14 @@ SetupOutcome::Application LaunchApplication(const SetupPlaces& places, const std
 SetupOutcome RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
     SetupOutcome outcome;
     // The options are read once; a huge [Setup] section costs one pass.
-    const mdlCommon::IniFile options = mdlCommon::IniFile::Load(JoinPath(places.programFolder, L"Options.ini"));
+    const common::mdlCommon::IniFile options =
+        common::mdlCommon::IniFile::Load(JoinPath(places.programFolder, L"Options.ini"));
     double count = CountValue(TrimmedValue(options, L"Setup", L"Count", L"0"));
     bar.SetMax(NearestEven(count + 1));
 
     if (!ConfirmRunnerPresent(JoinPath(places.systemFolder, L"RunDll32.exe"))) {
         outcome.aborted = true;
-        host::PumpMessages();
+        common::PumpMessages();
         return outcome;
     }
 
@@ -310,7 +312,7 @@ SetupOutcome RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
     // costs no more than the keys that are there.
     const int items = NearestEven(count);
     const std::vector<int> held = items >= 1 ? HeldItemNumbers(options.KeyNames(L"Setup"), items) : std::vector<int>{};
-    Line(L"Items: Count " + std::to_wstring(items) + L", " + std::to_wstring(held.size()) + L" with keys");
+    LogLine(L"Items: Count " + std::to_wstring(items) + L", " + std::to_wstring(held.size()) + L" with keys");
     // Items passed over for a missing key cost nothing themselves, but a
     // repaint of the bar, a pump of the window and a log line each cost up to
     // a millisecond or two under Wine, and 20,000 such keys once took half a
@@ -323,21 +325,21 @@ SetupOutcome RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
         if (IsComplete(options, i)) {
             bar.SetValue(i);
             if (HandleItem(bar, places, options, i) == ItemResult::Failed) ++outcome.failedItems;
-            host::PumpMessages();
+            common::PumpMessages();
             continue;
         }
         if (runLength++ == 0) runFirst = i;
         const bool lastOfRun = k + 1 == held.size() || IsComplete(options, held[k + 1]);
         if (lastOfRun || runLength % 256 == 0) {
             bar.SetValue(i);
-            host::PumpMessages();
+            common::PumpMessages();
         }
         if (lastOfRun) {
-            Line(runLength == 1
-                     ? L"Item " + std::to_wstring(i) + L": passed over, a Name, Path or Conditions key is missing"
-                     : L"Items " + std::to_wstring(runFirst) + L" to " + std::to_wstring(i) + L" (" +
-                           std::to_wstring(runLength) +
-                           L" with keys): passed over, a Name, Path or Conditions key is missing");
+            LogLine(runLength == 1
+                        ? L"Item " + std::to_wstring(i) + L": passed over, a Name, Path or Conditions key is missing"
+                        : L"Items " + std::to_wstring(runFirst) + L" to " + std::to_wstring(i) + L" (" +
+                              std::to_wstring(runLength) +
+                              L" with keys): passed over, a Name, Path or Conditions key is missing");
             runLength = 0;
         }
     }
@@ -345,8 +347,10 @@ SetupOutcome RunSetupSequence(IProgressBar& bar, const SetupPlaces& places) {
     bar.SetValue(bar.Max());
     const std::wstring application = TrimmedValue(options, L"Settings", L"Application", L"");
     bar.SetText(Fill(Messages.Execute, mdlSetup::FileNameOfPath(application)));
-    host::PumpMessages();
+    common::PumpMessages();
     outcome.application = LaunchApplication(places, application);
-    host::PumpMessages();
+    common::PumpMessages();
     return outcome;
 }
+
+}  // namespace strendal

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace strendal {
+
 // Where the sequence looks; the program's own places unless a test says
 // otherwise.
 struct SetupPlaces {
@@ -46,3 +48,5 @@ bool IsConditionName(const std::wstring& condition);
 // ([Settings] Log=) about the items and the application is written here.
 SetupOutcome RunSetupSequence(IProgressBar& pgbProcess);
 SetupOutcome RunSetupSequence(IProgressBar& pgbProcess, const SetupPlaces& places);
+
+}  // namespace strendal

@@ -12,7 +12,8 @@
 #include <thread>
 #include <utility>
 
-using namespace driver;
+using namespace tests;
+using namespace strendal;
 
 namespace {
 
@@ -101,7 +102,7 @@ protected:
     RecordingBar bar;
     SetupPlaces places;
     void SetUp() override {
-        host::Initialize(GetModuleHandleW(nullptr));
+        common::Initialize(GetModuleHandleW(nullptr));
         UseTestMessages();
         places.programFolder = program.path();
         places.systemFolder = system.path();
@@ -226,7 +227,7 @@ TEST(SetupLogPath, ExpandedAndRelativeToTheProgramFolder) {
         {L"\\\\server\\share\\setup.log", L"\\\\server\\share\\setup.log"},
         {L"", L""},
     };
-    for (const Case& c : cases) EXPECT_EQ(setup_log::PathOf(c.setting, L"C:\\Prog"), c.path) << c.setting;
+    for (const Case& c : cases) EXPECT_EQ(LogPathOf(c.setting, L"C:\\Prog"), c.path) << c.setting;
 }
 
 TEST(HeldItemNumbers, KeysNameTheItemsUpToTheCount) {

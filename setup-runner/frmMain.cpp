@@ -8,6 +8,8 @@
 #include "frmMainIds.h"
 #include "mdlVariables.h"
 
+namespace strendal {
+
 using mdlVariables::Messages;
 
 namespace {
@@ -62,7 +64,7 @@ frmMain::frmMain() {
     fontSpec_ = stored_.settings.ReadFont(L"Font", controls::FontSpec{L"MS Sans Serif", 8});
 }
 
-host::Form::Layout frmMain::Describe() const {
+common::Form::Layout frmMain::Describe() const {
     Layout layout;
     layout.className = L"StrendalMain";
     layout.caption = stored_.settings.ReadText(L"Caption", L"");
@@ -71,14 +73,14 @@ host::Form::Layout frmMain::Describe() const {
     layout.clientHeight = controls::TwipsToPixelsY(stored_.settings.ReadInt32(L"ClientHeight", 2295));
     layout.dpi = controls::ScreenDpiY();
     layout.icon = static_cast<HICON>(
-        LoadImageW(host::Instance(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+        LoadImageW(common::Instance(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     return layout;
 }
 
 void frmMain::OnCreate() {
     // What the button pumps while it takes its background is this program's
     // pump: the dialog keys and a pending quit request stay with the window.
-    controls::ControlHost::SetMessagePump(host::PumpMessages);
+    controls::ControlHost::SetMessagePump(common::PumpMessages);
     font_ = controls::CreateFontFor(fontSpec_);
 
     children_.SetWindowFont(font_.Get());
@@ -92,7 +94,7 @@ void frmMain::OnCreate() {
         request.args.wantsArrowKeys = true;  // the button moves the focus with them itself
     });
     cmdCancel_.Host().SetEventHandler([this](controls::ControlHost&, int32_t eventId, std::span<controls::EventArg>) {
-        if (eventId == controls::button_events::Click) Unload();
+        if (eventId == controls::button::events::Click) Unload();
     });
     children_.Create(hwnd(), stored_);
 
@@ -142,21 +144,21 @@ void frmMain::SetCancelCaption(const std::wstring& caption) {
 void frmMain::RefreshCancel() { cmdCancel_.Refresh(); }
 
 void frmMain::OnLoad() {
-    host::Randomize();
+    common::Randomize();
     finished_ = false;
-    SetCaption(host::Title());
+    SetCaption(common::Title());
     Hide();
-    host::PumpMessages();
+    common::PumpMessages();
 
     SetMessageCaption(Messages.Loading);
     bar_.SetText(Messages.Waiting);
     SetCancelCaption(Messages.Cancel);
-    bar_.SetTheme(ThemeForRandom(host::NextRandom()));
+    bar_.SetTheme(ThemeForRandom(common::NextRandom()));
 
     Show();
-    host::PumpMessages();
+    common::PumpMessages();
     RefreshCancel();
-    host::PumpMessages();
+    common::PumpMessages();
 
     outcome_ = RunSetupSequence(bar_, places_ ? *places_ : SetupPlaces::OfThisProgram());
     finished_ = true;
@@ -166,10 +168,10 @@ void frmMain::OnLoad() {
 void frmMain::OnUnload(bool& cancel) {
     if (finished_) EndSetup(ExitCodeOf(outcome_));
     const int answer =
-        host::ShowMessage(Messages.ExitMessage, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, Messages.Alert);
+        common::ShowMessage(Messages.ExitMessage, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, Messages.Alert);
     // An installer already started keeps running on its own.
     if (answer == IDYES) {
-        setup_log::Line(L"Cancelled by the user");
+        LogLine(L"Cancelled by the user");
         EndSetup(ExitCode::Cancelled);
     }
     cancel = true;
@@ -211,3 +213,5 @@ LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     return Form::HandleMessage(msg, wp, lp);
 }
+
+}  // namespace strendal

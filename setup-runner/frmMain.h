@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+namespace strendal {
+
 // The bar's theme for a random value in [0, 1): one of the fixed themes 1 to
 // 9, each equally likely; the custom theme 10 is never chosen.
 int ThemeForRandom(double random);
@@ -22,7 +24,7 @@ int ThemeForRandom(double random);
 // is taller (the caller owns the result), or nullptr when it fits already.
 HFONT FontFittingHeight(HFONT font, int height);
 
-class frmMain : public host::Form {
+class frmMain : public common::Form {
 public:
     frmMain();
     // Places for the sequence (the program's own unless a test sets them).
@@ -49,9 +51,11 @@ private:
     HWND lblMessage_ = nullptr;
     bool messageTransparent_ = false;
     ProgressBarAdapter bar_;
-    controls::ctlAButton cmdCancel_;
+    controls::button::ctlAButton cmdCancel_;
     controls::StoredFormChildren children_;  // after the controls it binds: gone before them
     bool finished_ = false;
     SetupOutcome outcome_;
     std::optional<SetupPlaces> places_;
 };
+
+}  // namespace strendal

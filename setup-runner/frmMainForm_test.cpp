@@ -19,8 +19,8 @@
 
 namespace {
 
-using controls::testing::Container;
-using controls::testing::TestButton;
+using controls::button::testing::Container;
+using controls::button::testing::TestButton;
 
 class StoredProgressWindow : public ::testing::Test {
 protected:
@@ -58,7 +58,7 @@ TEST_F(StoredProgressWindow, WindowAndLabelSettings) {
 TEST_F(StoredProgressWindow, BarRestoresItsStoredKeys) {
     const auto& stored = Control(L"pgbProcess");
     EXPECT_EQ((std::array{stored.left, stored.top, stored.width, stored.height}), (std::array{720, 720, 6015, 375}));
-    progress_bar::ctlProgressBar bar;
+    controls::progress_bar::ctlProgressBar bar;
     ASSERT_TRUE(bar.Host().Create(controls::CreateArgsFromStored(stored, window.hwnd)));
     EXPECT_EQ(bar.value(), 0);
     EXPECT_EQ(bar.Theme(), 3);
@@ -138,7 +138,7 @@ double Contrast(COLORREF a, COLORREF b) {
 // letter and are passed over. The pictures go to PROJECT_SCREENSHOT_DIR (else
 // the folder the test runs in), one per theme.
 TEST_F(StoredProgressWindow, BarCaptionReadsOverFillAndTrackInEveryTheme) {
-    progress_bar::ctlProgressBar bar;
+    controls::progress_bar::ctlProgressBar bar;
     ASSERT_TRUE(bar.Host().Create(controls::CreateArgsFromStored(Control(L"pgbProcess"), window.hwnd)));
     bar.SetMax(100);
     bar.SetValue(50);  // the centred caption stands half over the fill, half over the track
@@ -200,7 +200,7 @@ TEST_F(StoredProgressWindow, CancelButtonFaceIsTheWindowsColour) {
     const COLORREF window = GetSysColor(COLOR_BTNFACE);
     for (const bool over : {false, true}) {
         SCOPED_TRACE(over ? "pointer over" : "up");
-        controls::ButtonStaging::SetPointerOver(b, over);
+        controls::button::ButtonStaging::SetPointerOver(b, over);
         b.Refresh();
         EXPECT_EQ(b.Host().Surface().Pixel(4, 4), window);
         EXPECT_EQ(b.Host().Surface().Pixel(b.Host().Surface().Width() - 5, b.Host().Surface().Height() - 5), window);

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace strendal;
+
 TEST(ThemeForRandom, CoversTheFixedThemesOnlyEvenlyAndNeverTheCustomOne) {
     struct Case {
         double random;

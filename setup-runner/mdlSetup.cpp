@@ -5,7 +5,7 @@
 
 #include <shellapi.h>
 
-namespace mdlSetup {
+namespace strendal::mdlSetup {
 
 std::wstring GetSystemFolder() {
     wchar_t buffer[MAX_PATH + 1] = {};
@@ -42,11 +42,12 @@ std::wstring InstallerArguments(const std::wstring& infPath) {
 std::wstring InstallerInfPath(const std::wstring& infPath) {
     // The installer copies with buffers of MAX_PATH characters (Wine's does;
     // on Windows the INF's folder becomes its source folder).
-    return mdlCommon::PathWithinMaxPath(infPath);
+    return common::mdlCommon::PathWithinMaxPath(infPath);
 }
 
 std::wstring InstallerCommandLine(const std::wstring& infPath, const std::wstring& systemFolder) {
-    return mdlCommon::JoinPath(systemFolder, L"RunDll32.exe") + L" " + InstallerArguments(InstallerInfPath(infPath));
+    return common::mdlCommon::JoinPath(systemFolder, L"RunDll32.exe") + L" " +
+           InstallerArguments(InstallerInfPath(infPath));
 }
 
 HANDLE StartInstaller(const std::wstring& program, const std::wstring& arguments, Elevation elevation) {
@@ -66,7 +67,7 @@ HANDLE StartInstaller(const std::wstring& program, const std::wstring& arguments
     }
     // The program is named on its own, so a path with spaces cannot be read
     // as another program; the command line repeats it quoted as argv[0].
-    return host::StartProcessHandle(program.c_str(), L"\"" + program + L"\" " + arguments);
+    return common::StartProcessHandle(program.c_str(), L"\"" + program + L"\" " + arguments);
 }
 
 void WaitForProcessPumping(HANDLE process) {
@@ -75,7 +76,7 @@ void WaitForProcessPumping(HANDLE process) {
         // Wakes for the end of the process or for any message, including
         // messages already queued before the call.
         DWORD woke = MsgWaitForMultipleObjectsEx(1, &process, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        host::PumpMessages();
+        common::PumpMessages();
         if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED) return;
     }
 }
@@ -86,7 +87,7 @@ InstallRun InstallInf(const std::wstring& infPath) {
 
 InstallRun InstallInf(const std::wstring& infPath, const std::wstring& systemFolder, Elevation elevation) {
     InstallRun run;
-    const std::wstring runner = mdlCommon::JoinPath(systemFolder, L"RunDll32.exe");
+    const std::wstring runner = common::mdlCommon::JoinPath(systemFolder, L"RunDll32.exe");
     const std::wstring arguments = InstallerArguments(InstallerInfPath(infPath));
     run.commandLine = InstallerCommandLine(infPath, systemFolder);
     const ULONGLONG start = GetTickCount64();
@@ -103,4 +104,4 @@ InstallRun InstallInf(const std::wstring& infPath, const std::wstring& systemFol
     return run;
 }
 
-}  // namespace mdlSetup
+}  // namespace strendal::mdlSetup

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace mdlSetup {
+namespace strendal::mdlSetup {
 
 // The Windows system folder without a trailing backslash; empty on failure.
 std::wstring GetSystemFolder();
@@ -24,7 +24,7 @@ bool IsElevated();
 
 // The installer's arguments after its program path, for one INF file.
 std::wstring InstallerArguments(const std::wstring& infPath);
-// The INF path as the installer is given it (mdlCommon::PathWithinMaxPath).
+// The INF path as the installer is given it (common::mdlCommon::PathWithinMaxPath).
 std::wstring InstallerInfPath(const std::wstring& infPath);
 // The whole command line InstallInf starts for one INF file.
 std::wstring InstallerCommandLine(const std::wstring& infPath, const std::wstring& systemFolder);
@@ -58,4 +58,4 @@ HANDLE StartInstaller(const std::wstring& program, const std::wstring& arguments
 // messages instead of polling.
 void WaitForProcessPumping(HANDLE process);
 
-}  // namespace mdlSetup
+}  // namespace strendal::mdlSetup

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+using namespace strendal;
+
 TEST(FileNameOfPath, PartAfterTheLastBackslash) {
     struct Case {
         const wchar_t* path;
@@ -29,7 +31,7 @@ TEST(GetSystemFolder, TheWindowsSystemFolderWithoutTrailingBackslash) {
     wchar_t expected[MAX_PATH];
     UINT n = GetSystemDirectoryW(expected, MAX_PATH);
     EXPECT_EQ(folder, std::wstring(expected, n));
-    EXPECT_TRUE(mdlCommon::FileExists(mdlCommon::JoinPath(folder, L"RunDll32.exe")));
+    EXPECT_TRUE(common::mdlCommon::FileExists(common::mdlCommon::JoinPath(folder, L"RunDll32.exe")));
 }
 
 // A path the installer's MAX_PATH buffers cannot hold is handed over in a
@@ -42,7 +44,7 @@ TEST(InstallerInfPath, LongPathsShortenedOrPrefixed) {
     const std::wstring top = folder;
     while (folder.size() < 300) folder += L"\\a folder named at length";
     const std::wstring inf = folder + L"\\Item.inf";
-    ASSERT_TRUE(driver::WriteBytes(L"\\\\?\\" + inf, "; item\r\n"));
+    ASSERT_TRUE(tests::WriteBytes(L"\\\\?\\" + inf, "; item\r\n"));
 
     const std::wstring given = mdlSetup::InstallerInfPath(inf);
     EXPECT_TRUE(given.size() < MAX_PATH || given.rfind(L"\\\\?\\", 0) == 0) << given.size();
@@ -59,5 +61,5 @@ TEST(InstallerInfPath, LongPathsShortenedOrPrefixed) {
     EXPECT_EQ(a.nFileIndexLow, b.nFileIndexLow);
     EXPECT_EQ(a.nFileIndexHigh, b.nFileIndexHigh);
 
-    driver::RemoveTree(top);
+    tests::RemoveTree(top);
 }

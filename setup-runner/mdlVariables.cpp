@@ -5,7 +5,7 @@
 
 #include <cwctype>
 
-namespace mdlVariables {
+namespace strendal::mdlVariables {
 
 MessageCatalogue Messages;
 
@@ -15,7 +15,7 @@ bool IsMissing(const std::wstring& value) {
     return upper == L"<NULL>";
 }
 
-std::wstring OptionsFile() { return mdlCommon::JoinPath(host::Path(), L"Options.ini"); }
+std::wstring OptionsFile() { return common::mdlCommon::JoinPath(common::Path(), L"Options.ini"); }
 
 bool LoadMessages() { return LoadMessages(OptionsFile()); }
 
@@ -51,9 +51,9 @@ std::wstring Trimmed(const std::wstring& text) {
 
 }  // namespace
 
-bool LoadMessages(const std::wstring& file) { return LoadMessages(mdlCommon::IniFile::Load(file)); }
+bool LoadMessages(const std::wstring& file) { return LoadMessages(common::mdlCommon::IniFile::Load(file)); }
 
-bool LoadMessages(const mdlCommon::IniFile& options) {
+bool LoadMessages(const common::mdlCommon::IniFile& options) {
     for (const Entry& e : kRequired) Messages.*e.text = Trimmed(options.Value(L"Starter", e.key, kMissing));
     for (const Entry& e : kOptional) Messages.*e.text = Trimmed(options.Value(L"Starter", e.key, kMissing));
     return MissingMessages().empty();
@@ -66,4 +66,4 @@ std::vector<std::wstring> MissingMessages() {
     return missing;
 }
 
-}  // namespace mdlVariables
+}  // namespace strendal::mdlVariables

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-namespace mdlCommon {
+namespace common::mdlCommon {
 class IniFile;
 }
 
-namespace mdlVariables {
+namespace strendal::mdlVariables {
 
 struct MessageCatalogue {
     std::wstring Loading;            // label above the bar for the whole run
@@ -44,9 +44,9 @@ std::wstring OptionsFile();
 // false. All eleven are read and stored either way.
 bool LoadMessages();
 bool LoadMessages(const std::wstring& optionsFile);
-bool LoadMessages(const mdlCommon::IniFile& options);
+bool LoadMessages(const common::mdlCommon::IniFile& options);
 
 // The keys of the required texts that the catalogue lacks, in reading order.
 std::vector<std::wstring> MissingMessages();
 
-}  // namespace mdlVariables
+}  // namespace strendal::mdlVariables

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace strendal;
+
 namespace {
 
 const wchar_t* const kKeys[] = {L"Loading",        L"Waiting",           L"Cancel", L"DialogError", L"ClassNotExist",
@@ -27,13 +29,13 @@ std::wstring OptionsWith(const std::wstring& key, const std::wstring& line) {
 
 class LoadMessagesTest : public ::testing::Test {
 protected:
-    driver::TempFolder dir{L"msg"};
+    tests::TempFolder dir{L"msg"};
     std::wstring file = dir / L"Options.ini";
     void SetUp() override { mdlVariables::Messages = {}; }
 };
 
 TEST_F(LoadMessagesTest, CompleteFileFillsTheCatalogue) {
-    ASSERT_TRUE(driver::WriteAnsi(file, OptionsWith(L"Cancel", L"Cancel=  Cancel  ")));
+    ASSERT_TRUE(tests::WriteAnsi(file, OptionsWith(L"Cancel", L"Cancel=  Cancel  ")));
     EXPECT_TRUE(mdlVariables::LoadMessages(file));
     const auto& m = mdlVariables::Messages;
     EXPECT_EQ(m.Loading, L"Loading text");
@@ -53,7 +55,7 @@ TEST_F(LoadMessagesTest, AnyMissingTextMakesItFalse) {
     for (const wchar_t* key : kKeys) {
         for (const std::wstring& line :
              {std::wstring(), std::wstring(key) + L"=<null>", std::wstring(key) + L"=  <NULL>  "}) {
-            ASSERT_TRUE(driver::WriteAnsi(file, OptionsWith(key, line)));
+            ASSERT_TRUE(tests::WriteAnsi(file, OptionsWith(key, line)));
             EXPECT_FALSE(mdlVariables::LoadMessages(file)) << key << L": " << line;
             // The texts after the missing one are still read.
             if (std::wstring(key) != L"Alert") {
@@ -64,7 +66,7 @@ TEST_F(LoadMessagesTest, AnyMissingTextMakesItFalse) {
 }
 
 TEST_F(LoadMessagesTest, EmptyValueIsPresent) {
-    ASSERT_TRUE(driver::WriteAnsi(file, OptionsWith(L"Waiting", L"Waiting=")));
+    ASSERT_TRUE(tests::WriteAnsi(file, OptionsWith(L"Waiting", L"Waiting=")));
     EXPECT_TRUE(mdlVariables::LoadMessages(file));
     EXPECT_EQ(mdlVariables::Messages.Waiting, L"");
 }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-using namespace driver;
+using namespace tests;
 
 namespace {
 std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }

@@ -28,7 +28,7 @@
 #include <cstring>
 #include <fstream>
 
-using namespace strendal_e2e;
+using namespace tests;
 
 namespace {
 
@@ -491,7 +491,7 @@ TEST_F(VeltranoDpi, SearchWindowIsLaidOutForTheScreensDpiAndNoCaptionIsCut) {
 
 TEST_F(VeltranoDpi, GrowsWithTheWindowAndShowsMatchesMaximized) {
     const int dpi = ScreenDpi();
-    ASSERT_TRUE(CopyTo(project::testing::RepositoryPath("demo/Data.dbp").wstring(), dir / L"Data.dbp"));
+    ASSERT_TRUE(CopyTo(tests::RepositoryPath("demo/Data.dbp").wstring(), dir / L"Data.dbp"));
     Process p;
     HWND window = StartWindow(p);
     ASSERT_NE(window, nullptr);

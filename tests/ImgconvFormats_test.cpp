@@ -24,10 +24,10 @@ namespace {
 using imaging::MemoryImage;
 using imaging::testing::Bytes;
 
-using Outcome = driver::ConsoleRun;
+using Outcome = tests::ConsoleRun;
 
-Outcome RunImgconv(const driver::TempFolder& folder, const std::wstring& arguments) {
-    return driver::RunConsoleProgram(driver::BinFolder() + L"\\imgconv.exe", arguments, folder);
+Outcome RunImgconv(const tests::TempFolder& folder, const std::wstring& arguments) {
+    return tests::RunConsoleProgram(tests::BinFolder() + L"\\imgconv.exe", arguments, folder);
 }
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
@@ -58,9 +58,9 @@ protected:
         const auto data = imaging::testing::TestDataDir();
         for (const char* name : {"smile.ico", "bmp-32bpp-alpha.ico", "png-32bpp-alpha.ico",
                                  "multiple_entries_with_different_bit_depth.ico"})
-            ASSERT_TRUE(driver::CopyTo(Wide(data / "ico" / name), folder_ / Widen(name)));
+            ASSERT_TRUE(tests::CopyTo(Wide(data / "ico" / name), folder_ / Widen(name)));
         for (const char* name : {"sample_1.gif", "interlaced.gif", "alpha_gif_a.gif"})
-            ASSERT_TRUE(driver::CopyTo(Wide(data / "gif" / name), folder_ / Widen(name)));
+            ASSERT_TRUE(tests::CopyTo(Wide(data / "gif" / name), folder_ / Widen(name)));
 
         using namespace imaging::testing;
         auto mask = [](int x, int y) { return (x + y) % 5 == 0; };
@@ -85,10 +85,10 @@ protected:
 
     static std::wstring Widen(const char* s) { return std::wstring(s, s + std::strlen(s)); }
     void Write(const std::wstring& name, const Bytes& bytes) {
-        ASSERT_TRUE(driver::WriteBytes(folder_ / name, std::string(bytes.begin(), bytes.end())));
+        ASSERT_TRUE(tests::WriteBytes(folder_ / name, std::string(bytes.begin(), bytes.end())));
     }
 
-    driver::TempFolder folder_{L"imgconv"};
+    tests::TempFolder folder_{L"imgconv"};
 };
 
 TEST_F(ImgconvFormats, IconsCursorsAndGifs) {
@@ -118,13 +118,13 @@ TEST_F(ImgconvFormats, IconsCursorsAndGifs) {
 
         const std::wstring bmp = folder_ / L"out.bmp";
         ASSERT_EQ(RunImgconv(folder_, Quoted(in) + L" " + Quoted(bmp)).exitCode, 0u);
-        const std::string bitmap = driver::ReadBytes(bmp).value_or("");
+        const std::string bitmap = tests::ReadBytes(bmp).value_or("");
         EXPECT_EQ(bitmap.substr(0, 2), "BM");
         EXPECT_EQ(bitmap.size(), 54u + size_t(c.width) * size_t(c.height) * 4);
 
         const std::wstring png = folder_ / L"out.png";
         ASSERT_EQ(RunImgconv(folder_, Quoted(in) + L" " + Quoted(png)).exitCode, 0u);
-        const std::string pngText = driver::ReadBytes(png).value_or("");
+        const std::string pngText = tests::ReadBytes(png).value_or("");
         const Bytes pngBytes(pngText.begin(), pngText.end());
 
         // The PNG holds what the parser reads from the same file here.
@@ -132,7 +132,7 @@ TEST_F(ImgconvFormats, IconsCursorsAndGifs) {
         imaging::Switches().gdiplusEnabled = false;
         imaging::clsPNGParser().LoadStream(pngBytes, written, 0, int64_t(pngBytes.size()));
         imaging::Switches().gdiplusEnabled = true;
-        const std::string source = driver::ReadBytes(in).value_or("");
+        const std::string source = tests::ReadBytes(in).value_or("");
         LoadHere(c, Bytes(source.begin(), source.end()), here);
         ASSERT_EQ(written.Width(), c.width);
         ASSERT_EQ(written.Height(), c.height);
@@ -162,7 +162,7 @@ TEST_F(ImgconvFormats, ADamagedGifIsNotConverted) {
     Write(L"cut.gif", gif);
     const std::wstring out = folder_ / L"cut.png";
     EXPECT_EQ(RunImgconv(folder_, Quoted(folder_ / L"cut.gif") + L" " + Quoted(out)).exitCode, 1u);
-    EXPECT_FALSE(driver::ReadBytes(out).has_value());
+    EXPECT_FALSE(tests::ReadBytes(out).has_value());
 }
 
 }  // namespace

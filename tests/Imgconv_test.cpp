@@ -14,17 +14,17 @@
 
 namespace {
 
-using Outcome = driver::ConsoleRun;
+using Outcome = tests::ConsoleRun;
 
 // imgconv.exe with the arguments; a hang counts as no exit code.
-Outcome RunImgconv(const driver::TempFolder& folder, const std::wstring& arguments) {
-    return driver::RunConsoleProgram(driver::BinFolder() + L"\\imgconv.exe", arguments, folder);
+Outcome RunImgconv(const tests::TempFolder& folder, const std::wstring& arguments) {
+    return tests::RunConsoleProgram(tests::BinFolder() + L"\\imgconv.exe", arguments, folder);
 }
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
 std::wstring SharedBitmap(const char* name) {
-    const std::string path = imaging::test::TestDataFileUtf8(std::string("bmp/") + name);
+    const std::string path = imaging::testing::TestDataFileUtf8(std::string("bmp/") + name);
     return std::wstring(path.begin(), path.end());
 }
 
@@ -38,7 +38,7 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 
 class Imgconv : public ::testing::Test {
 protected:
-    driver::TempFolder folder_{L"imgconv_core"};
+    tests::TempFolder folder_{L"imgconv_core"};
     std::wstring out_ = folder_ / L"out.bmp";
 };
 
@@ -66,8 +66,8 @@ TEST_F(Imgconv, UsageErrorsExitWithTwoAndWriteNothing) {
         EXPECT_EQ(run.exitCode, 2u) << c.what;
         EXPECT_TRUE(run.output.empty()) << c.what;
         EXPECT_EQ(run.errors.rfind("imgconv: ", 0), 0u) << c.what << ": " << run.errors;
-        EXPECT_FALSE(driver::ReadBytes(out_).has_value()) << c.what;
-        EXPECT_FALSE(driver::ReadBytes(folder_ / L"out.txt").has_value()) << c.what;
+        EXPECT_FALSE(tests::ReadBytes(out_).has_value()) << c.what;
+        EXPECT_FALSE(tests::ReadBytes(folder_ / L"out.txt").has_value()) << c.what;
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(Imgconv, ConvertsThroughTheWholeLibrary) {
     ASSERT_TRUE(here.LoadPicture_File(in, 0, 0, false));
     std::vector<uint8_t> expected;
     ASSERT_TRUE(here.SaveToStream(expected));
-    const std::string written = driver::ReadBytes(out_).value_or("");
+    const std::string written = tests::ReadBytes(out_).value_or("");
     EXPECT_EQ(written, std::string(expected.begin(), expected.end()));
 
     // Through LoadPicture_Stream, with every option given: the same bitmap.
@@ -89,14 +89,14 @@ TEST_F(Imgconv, ConvertsThroughTheWholeLibrary) {
     const Outcome viaStream =
         RunImgconv(folder_, L"--stream --icon 16x16 --no-zlib --no-gdiplus " + Quoted(in) + L" " + Quoted(streamed));
     ASSERT_EQ(viaStream.exitCode, 0u) << viaStream.errors;
-    EXPECT_EQ(driver::ReadBytes(streamed).value_or(""), written);
+    EXPECT_EQ(tests::ReadBytes(streamed).value_or(""), written);
 }
 
 TEST_F(Imgconv, InfoPrintsOneLine) {
     // A straight-alpha bitmap made here, and a 24-bit one from the suite.
-    const auto straight = imaging::test::MakeBitmap(2, {{{200, 10, 10, 100}, {1, 2, 3, 255}}});
+    const auto straight = imaging::testing::MakeBitmap(2, {{{200, 10, 10, 100}, {1, 2, 3, 255}}});
     const std::wstring made = folder_ / L"straight.bmp";
-    ASSERT_TRUE(driver::WriteBytes(made, std::string(straight.begin(), straight.end())));
+    ASSERT_TRUE(tests::WriteBytes(made, std::string(straight.begin(), straight.end())));
     struct Case {
         std::wstring file;
         const char* line;
@@ -120,8 +120,8 @@ TEST_F(Imgconv, NotLoadedExitsWithOneAndLeavesTheOutputAlone) {
     std::string noise(300, '\0');
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = char(i * 31 + 7);
     const std::wstring unreadable = folder_ / L"noise.bmp";
-    ASSERT_TRUE(driver::WriteBytes(unreadable, noise));
-    ASSERT_TRUE(driver::WriteBytes(out_, "previous"));
+    ASSERT_TRUE(tests::WriteBytes(unreadable, noise));
+    ASSERT_TRUE(tests::WriteBytes(out_, "previous"));
     struct Case {
         const char* what;
         std::wstring arguments;
@@ -139,7 +139,7 @@ TEST_F(Imgconv, NotLoadedExitsWithOneAndLeavesTheOutputAlone) {
         EXPECT_EQ(LineCount(run.errors), 1u) << c.what << ": " << run.errors;
         EXPECT_EQ(run.errors.rfind("imgconv: ", 0), 0u) << c.what;
         EXPECT_TRUE(run.output.empty()) << c.what;
-        EXPECT_EQ(driver::ReadBytes(out_).value_or(""), "previous") << c.what;
+        EXPECT_EQ(tests::ReadBytes(out_).value_or(""), "previous") << c.what;
     }
 }
 
@@ -160,8 +160,8 @@ std::string Utf8(const std::wstring& text) {
 TEST_F(Imgconv, SaysWhyAPictureIsNotLoaded) {
     // A PngSuite file with one byte of its image data changed: the CRC of
     // IDAT no longer matches (checked with and without zlib).
-    const std::string suiteFile = imaging::test::TestDataFileUtf8("pngsuite/basn0g01.png");
-    std::string png = driver::ReadBytes(std::wstring(suiteFile.begin(), suiteFile.end())).value_or("");
+    const std::string suiteFile = imaging::testing::TestDataFileUtf8("pngsuite/basn0g01.png");
+    std::string png = tests::ReadBytes(std::wstring(suiteFile.begin(), suiteFile.end())).value_or("");
     const size_t idat = png.find("IDAT");
     ASSERT_NE(idat, std::string::npos);
     png[idat + 6] = char(png[idat + 6] ^ 0x01);
@@ -195,7 +195,7 @@ TEST_F(Imgconv, SaysWhyAPictureIsNotLoaded) {
     };
     for (const Case& c : cases) {
         const std::wstring in = folder_ / c.file;
-        ASSERT_TRUE(driver::WriteBytes(in, c.bytes));
+        ASSERT_TRUE(tests::WriteBytes(in, c.bytes));
         // GDI+ would be asked for the PNG first; the reason is our decoder's.
         for (const wchar_t* mode : {L"--no-gdiplus ", L"--no-gdiplus --stream "}) {
             const Outcome run = RunImgconv(folder_, mode + Quoted(in) + L" " + Quoted(out_));
@@ -213,7 +213,7 @@ TEST_F(Imgconv, SaysWhyAPictureIsNotLoaded) {
 TEST_F(Imgconv, WriteFailuresSayWhyAndKeepTheOutput) {
     const std::wstring readOnlyBmp = folder_ / L"kept.bmp", readOnlyPng = folder_ / L"kept.png";
     for (const std::wstring& path : {readOnlyBmp, readOnlyPng}) {
-        ASSERT_TRUE(driver::WriteBytes(path, "previous"));
+        ASSERT_TRUE(tests::WriteBytes(path, "previous"));
         ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
     }
     const std::wstring missingFolder = folder_ / L"no such folder\\out.bmp";
@@ -223,7 +223,7 @@ TEST_F(Imgconv, WriteFailuresSayWhyAndKeepTheOutput) {
     } cases[] = {
         {readOnlyBmp, "the file is read-only; it was left as it was"},
         {readOnlyPng, "the file is read-only; it was left as it was"},
-        {missingFolder, Utf8(files::SystemErrorText(ERROR_PATH_NOT_FOUND))},
+        {missingFolder, Utf8(win::SystemErrorText(ERROR_PATH_NOT_FOUND))},
     };
     for (const Case& c : cases) {
         const Outcome run = RunImgconv(folder_, Quoted(SharedBitmap("rgb32.bmp")) + L" " + Quoted(c.output));
@@ -231,7 +231,7 @@ TEST_F(Imgconv, WriteFailuresSayWhyAndKeepTheOutput) {
         EXPECT_EQ(run.errors, "imgconv: cannot write " + Utf8(c.output) + ": " + c.reason + "\n");
     }
     for (const std::wstring& path : {readOnlyBmp, readOnlyPng}) {
-        EXPECT_EQ(driver::ReadBytes(path).value_or(""), "previous");
+        EXPECT_EQ(tests::ReadBytes(path).value_or(""), "previous");
         EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY);
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
@@ -242,7 +242,7 @@ TEST_F(Imgconv, PngOutputWithoutGdiplusSaysItNeedsIt) {
     const Outcome run = RunImgconv(folder_, L"--no-gdiplus " + Quoted(SharedBitmap("rgb32.bmp")) + L" " + Quoted(png));
     EXPECT_EQ(run.exitCode, 2u);
     EXPECT_EQ(FirstLine(run.errors), "imgconv: a .png output needs GDI+ (its PNG encoder): leave out --no-gdiplus");
-    EXPECT_FALSE(driver::ReadBytes(png).has_value());
+    EXPECT_FALSE(tests::ReadBytes(png).has_value());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace infs {
+namespace tests {
 
 inline std::wstring SystemFolder() {
     wchar_t buffer[MAX_PATH];
@@ -38,8 +38,8 @@ inline bool WriteMarkerInf(const std::wstring& infPath, const std::wstring& mark
         "[SourceDisksFiles]\r\n" +
         m + "=1\r\n";
     auto slash = infPath.find_last_of(L'\\');
-    return driver::WriteBytes(infPath, inf) &&
-           driver::WriteBytes(infPath.substr(0, slash + 1) + marker, "marker " + m + "\r\n");
+    return tests::WriteBytes(infPath, inf) &&
+           tests::WriteBytes(infPath.substr(0, slash + 1) + marker, "marker " + m + "\r\n");
 }
 
 inline bool Installed(const std::wstring& marker) {
@@ -61,4 +61,4 @@ private:
     std::vector<std::wstring> names_;
 };
 
-}  // namespace infs
+}  // namespace tests

@@ -6,22 +6,23 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 
-using namespace driver;
+using namespace tests;
+namespace mdlSetup = strendal::mdlSetup;
 
 class InstallInfTest : public ::testing::TestWithParam<mdlSetup::Elevation> {};
 
 TEST_P(InstallInfTest, InstallsIntoTheSystemFolderAndWaitsForTheInstaller) {
-    infs::Markers markers;
+    tests::Markers markers;
     for (const wchar_t* folderName : {L"plain", L"folder with spaces"}) {
         SCOPED_TRACE(folderName);
         TempFolder dir(folderName);
         std::wstring marker = markers.New(L"direct");
         std::wstring inf = dir / L"Redist\\Item one.inf";
-        ASSERT_TRUE(infs::WriteMarkerInf(inf, marker));
-        ASSERT_FALSE(infs::Installed(marker));
+        ASSERT_TRUE(tests::WriteMarkerInf(inf, marker));
+        ASSERT_FALSE(tests::Installed(marker));
         mdlSetup::InstallInf(inf, mdlSetup::GetSystemFolder(), GetParam());
         // InstallInf returns when the installer has ended, so the file is there.
-        EXPECT_TRUE(infs::Installed(marker));
+        EXPECT_TRUE(tests::Installed(marker));
     }
 }
 
@@ -47,13 +48,13 @@ INSTANTIATE_TEST_SUITE_P(StartModes, InstallInfTest,
 // spaces and all. A quoted path is taken with its quotes and installs nothing
 // (which is why InstallInf passes the path unquoted).
 TEST(InstallHinfSection, TakesTheRestOfTheLineAsThePath) {
-    infs::Markers markers;
+    tests::Markers markers;
     TempFolder dir(L"quoted path");
     std::wstring runner = mdlSetup::GetSystemFolder() + L"\\RunDll32.exe";
     for (bool quoted : {false, true}) {
         std::wstring marker = markers.New(quoted ? L"quoted" : L"unquoted");
         std::wstring inf = dir / (std::wstring(quoted ? L"q" : L"u") + L" item.inf");
-        ASSERT_TRUE(infs::WriteMarkerInf(inf, marker));
+        ASSERT_TRUE(tests::WriteMarkerInf(inf, marker));
         std::wstring path = quoted ? L"\"" + inf + L"\"" : inf;
         HANDLE p = mdlSetup::StartInstaller(runner, L"SetupAPI,InstallHinfSection DefaultInstall 132 " + path,
                                             mdlSetup::Elevation::Direct);
@@ -61,8 +62,8 @@ TEST(InstallHinfSection, TakesTheRestOfTheLineAsThePath) {
         WaitForSingleObject(p, 30000);
         CloseHandle(p);
         if (!quoted)
-            EXPECT_TRUE(infs::Installed(marker));
+            EXPECT_TRUE(tests::Installed(marker));
         else  // reported, not asserted: only the unquoted form is relied on
-            std::printf("quoted INF path installs: %s\n", infs::Installed(marker) ? "yes" : "no");
+            std::printf("quoted INF path installs: %s\n", tests::Installed(marker) ? "yes" : "no");
     }
 }

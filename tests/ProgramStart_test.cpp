@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace driver;
+using namespace tests;
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace strendal_e2e {
+namespace tests {
 
-using namespace driver;
+using strendal::ExitCode;
 
 inline const char kStarter[] =
     "[Starter]\r\n"
@@ -93,7 +93,7 @@ private:
 class StrendalTest : public ::testing::Test {
 protected:
     std::unique_ptr<TempFolder> dir = std::make_unique<TempFolder>(L"strendal");
-    infs::Markers markers;
+    tests::Markers markers;
     Leftovers leftovers;  // last, so it ends the processes before the folder goes
 
     void UseFolder(const wchar_t* hint) { dir = std::make_unique<TempFolder>(hint); }
@@ -107,7 +107,7 @@ protected:
     // An item whose INF installs a fresh marker; returns the marker's name.
     std::wstring Item(const std::wstring& infName) {
         std::wstring marker = markers.New(L"e2e");
-        EXPECT_TRUE(infs::WriteMarkerInf(At(infName), marker));
+        EXPECT_TRUE(tests::WriteMarkerInf(At(infName), marker));
         return marker;
     }
     // One item whose installer waits for the user: its INF names a source
@@ -153,4 +153,4 @@ protected:
     }
 };
 
-}  // namespace strendal_e2e
+}  // namespace tests

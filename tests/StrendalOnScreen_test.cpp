@@ -2,7 +2,7 @@
 // GUI tests would cover its window or take the foreground and the focus.
 #include "StrendalFixture.h"
 
-using namespace strendal_e2e;
+using namespace tests;
 
 // A keyboard user can stop at once: the cancel button holds the focus when
 // the window shows, and Space on it asks the question.

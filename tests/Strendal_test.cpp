@@ -5,7 +5,7 @@
 
 #include <set>
 
-using namespace strendal_e2e;
+using namespace tests;
 
 namespace {
 
@@ -51,9 +51,9 @@ TEST_F(StrendalTest, InstallsWhatIsMissingAndStartsTheApplication) {
         "[Settings]\r\nApplication=App\\App.exe\r\n");
     Process p = Run(L"first \"second word\"");
     ExpectCleanEnd(p);
-    EXPECT_TRUE(infs::Installed(fresh)) << "condition file missing: installed";
-    EXPECT_FALSE(infs::Installed(present)) << "condition file present: no installer";
-    EXPECT_FALSE(infs::Installed(incomplete)) << "key missing: passed over";
+    EXPECT_TRUE(tests::Installed(fresh)) << "condition file missing: installed";
+    EXPECT_FALSE(tests::Installed(present)) << "condition file present: no installer";
+    EXPECT_FALSE(tests::Installed(incomplete)) << "key missing: passed over";
     EXPECT_EQ(AppCommandLine(), L"\"" + At(L"App\\App.exe") + L"\" first \"second word\"");
 }
 
@@ -70,10 +70,10 @@ TEST_F(StrendalTest, MissingInfShowsItsBoxAndTheNextItemIsHandled) {
     EXPECT_EQ(box->title, L"Setup error");
     EXPECT_EQ(box->text, L"No file " + At(L"Gone.inf"));
     EXPECT_EQ(box->buttons, std::vector<int>{IDOK});
-    EXPECT_FALSE(infs::Installed(next)) << "the box holds the sequence";
+    EXPECT_FALSE(tests::Installed(next)) << "the box holds the sequence";
     PressButton(box->hwnd, IDOK);
     ExpectEnd(p, ExitCode::ItemFailed);
-    EXPECT_TRUE(infs::Installed(next));
+    EXPECT_TRUE(tests::Installed(next));
 }
 
 TEST_F(StrendalTest, CountIsRoundedHalvesToEvenAndNotANumberIsZero) {
@@ -95,7 +95,7 @@ TEST_F(StrendalTest, CountIsRoundedHalvesToEvenAndNotANumberIsZero) {
         Install(setup + "[Settings]\r\nApplication=App\\App.exe\r\n");
         Process p = Run();
         ExpectCleanEnd(p);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(infs::Installed(m[i]), i < c.handled) << "item " << i + 1;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(tests::Installed(m[i]), i < c.handled) << "item " << i + 1;
         EXPECT_EQ(AppCommandLine(), L"\"" + At(L"App\\App.exe") + L"\"") << "no arguments, not even a space";
     }
 }
@@ -118,7 +118,7 @@ TEST_F(StrendalTest, ProgramFolderWithSpaces) {
         "[Settings]\r\nApplication=App\\App.exe\r\n");
     Process p = Run(L"\"a b\" c");
     ExpectCleanEnd(p);
-    EXPECT_TRUE(infs::Installed(marker));
+    EXPECT_TRUE(tests::Installed(marker));
     EXPECT_EQ(AppCommandLine(), L"\"" + At(L"App\\App.exe") + L"\" \"a b\" c");
 }
 
@@ -423,7 +423,7 @@ TEST_F(StrendalTest, EveryOutcomeIsShownLoggedAndReturned) {
         }
         ExpectEnd(p, c.code);
         if (c.code == ExitCode::Done) {
-            EXPECT_TRUE(infs::Installed(marker));
+            EXPECT_TRUE(tests::Installed(marker));
         }
         const std::wstring appRecord =
             c.setup.find("{deep}\\App.exe") != std::string::npos ? deep + L"\\App.exe" : L"App\\App.exe";
@@ -490,7 +490,7 @@ TEST_F(StrendalTest, UnicodeOptionsShowUnderAnyLocale) {
 // ignored and asks again, Abort ends the run without an item or a start.
 // Needs a prefix without RunDll32.exe (ctest's strendal_test_without_runner).
 TEST_F(StrendalTest, AbortAtTheMissingRunner) {
-    const std::wstring runner = infs::SystemFolder() + L"\\RunDll32.exe";
+    const std::wstring runner = tests::SystemFolder() + L"\\RunDll32.exe";
     if (GetFileAttributesW(runner.c_str()) != INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "RunDll32.exe is there; scripts/without-runner runs this in a prefix without it";
     const std::wstring marker = Item(L"Fresh.inf");
@@ -513,7 +513,7 @@ TEST_F(StrendalTest, AbortAtTheMissingRunner) {
         WaitForWindowGone(box->hwnd);
     }
     ExpectEnd(p, ExitCode::Cancelled);
-    EXPECT_FALSE(infs::Installed(marker));
+    EXPECT_FALSE(tests::Installed(marker));
     EXPECT_FALSE(AppCommandLine(500ms).has_value());
     const std::string log = ReadBytes(At(L"run.log")).value_or("");
     for (const char* line : {"RunDll32.exe not found", "Abort: the run stops, nothing is installed or started",

@@ -8,18 +8,18 @@
 
 namespace {
 
-driver::ConsoleRun RunTool(const driver::TempFolder& folder, const std::wstring& tool, const std::wstring& arguments) {
-    return driver::RunConsoleProgram(driver::BinFolder() + L"\\" + tool, arguments, folder);
+tests::ConsoleRun RunTool(const tests::TempFolder& folder, const std::wstring& tool, const std::wstring& arguments) {
+    return tests::RunConsoleProgram(tests::BinFolder() + L"\\" + tool, arguments, folder);
 }
 
 TEST(ToolsHelp, HelpPrintsTheUsageAndExitsWithZero) {
-    driver::TempFolder folder(L"tools_help");
+    tests::TempFolder folder(L"tools_help");
     const wchar_t* const tools[] = {L"Gallery.exe", L"imgconv.exe", L"dbp.exe"};
     for (const wchar_t* tool : tools) {
         for (const wchar_t* ask : {L"--help", L"-h"}) {
             SCOPED_TRACE(::testing::Message()
                          << std::string(tool, tool + wcslen(tool)) << " " << std::string(ask, ask + wcslen(ask)));
-            const driver::ConsoleRun run = RunTool(folder, tool, ask);
+            const tests::ConsoleRun run = RunTool(folder, tool, ask);
             EXPECT_EQ(run.exitCode, 0u);
             EXPECT_NE(run.output.find("usage"), std::string::npos) << run.output;
             EXPECT_NE(run.output.find("--help"), std::string::npos) << "the help names itself";

@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace veltrano_e2e {
-
-using namespace driver;
+namespace tests {
 
 struct Quote {
     std::wstring name, text;
@@ -168,4 +166,4 @@ protected:
     HWND window = nullptr, box = nullptr, mode = nullptr, list = nullptr, search = nullptr;
 };
 
-}  // namespace veltrano_e2e
+}  // namespace tests

@@ -6,8 +6,7 @@
 
 #include <functional>
 
-using namespace driver;
-using namespace veltrano_e2e;
+using namespace tests;
 
 namespace {
 

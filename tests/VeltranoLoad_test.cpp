@@ -9,8 +9,7 @@
 #include <cstdio>
 #include <thread>
 
-using namespace driver;
-using namespace veltrano_e2e;
+using namespace tests;
 
 namespace {
 

@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <functional>
 
-using namespace driver;
-using namespace veltrano_e2e;
+using namespace tests;
 
 namespace {
 

@@ -144,10 +144,10 @@ int Build(UINT codePage, const std::wstring& inPath, const std::wstring& outPath
 
     // The previous file stays in place unless the new one was written whole;
     // a read-only one is not replaced at all.
-    if (!files::ReplaceFileSafely(
-            outPath, [&](HANDLE file) { return files::WriteAll(file, out.data(), out.size()); },
-            files::ReadOnlyTarget::Refuse)) {
-        Fail(L"cannot write " + outPath + L": " + files::WhyNotWritten(GetLastError()));
+    if (!win::ReplaceFileSafely(
+            outPath, [&](HANDLE file) { return win::WriteAll(file, out.data(), out.size()); },
+            win::ReadOnlyTarget::Refuse)) {
+        Fail(L"cannot write " + outPath + L": " + win::WhyNotWritten(GetLastError()));
         return 1;
     }
     return 0;
@@ -195,6 +195,8 @@ void Usage(std::FILE* to) {
 
 }  // namespace
 
+namespace tools {
+
 // The whole tool; wmain (dbpMain.cpp) only calls it, so that tests can run
 // it in their own process.
 int DbpRun(int argc, wchar_t** argv) {
@@ -224,3 +226,5 @@ int DbpRun(int argc, wchar_t** argv) {
     Usage(stderr);
     return 2;
 }
+
+}  // namespace tools

@@ -13,11 +13,15 @@
 #include "Driver.h"
 #include "SafeFileReplace.h"
 
+namespace tools {
 int DbpRun(int argc, wchar_t** argv);  // the tool itself (dbp.cpp), run in this process
+}  // namespace tools
+
+using tools::DbpRun;
 
 namespace {
 
-std::string ReadBytes(const std::wstring& path) { return driver::ReadBytes(path).value_or(""); }
+std::string ReadBytes(const std::wstring& path) { return tests::ReadBytes(path).value_or(""); }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -28,11 +32,11 @@ protected:
 
     // dbp.exe with the argument text; its output and errors are caught in
     // files of the scratch folder.
-    driver::ConsoleRun RunTool(const std::wstring& arguments) const {
-        return driver::RunConsoleProgram(driver::BinFolder() + L"\\dbp.exe", arguments, folder);
+    tests::ConsoleRun RunTool(const std::wstring& arguments) const {
+        return tests::RunConsoleProgram(tests::BinFolder() + L"\\dbp.exe", arguments, folder);
     }
 
-    driver::TempFolder folder{L"dbp_test"};
+    tests::TempFolder folder{L"dbp_test"};
     std::wstring tsv = folder / L"quotations.tsv";
     std::wstring dbp = folder / L"Data.dbp";
 };
@@ -45,11 +49,11 @@ TEST_F(Dbp, BuildsRecordsAndListsThemBack) {
         for (int i = 0; i < 59; ++i) s += "道";
         return s + "!";
     }();
-    driver::WriteBytes(tsv,
-                       "\xEF\xBB\xBF"
-                       "孔子\t学而时习之\r\n\n\t无名\n司马迁太史公曰A\t" +
-                           widest + "\n");
-    const driver::ConsoleRun build = RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"");
+    tests::WriteBytes(tsv,
+                      "\xEF\xBB\xBF"
+                      "孔子\t学而时习之\r\n\n\t无名\n司马迁太史公曰A\t" +
+                          widest + "\n");
+    const tests::ConsoleRun build = RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"");
     ASSERT_EQ(build.exitCode, 0u) << build.errors;
 
     const std::string bytes = ReadBytes(dbp);
@@ -62,7 +66,7 @@ TEST_F(Dbp, BuildsRecordsAndListsThemBack) {
     EXPECT_EQ(bytes.substr(142 * 2 + 15, 4), std::string("\x08\0\0\0", 4));
     EXPECT_EQ(bytes.substr(142 * 2 + 138, 4), std::string("\x3C\0\0\0", 4));
 
-    const driver::ConsoleRun list = RunTool(L"list \"" + dbp + L"\"");
+    const tests::ConsoleRun list = RunTool(L"list \"" + dbp + L"\"");
     EXPECT_EQ(list.exitCode, 0u) << list.errors;
     EXPECT_EQ(list.output, "孔子\t学而时习之\n\t无名\n司马迁太史公曰A\t" + widest + "\n");
 }
@@ -84,8 +88,8 @@ TEST_F(Dbp, RefusesLinesThatCannotBeStoredAndWritesNothing) {
     };
     for (const Case& c : cases) {
         DeleteFileW(dbp.c_str());
-        driver::WriteBytes(tsv, c.input);
-        const driver::ConsoleRun run = RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"");
+        tests::WriteBytes(tsv, c.input);
+        const tests::ConsoleRun run = RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"");
         EXPECT_NE(run.exitCode, 0u) << c.what;
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.what << ": " << run.errors;
         EXPECT_FALSE(Exists(dbp)) << c.what;
@@ -93,7 +97,7 @@ TEST_F(Dbp, RefusesLinesThatCannotBeStoredAndWritesNothing) {
 }
 
 TEST_F(Dbp, ListReportsDamageButListsTheRest) {
-    driver::WriteBytes(tsv, "甲\t一\n乙\t二\n");
+    tests::WriteBytes(tsv, "甲\t一\n乙\t二\n");
     ASSERT_EQ(RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"").exitCode, 0u);
     std::string bytes = ReadBytes(dbp);
     bytes[15] = '\xFF';  // name length of the first record becomes negative
@@ -101,9 +105,9 @@ TEST_F(Dbp, ListReportsDamageButListsTheRest) {
     bytes[17] = '\xFF';
     bytes[18] = '\xFF';
     bytes += "tail";  // and a piece shorter than a record
-    driver::WriteBytes(dbp, bytes);
+    tests::WriteBytes(dbp, bytes);
 
-    const driver::ConsoleRun list = RunTool(L"list \"" + dbp + L"\"");
+    const tests::ConsoleRun list = RunTool(L"list \"" + dbp + L"\"");
     EXPECT_NE(list.exitCode, 0u);
     EXPECT_EQ(list.output, "乙\t二\n");
     EXPECT_NE(list.errors.find("record 1: negative length"), std::string::npos) << list.errors;
@@ -113,11 +117,9 @@ TEST_F(Dbp, ListReportsDamageButListsTheRest) {
 TEST_F(Dbp, SampleDataListsAsItsSource) {
     // demo/Data.dbp is built from quotation-finder/data/quotations.tsv;
     // listing it must give that source back line for line.
-    const std::string source =
-        ReadBytes(project::testing::RepositoryPath("quotation-finder/data/quotations.tsv").wstring());
+    const std::string source = ReadBytes(tests::RepositoryPath("quotation-finder/data/quotations.tsv").wstring());
     ASSERT_FALSE(source.empty());
-    const driver::ConsoleRun list =
-        RunTool(L"list \"" + project::testing::RepositoryPath("demo/Data.dbp").wstring() + L"\"");
+    const tests::ConsoleRun list = RunTool(L"list \"" + tests::RepositoryPath("demo/Data.dbp").wstring() + L"\"");
     EXPECT_EQ(list.exitCode, 0u) << list.errors;
     EXPECT_EQ(list.output, source);
     std::size_t lines = 0;
@@ -139,28 +141,27 @@ TEST_F(Dbp, CodePageOptionWritesAndReadsInThatCodePage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codePage);
-        driver::WriteBytes(tsv, c.lines);
+        tests::WriteBytes(tsv, c.lines);
         if (!c.inGbk) {
             EXPECT_NE(RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"").exitCode, 0u);
         }
         const std::wstring option = L"--code-page " + std::to_wstring(c.codePage);
-        const driver::ConsoleRun build = RunTool(L"build " + option + L" \"" + tsv + L"\" \"" + dbp + L"\"");
+        const tests::ConsoleRun build = RunTool(L"build " + option + L" \"" + tsv + L"\" \"" + dbp + L"\"");
         ASSERT_EQ(build.exitCode, 0u) << build.errors;
         EXPECT_EQ(ReadBytes(dbp).substr(0, c.firstBytes.size()), c.firstBytes);
-        const driver::ConsoleRun list = RunTool(L"list " + option + L" \"" + dbp + L"\"");
+        const tests::ConsoleRun list = RunTool(L"list " + option + L" \"" + dbp + L"\"");
         EXPECT_EQ(list.exitCode, 0u) << list.errors;
         EXPECT_EQ(list.output, c.lines);
     }
     // The sample data, named as what it is.
-    const driver::ConsoleRun demo =
-        RunTool(L"list --code-page 936 \"" + project::testing::RepositoryPath("demo/Data.dbp").wstring() + L"\"");
+    const tests::ConsoleRun demo =
+        RunTool(L"list --code-page 936 \"" + tests::RepositoryPath("demo/Data.dbp").wstring() + L"\"");
     EXPECT_EQ(demo.exitCode, 0u) << demo.errors;
-    EXPECT_EQ(demo.output,
-              ReadBytes(project::testing::RepositoryPath("quotation-finder/data/quotations.tsv").wstring()));
+    EXPECT_EQ(demo.output, ReadBytes(tests::RepositoryPath("quotation-finder/data/quotations.tsv").wstring()));
 
     for (const wchar_t* wrong :
          {L"--code-page 1 list", L"list --code-page x", L"list --code-page 99999", L"list --code-page"}) {
-        const driver::ConsoleRun run = RunTool(std::wstring(wrong) + L" \"" + dbp + L"\"");
+        const tests::ConsoleRun run = RunTool(std::wstring(wrong) + L" \"" + dbp + L"\"");
         EXPECT_EQ(run.exitCode, 2u) << wrong;
     }
 }
@@ -170,17 +171,17 @@ TEST_F(Dbp, WriteThatFailsHalfWayKeepsThePreviousFile) {
     const std::wstring full = folder / L"full\\";
     CreateDirectoryW(full.c_str(), nullptr);
     const std::wstring target = full + L"Data.dbp";
-    driver::WriteBytes(target, "the previous quotations");
+    tests::WriteBytes(target, "the previous quotations");
     std::string lines;
     for (int i = 0; i < 100; ++i) lines += "name\ttext " + std::to_string(i) + "\n";
-    driver::WriteBytes(tsv, lines);
+    tests::WriteBytes(tsv, lines);
 
-    files::SimulateFullDiskAfter(142 * 40);  // the disk fills up after 40 of the 100 records
+    win::SimulateFullDiskAfter(142 * 40);  // the disk fills up after 40 of the 100 records
     std::wstring in = tsv, out = target;
     wchar_t tool[] = L"dbp", build[] = L"build";
     wchar_t* argv[] = {tool, build, in.data(), out.data()};
     const int status = DbpRun(4, argv);
-    files::SimulateFullDiskAfter(std::nullopt);
+    win::SimulateFullDiskAfter(std::nullopt);
 
     EXPECT_EQ(status, 1);
     EXPECT_EQ(ReadBytes(target), "the previous quotations");
@@ -201,10 +202,10 @@ TEST_F(Dbp, WriteThatFailsHalfWayKeepsThePreviousFile) {
 }
 
 TEST_F(Dbp, RefusesAReadOnlyTargetAndKeepsIt) {
-    driver::WriteBytes(tsv, "name\ttext\n");
-    driver::WriteBytes(dbp, "the previous quotations");
+    tests::WriteBytes(tsv, "name\ttext\n");
+    tests::WriteBytes(dbp, "the previous quotations");
     ASSERT_TRUE(SetFileAttributesW(dbp.c_str(), FILE_ATTRIBUTE_READONLY));
-    const driver::ConsoleRun build = RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"");
+    const tests::ConsoleRun build = RunTool(L"build \"" + tsv + L"\" \"" + dbp + L"\"");
     EXPECT_EQ(build.exitCode, 1u);
     EXPECT_NE(build.errors.find("cannot write "), std::string::npos) << build.errors;
     EXPECT_NE(build.errors.find(": the file is read-only; it was left as it was"), std::string::npos) << build.errors;

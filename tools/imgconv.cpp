@@ -137,15 +137,15 @@ std::wstring WriteOutput(const Options& options, const imaging::cls32bppDIB& ima
     }
     // The bitmap is written from the picture's own pixels, not from a copy.
     const size_t pixelBytes = size_t(image.ScanWidth()) * size_t(image.Height());
-    const bool written = files::ReplaceFileSafely(
+    const bool written = win::ReplaceFileSafely(
         options.output,
         [&](HANDLE file) {
-            return options.png ? files::WriteAll(file, png.data(), png.size())
-                               : files::WriteAll(file, header.data(), header.size()) &&
-                                     files::WriteAll(file, image.BitsPointer(), pixelBytes);
+            return options.png ? win::WriteAll(file, png.data(), png.size())
+                               : win::WriteAll(file, header.data(), header.size()) &&
+                                     win::WriteAll(file, image.BitsPointer(), pixelBytes);
         },
-        files::ReadOnlyTarget::Refuse);
-    return written ? std::wstring() : files::WhyNotWritten(GetLastError());
+        win::ReadOnlyTarget::Refuse);
+    return written ? std::wstring() : win::WhyNotWritten(GetLastError());
 }
 
 int Run(const std::vector<std::wstring>& args) {
@@ -199,7 +199,7 @@ int Run(const std::vector<std::wstring>& args) {
 }  // namespace
 
 int main() {
-    sysdll::SearchSystemFolderOnly();
+    win::sysdll::SearchSystemFolderOnly();
     int count = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::wstring> args;

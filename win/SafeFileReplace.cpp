@@ -9,7 +9,7 @@
 #include <cwctype>
 #include <vector>
 
-namespace files {
+namespace win {
 
 namespace {
 
@@ -177,4 +177,4 @@ bool ReplaceFileSafely(const std::wstring& target, const std::function<bool(HAND
     return true;
 }
 
-}  // namespace files
+}  // namespace win

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace files {
+namespace win {
 
 // What becomes of an existing target that is read-only.
 enum class ReadOnlyTarget {
@@ -54,4 +54,4 @@ std::wstring WhyNotWritten(DWORD error);
 // half-way through; nullopt writes normally again.
 void SimulateFullDiskAfter(std::optional<uint64_t> bytes);
 
-}  // namespace files
+}  // namespace win

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace files {
+namespace win {
 namespace {
 
 class ReplaceFileSafelyTest : public ::testing::Test {
@@ -180,4 +180,4 @@ TEST(SystemErrorText, OneLineOfTheSystemsTextOrTheNumber) {
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace win

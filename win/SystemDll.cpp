@@ -1,6 +1,6 @@
 #include "SystemDll.h"
 
-namespace sysdll {
+namespace win::sysdll {
 
 void SearchSystemFolderOnly() {
     // Looked up: older systems without the update that brought it lack it.
@@ -81,4 +81,4 @@ HRESULT CreateStdAccessibleObject(HWND window, LONG objectId, REFIID interfaceId
     return routine.CallOr(E_NOTIMPL, window, objectId, interfaceId, object);
 }
 
-}  // namespace sysdll
+}  // namespace win::sysdll

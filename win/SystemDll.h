@@ -14,7 +14,7 @@
 
 #include "Handles.h"
 
-namespace sysdll {
+namespace win::sysdll {
 
 // msimg32
 BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
@@ -76,4 +76,4 @@ private:
     Pointer routine_;
 };
 
-}  // namespace sysdll
+}  // namespace win::sysdll

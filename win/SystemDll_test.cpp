@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sysdll {
+namespace win::sysdll {
 namespace {
 
 TEST(LateRoutine, CallsTheRoutineWithItsArguments) {
@@ -29,4 +29,4 @@ TEST(LateRoutine, AMissingRoutineFailsAsTheApiFails) {
 }
 
 }  // namespace
-}  // namespace sysdll
+}  // namespace win::sysdll

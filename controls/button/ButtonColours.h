@@ -5,7 +5,7 @@
 
 #include "Graphics.h"
 
-namespace controls::button_colours {
+namespace controls::button::colours {
 
 using win::Rgb;
 
@@ -39,4 +39,4 @@ inline constexpr COLORREF kFocusRimSides = Rgb(181, 209, 240);
 // Look 5 (ThinFrame): the frame round the caption that marks the focus.
 inline constexpr COLORREF kCaptionFocusFrame = Rgb(153, 153, 204);
 
-}  // namespace controls::button_colours
+}  // namespace controls::button::colours

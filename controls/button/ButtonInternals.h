@@ -13,7 +13,7 @@
 
 #include "ctlAButton.h"
 
-namespace controls {
+namespace controls::button {
 
 class ButtonInternals {
 public:
@@ -89,4 +89,4 @@ public:
     }
 };
 
-}  // namespace controls
+}  // namespace controls::button

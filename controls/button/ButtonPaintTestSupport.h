@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace controls::testing {
+namespace controls::button::testing {
 
 class PaintButton : public TestButton {
 public:
@@ -79,4 +79,4 @@ inline std::string Describe(const RECT& r) {
            std::to_string(r.bottom) + ")";
 }
 
-}  // namespace controls::testing
+}  // namespace controls::button::testing

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace controls {
+namespace controls::button {
 
 class ButtonPainter {
 public:
@@ -106,4 +106,4 @@ private:
     std::optional<CaptionState>& drawnCaption_;  // the paint's record, not the button's
 };
 
-}  // namespace controls
+}  // namespace controls::button

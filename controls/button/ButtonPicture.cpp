@@ -12,7 +12,7 @@
 #include <cstring>
 #include <limits>
 
-namespace controls {
+namespace controls::button {
 
 namespace {
 
@@ -126,4 +126,4 @@ PictureRef ButtonPicture::FromHandle(int16_t type, HANDLE handle) {
     return result;
 }
 
-}  // namespace controls
+}  // namespace controls::button

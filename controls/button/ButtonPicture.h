@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace controls {
+namespace controls::button {
 
 // A picture object (PictureNormal, PictureOver, MouseIcon): a bitmap or an
 // icon/cursor, with the file bytes it is stored as. Immutable once made, so
@@ -50,4 +50,4 @@ private:
 };
 using PictureRef = std::shared_ptr<const ButtonPicture>;
 
-}  // namespace controls
+}  // namespace controls::button

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-namespace controls::testing {
+namespace controls::button::testing {
+
+// The container windows every control's tests share.
+using namespace controls::testing;
 
 // The button with the procedures tests call made public, and its inner
 // state readable.
@@ -74,7 +77,7 @@ struct EventLog {
     std::vector<uint8_t> StatesWithoutMoves() const {
         std::vector<uint8_t> states;
         for (const auto& e : events)
-            if (e.id != button_events::MouseMove) states.push_back(e.paintedState);
+            if (e.id != events::MouseMove) states.push_back(e.paintedState);
         return states;
     }
     std::vector<int32_t> Ids() const {
@@ -86,7 +89,7 @@ struct EventLog {
     std::vector<int32_t> IdsWithoutMoves() const {
         std::vector<int32_t> ids;
         for (const auto& e : events)
-            if (e.id != button_events::MouseMove) ids.push_back(e.id);
+            if (e.id != events::MouseMove) ids.push_back(e.id);
         return ids;
     }
     int Count(int32_t id) const {
@@ -141,4 +144,4 @@ public:
     bool created = false;
 };
 
-}  // namespace controls::testing
+}  // namespace controls::button::testing

@@ -81,7 +81,7 @@ int wmain(int argc, wchar_t** argv) {
     };
     std::wprintf(L"CPU time of this process while the pointer rests, %.1f s each\n", seconds);
     for (const Subject& s : subjects) {
-        controls::ctlAButton button;
+        controls::button::ctlAButton button;
         controls::PropertyBag stored;
         controls::ParseInlineBag(s.keys, stored);
         controls::HostCreateArgs args;
@@ -94,7 +94,7 @@ int wmain(int argc, wchar_t** argv) {
         Idle(0.3);
         const POINT centre{(s.bounds.left + s.bounds.right) / 2, (s.bounds.top + s.bounds.bottom) / 2};
         const Rest on = RestAt(centre, button.hWnd(), seconds);
-        const bool entered = controls::ButtonInternals(button).isOver();
+        const bool entered = controls::button::ButtonInternals(button).isOver();
         const Rest beside = RestAt(POINT{300, centre.y}, window, seconds);
         std::wprintf(L"  %ls: on it %.2f %% of a core (%.0f ms CPU in %.1f s, %ls), beside it %.2f %% (%.0f ms)\n",
                      s.what, 100.0 * on.cpuSeconds / on.wallSeconds, on.cpuSeconds * 1000, on.wallSeconds,

@@ -7,7 +7,7 @@
 #include <limits>
 #include <span>
 
-namespace controls {
+namespace controls::button {
 
 namespace {
 
@@ -51,7 +51,7 @@ void ctlAButton::SetButtonType(int32_t newType) {
         CaptureBackground();
     }
     ResizeButton();
-    Notice(button_keys::BTYPE);
+    Notice(keys::BTYPE);
 }
 
 void ctlAButton::SetCaption(std::wstring_view newCaption) {
@@ -59,7 +59,7 @@ void ctlAButton::SetCaption(std::wstring_view newCaption) {
     SetAccessKeys();
     CalcLayout();
     Redraw(kStateUp, true);
-    Notice(button_keys::TX);
+    Notice(keys::TX);
     ShowCaptionAsWindowText();
     Host().NotifyAccessibility(EVENT_OBJECT_NAMECHANGE);
 }
@@ -68,7 +68,7 @@ void ctlAButton::SetEnabled(bool newEnabled) {
     enabled_ = newEnabled;
     Redraw(kStateUp, true);
     Host().SetEnabled(newEnabled);
-    Notice(button_keys::ENAB);
+    Notice(keys::ENAB);
 }
 
 FontSpec ctlAButton::Font() const { return Host().Font(); }
@@ -76,7 +76,7 @@ FontSpec ctlAButton::Font() const { return Host().Font(); }
 void ctlAButton::SetFont(const FontSpec& newFont) {
     SetHostFont(newFont);
     ApplyFontChange();
-    Notice(button_keys::FONT);
+    Notice(keys::FONT);
 }
 
 bool ctlAButton::FontBold() const { return Host().Font().EffectiveWeight() >= FW_SEMIBOLD; }
@@ -135,13 +135,13 @@ void ctlAButton::SetColorScheme(int32_t scheme) {
     colorScheme_ = scheme;
     RecalcColors();
     Redraw(kStateUp, true);
-    Notice(button_keys::COLTYPE);
+    Notice(keys::COLTYPE);
 }
 
 void ctlAButton::SetShowFocusRect(bool show) {
     showFocusRect_ = show;
     Redraw(lastState, true);
-    Notice(button_keys::FOCUSR);
+    Notice(keys::FOCUSR);
 }
 
 void ctlAButton::SetBackColor(uint32_t theCol) {
@@ -151,14 +151,14 @@ void ctlAButton::SetBackColor(uint32_t theCol) {
     if (!UserMode()) backOver_ = theCol;
     RecalcColors();
     Redraw(lastState, true);
-    Notice(button_keys::BCOL);
+    Notice(keys::BCOL);
 }
 
 void ctlAButton::SetBackOver(uint32_t theCol) {
     backOver_ = theCol;
     RecalcColors();
     Redraw(lastState, true);
-    Notice(button_keys::BCOLO);
+    Notice(keys::BCOLO);
 }
 
 void ctlAButton::SetForeColor(uint32_t theCol) {
@@ -166,21 +166,21 @@ void ctlAButton::SetForeColor(uint32_t theCol) {
     if (!UserMode()) foreOver_ = theCol;
     RecalcColors();
     Redraw(lastState, true);
-    Notice(button_keys::FCOL);
+    Notice(keys::FCOL);
 }
 
 void ctlAButton::SetForeOver(uint32_t theCol) {
     foreOver_ = theCol;
     RecalcColors();
     Redraw(lastState, true);
-    Notice(button_keys::FCOLO);
+    Notice(keys::FCOLO);
 }
 
 void ctlAButton::SetMaskColor(uint32_t theCol) {
     maskColor_ = theCol;
     RecalcColors();
     Redraw(lastState, true);
-    Notice(button_keys::MCOL);
+    Notice(keys::MCOL);
 }
 
 int32_t ctlAButton::MousePointer() const { return Host().MousePointer(); }
@@ -189,7 +189,7 @@ void ctlAButton::SetMousePointer(int32_t newPointer) {
     if (newPointer >= std::numeric_limits<int16_t>::min() && newPointer <= std::numeric_limits<int16_t>::max()) {
         Host().SetMousePointer(static_cast<int16_t>(newPointer));
     }
-    Notice(button_keys::MPTR);
+    Notice(keys::MPTR);
 }
 
 void ctlAButton::SetMouseIcon(PictureRef newIcon) {
@@ -201,7 +201,7 @@ void ctlAButton::SetMouseIcon(PictureRef newIcon) {
         mouseIcon_ = std::move(newIcon);
         Host().SetMouseIcon(static_cast<HCURSOR>(mouseIcon_->Icon()));
     }
-    Notice(button_keys::MICON);
+    Notice(keys::MICON);
 }
 
 void ctlAButton::SetHandPointer(bool newVal) {
@@ -224,14 +224,14 @@ void ctlAButton::SetHandPointer(bool newVal) {
         Host().SetMouseIcon(nullptr);
         Host().SetMousePointer(kPointerArrow);
     }
-    Notice(button_keys::HAND);
+    Notice(keys::HAND);
 }
 
 void ctlAButton::SetSoftBevel(bool soft) {
     softBevel_ = soft;
     RecalcColors();
     Redraw(lastState, true);
-    Notice(button_keys::SOFT);
+    Notice(keys::SOFT);
 }
 
 void ctlAButton::SetPictureNormal(PictureRef newPic) {
@@ -239,18 +239,18 @@ void ctlAButton::SetPictureNormal(PictureRef newPic) {
     GetPictureSize();
     CalcLayout();
     Redraw(lastState, true);
-    Notice(button_keys::PICN);
+    Notice(keys::PICN);
 }
 
 void ctlAButton::SetPictureOver(PictureRef newPic) {
     pictureOver_ = std::move(newPic);
     if (isOver) Redraw(lastState, true);
-    Notice(button_keys::PICO);
+    Notice(keys::PICO);
 }
 
 void ctlAButton::SetPicturePosition(int32_t newPicPos) {
     picturePosition_ = newPicPos;
-    Notice(button_keys::PICPOS);
+    Notice(keys::PICPOS);
     CalcLayout();
     Redraw(lastState, true);
 }
@@ -258,49 +258,49 @@ void ctlAButton::SetPicturePosition(int32_t newPicPos) {
 void ctlAButton::SetUseMaskColor(bool use) {
     useMaskColor_ = use;
     if (pictureNormal_) Redraw(lastState, true);
-    Notice(button_keys::UMCOL);
+    Notice(keys::UMCOL);
 }
 
 void ctlAButton::SetUseGreyscale(bool use) {
     useGreyscale_ = use;
     if (pictureNormal_) Redraw(lastState, true);
-    Notice(button_keys::NGREY);
+    Notice(keys::NGREY);
 }
 
 void ctlAButton::SetSpecialEffect(int32_t effect) {
     specialEffect_ = effect;
     Redraw(lastState, true);
-    Notice(button_keys::FX);
+    Notice(keys::FX);
 }
 
 void ctlAButton::SetCheckBoxBehaviour(bool behaviour) {
     checkBoxBehaviour_ = behaviour;
     Redraw(lastState, true);
-    Notice(button_keys::CHECK);
+    Notice(keys::CHECK);
 }
 
 void ctlAButton::Setvalue(bool newValue) {
     value_ = newValue;
     if (checkBoxBehaviour_) Redraw(kStateUp, true);
-    Notice(button_keys::VALUE);
+    Notice(keys::VALUE);
 }
 
 void ctlAButton::SetGradColor1(uint32_t mGRadColor) {
     gradColor1_ = mGRadColor;
     Redraw(lastState, true);
-    Notice(button_keys::GCOLOR1);
+    Notice(keys::GCOLOR1);
 }
 
 void ctlAButton::SetGradColor2(uint32_t mGRadColor) {
     gradColor2_ = mGRadColor;
     Redraw(lastState, true);
-    Notice(button_keys::GCOLOR2);
+    Notice(keys::GCOLOR2);
 }
 
 void ctlAButton::SetGradientDir(int32_t xGradDir) {
     gradientDir_ = xGradDir;
     Redraw(lastState, true);
-    Notice(button_keys::GRADDIR);
+    Notice(keys::GRADDIR);
 }
 
 std::vector<uint8_t> ctlAButton::Imagen() const {
@@ -316,7 +316,7 @@ void ctlAButton::SetImagen(const std::vector<uint8_t>& mB) {
     GetPictureSize();
     CalcLayout();
     Redraw(lastState, true);
-    Notice(button_keys::PICPNG);
+    Notice(keys::PICPNG);
 }
 
 // --- Methods ------------------------------------------------------------------------
@@ -432,11 +432,11 @@ struct ButtonStoredForm {
 
 std::span<const StoredKeyRow> ButtonStoredForm::Rows() {
     static constexpr Row kFont{
-        button_keys::FONT,
+        keys::FONT,
         [](B& b, const PropertyBag& bag, const wchar_t* k) { b.SetHostFont(bag.ReadFont(k, b.Host().Font())); },
         // Always written: no font is nameless.
         [](const B& b, PropertyBag& bag, const wchar_t* k) { bag.WriteFont(k, b.Host().Font(), FontSpec{}); }};
-    static constexpr Row kMousePointer{button_keys::MPTR,
+    static constexpr Row kMousePointer{keys::MPTR,
                                        [](B& b, const PropertyBag& bag, const wchar_t* k) {
                                            b.Host().SetMousePointer(bag.ReadInt16(k, kPointerDefault));
                                        },
@@ -444,7 +444,7 @@ std::span<const StoredKeyRow> ButtonStoredForm::Rows() {
                                            bag.WriteInt16(k, b.Host().MousePointer(), kPointerDefault);
                                        }};
     static constexpr Row kMouseIcon{
-        button_keys::MICON,
+        keys::MICON,
         [](B& b, const PropertyBag& bag, const wchar_t* k) {
             b.mouseIcon_ = ButtonPicture::FromBytes(bag.ReadPicture(k, {}));
             b.Host().SetMouseIcon(b.mouseIcon_ ? static_cast<HCURSOR>(b.mouseIcon_->Icon()) : nullptr);
@@ -453,11 +453,10 @@ std::span<const StoredKeyRow> ButtonStoredForm::Rows() {
             bag.WritePicture(k, b.mouseIcon_ ? b.mouseIcon_->Data() : PictureData{}, {});
         }};
     static constexpr Row kHandPointer{
-        button_keys::HAND,
-        [](B& b, const PropertyBag& bag, const wchar_t* k) { b.SetHandPointer(bag.ReadBool(k, false)); },
+        keys::HAND, [](B& b, const PropertyBag& bag, const wchar_t* k) { b.SetHandPointer(bag.ReadBool(k, false)); },
         [](const B& b, PropertyBag& bag, const wchar_t* k) { bag.WriteBool(k, b.handPointer_, false); }};
     static constexpr Row kImage{
-        button_keys::PICPNG,
+        keys::PICPNG,
         [](B& b, const PropertyBag& bag, const wchar_t* k) {
             const ByteArray picture = bag.ReadBytes(k, {});
             if (b.image) b.image->LoadPicture_Stream(picture, 0, 0, 0, 0, false);
@@ -465,34 +464,34 @@ std::span<const StoredKeyRow> ButtonStoredForm::Rows() {
         [](const B& b, PropertyBag& bag, const wchar_t* k) { bag.WriteBytes(k, b.Imagen(), {}); }, true};
 
     static constexpr Row kRows[] = {
-        Whole<&B::buttonType_, Classic>(button_keys::BTYPE),
-        Words<&B::caption_>(button_keys::TX),
-        Flag<&B::enabled_, true>(button_keys::ENAB),
+        Whole<&B::buttonType_, Classic>(keys::BTYPE),
+        Words<&B::caption_>(keys::TX),
+        Flag<&B::enabled_, true>(keys::ENAB),
         kFont,
-        Whole<&B::colorScheme_, SystemColors>(button_keys::COLTYPE),
-        Flag<&B::showFocusRect_, true>(button_keys::FOCUSR),
-        Colour<&B::backColor_, ButtonFace>(button_keys::BCOL),
-        Colour<&B::backOver_, BackColorHeld>(button_keys::BCOLO),
-        Colour<&B::foreColor_, ButtonText>(button_keys::FCOL),
-        Colour<&B::foreOver_, ForeColorHeld>(button_keys::FCOLO),
-        Colour<&B::maskColor_, MaskGrey>(button_keys::MCOL),
+        Whole<&B::colorScheme_, SystemColors>(keys::COLTYPE),
+        Flag<&B::showFocusRect_, true>(keys::FOCUSR),
+        Colour<&B::backColor_, ButtonFace>(keys::BCOL),
+        Colour<&B::backOver_, BackColorHeld>(keys::BCOLO),
+        Colour<&B::foreColor_, ButtonText>(keys::FCOL),
+        Colour<&B::foreOver_, ForeColorHeld>(keys::FCOLO),
+        Colour<&B::maskColor_, MaskGrey>(keys::MCOL),
         kMousePointer,
         kMouseIcon,
-        Picture<&B::pictureNormal_>(button_keys::PICN),
-        Picture<&B::pictureOver_>(button_keys::PICH),
-        Flag<&B::useMaskColor_, true>(button_keys::UMCOL),
-        Flag<&B::softBevel_, false>(button_keys::SOFT),
-        Whole<&B::picturePosition_, PictureLeft>(button_keys::PICPOS),
-        Flag<&B::useGreyscale_, false>(button_keys::NGREY),
-        Whole<&B::specialEffect_, EffectNone>(button_keys::FX),
+        Picture<&B::pictureNormal_>(keys::PICN),
+        Picture<&B::pictureOver_>(keys::PICH),
+        Flag<&B::useMaskColor_, true>(keys::UMCOL),
+        Flag<&B::softBevel_, false>(keys::SOFT),
+        Whole<&B::picturePosition_, PictureLeft>(keys::PICPOS),
+        Flag<&B::useGreyscale_, false>(keys::NGREY),
+        Whole<&B::specialEffect_, EffectNone>(keys::FX),
         kHandPointer,
-        Flag<&B::checkBoxBehaviour_, false>(button_keys::CHECK),
-        Flag<&B::value_, false>(button_keys::VALUE),
-        Words<&B::pathIcon>(button_keys::PATHICON),
+        Flag<&B::checkBoxBehaviour_, false>(keys::CHECK),
+        Flag<&B::value_, false>(keys::VALUE),
+        Words<&B::pathIcon>(keys::PATHICON),
         kImage,
-        Colour<&B::gradColor1_, ButtonFace>(button_keys::GCOLOR1),
-        Colour<&B::gradColor2_, ButtonFace>(button_keys::GCOLOR2),
-        Whole<&B::gradientDir_, GradientNone>(button_keys::GRADDIR),
+        Colour<&B::gradColor1_, ButtonFace>(keys::GCOLOR1),
+        Colour<&B::gradColor2_, ButtonFace>(keys::GCOLOR2),
+        Whole<&B::gradientDir_, GradientNone>(keys::GRADDIR),
     };
     return kRows;
 }
@@ -536,4 +535,4 @@ void ctlAButton::OnDestroy() {
     ReleaseBackground();
 }
 
-}  // namespace controls
+}  // namespace controls::button

@@ -18,7 +18,7 @@
 //
 // Use (see ControlHost.h for HostCreateArgs):
 //
-//     controls::ctlAButton button;
+//     controls::button::ctlAButton button;
 //     button.Host().SetEventHandler(handler);   // Click arrives as events::Click
 //     button.Host().Create(args);               // args.stored: stored keys, or nullptr
 //     button.SetCaption(L"&Cancel");
@@ -45,7 +45,7 @@
 #include <string_view>
 #include <vector>
 
-namespace controls {
+namespace controls::button {
 
 // --- Enumerations: the values the properties hold and store. -------------
 
@@ -147,7 +147,7 @@ inline constexpr int32_t kPictureDisabled = 2;
 // (int16_t), Shift (int16_t), x (float), y (float); KeyDown/KeyUp carry
 // KeyCode (int16_t), Shift (int16_t); KeyPress carries KeyAscii (int16_t);
 // Click, MouseOver and MouseOut carry none.
-namespace button_events {
+namespace events {
 inline constexpr int32_t Click = kEventClick;  // -600
 inline constexpr int32_t MouseDown = 1;
 inline constexpr int32_t MouseMove = 2;
@@ -157,10 +157,10 @@ inline constexpr int32_t KeyDown = 5;
 inline constexpr int32_t KeyUp = 6;
 inline constexpr int32_t MouseOver = 7;
 inline constexpr int32_t MouseOut = 8;
-}  // namespace button_events
+}  // namespace events
 
 // Standard identities by which a container addresses some members.
-namespace button_dispids {
+namespace dispids {
 inline constexpr int32_t Caption = -518;
 inline constexpr int32_t Enabled = -514;
 inline constexpr int32_t BackColor = -501;
@@ -168,12 +168,12 @@ inline constexpr int32_t ForeColor = -513;
 inline constexpr int32_t Font = -512;
 inline constexpr int32_t hWnd = -515;
 inline constexpr int32_t Click = -600;
-}  // namespace button_dispids
+}  // namespace dispids
 
 // --- Stored keys, in the order they are written. Keys compare without
 // regard to case. The change notices use the same texts, except that
 // PictureOver's notice is "PICO" while its key is "PICH".
-namespace button_keys {
+namespace keys {
 inline constexpr wchar_t BTYPE[] = L"BTYPE";
 inline constexpr wchar_t TX[] = L"TX";
 inline constexpr wchar_t ENAB[] = L"ENAB";
@@ -204,7 +204,7 @@ inline constexpr wchar_t GCOLOR2[] = L"GCOLOR2";
 inline constexpr wchar_t GRADDIR[] = L"GRADDIR";
 // Notice only.
 inline constexpr wchar_t PICO[] = L"PICO";
-}  // namespace button_keys
+}  // namespace keys
 
 // The mask colour of a new instance.
 inline constexpr uint32_t kDefaultMaskColor = win::Rgb(192, 192, 192);
@@ -482,4 +482,4 @@ private:
     friend class ButtonLayout;
 };
 
-}  // namespace controls
+}  // namespace controls::button

@@ -11,10 +11,10 @@
 #include <functional>
 #include <string>
 
-namespace controls::testing {
+namespace controls::button::testing {
 namespace {
 
-namespace ev = button_events;
+namespace ev = events;
 
 std::wstring WindowText(HWND hwnd) {
     wchar_t text[256] = {};
@@ -185,4 +185,4 @@ TEST(ButtonAccess, AccessibleObjectDescribesTheButton) {
 }
 
 }  // namespace
-}  // namespace controls::testing
+}  // namespace controls::button::testing

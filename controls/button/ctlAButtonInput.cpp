@@ -7,7 +7,7 @@
 
 #include <cwctype>
 
-namespace controls {
+namespace controls::button {
 
 namespace {
 
@@ -85,7 +85,7 @@ void ctlAButton::RaiseKeyEvent(int32_t id, int16_t& keyCode, int16_t& shift) {
 // --- Mouse ------------------------------------------------------------------------
 
 void ctlAButton::HandleMouseDown(int16_t button, int16_t shift, float x, float y) {
-    RaiseMouseEvent(button_events::MouseDown, button, shift, x, y);
+    RaiseMouseEvent(events::MouseDown, button, shift, x, y);
     StoreByte(lastButton, button);
     if (button != kRightButton) Redraw(kStateDown, false);
 }
@@ -93,19 +93,19 @@ void ctlAButton::HandleMouseDown(int16_t button, int16_t shift, float x, float y
 void ctlAButton::OnMouseDown(int16_t button, int16_t shift, float x, float y) { HandleMouseDown(button, shift, x, y); }
 
 void ctlAButton::OnMouseUp(int16_t button, int16_t shift, float x, float y) {
-    RaiseMouseEvent(button_events::MouseUp, button, shift, x, y);
+    RaiseMouseEvent(events::MouseUp, button, shift, x, y);
     if (button != kRightButton) Redraw(kStateUp, false);
 }
 
 void ctlAButton::OnMouseMove(int16_t button, int16_t shift, float x, float y) {
-    RaiseMouseEvent(button_events::MouseMove, button, shift, x, y);
+    RaiseMouseEvent(events::MouseMove, button, shift, x, y);
     if (button > kLeftButton) return;
     if (IsMouseOver()) {
         if (button == 0 && !isOver) {
             watchingPointer = Host().TrackMouseLeave();
             isOver = true;
             Redraw(kStateUp, true);
-            Host().RaiseEvent(button_events::MouseOver);
+            Host().RaiseEvent(events::MouseOver);
         } else if (button == kLeftButton) {
             // Pressed and back inside: down, in the over colours.
             isOver = true;
@@ -127,7 +127,7 @@ void ctlAButton::PointerLeft() {
     watchingPointer = false;
     isOver = false;
     Redraw(kStateUp, true);
-    Host().RaiseEvent(button_events::MouseOut);
+    Host().RaiseEvent(events::MouseOut);
 }
 
 // Watching goes on from the entry until the pointer has left, through a
@@ -141,7 +141,7 @@ void ctlAButton::HandleClick() {
     if (checkBoxBehaviour_) value_ = !value_;
     Redraw(kStateUp, true);
     Host().Refresh();
-    Host().RaiseEvent(button_events::Click);
+    Host().RaiseEvent(events::Click);
 }
 
 void ctlAButton::OnClick() { HandleClick(); }
@@ -164,7 +164,7 @@ void ctlAButton::MoveFocus(bool back) {
 }
 
 void ctlAButton::OnKeyDown(int16_t keyCode, int16_t shift) {
-    RaiseKeyEvent(button_events::KeyDown, keyCode, shift);
+    RaiseKeyEvent(events::KeyDown, keyCode, shift);
     StoreByte(lastKeyCode, keyCode);
     switch (keyCode) {
         case kKeySpace: Redraw(kStateDown, false); break;
@@ -177,17 +177,17 @@ void ctlAButton::OnKeyDown(int16_t keyCode, int16_t shift) {
 }
 
 void ctlAButton::OnKeyUp(int16_t keyCode, int16_t shift) {
-    RaiseKeyEvent(button_events::KeyUp, keyCode, shift);
+    RaiseKeyEvent(events::KeyUp, keyCode, shift);
     if (keyCode != kKeySpace || lastKeyCode != kKeySpace) return;
     if (checkBoxBehaviour_) value_ = !value_;
     Redraw(kStateUp, false);
     Host().Refresh();
-    Host().RaiseEvent(button_events::Click);
+    Host().RaiseEvent(events::Click);
 }
 
 void ctlAButton::OnKeyPress(int16_t keyAscii) {
     EventArg args[1] = {keyAscii};
-    Host().RaiseEvent(button_events::KeyPress, args);
+    Host().RaiseEvent(events::KeyPress, args);
 }
 
 void ctlAButton::OnAccessKeyPress(int16_t /*keyAscii*/) {
@@ -257,4 +257,4 @@ void ctlAButton::OnLostFocus() {
     Redraw(lastState, true);
 }
 
-}  // namespace controls
+}  // namespace controls::button

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-namespace controls::testing {
+namespace controls::button::testing {
 namespace {
 
-namespace ev = button_events;
+namespace ev = events;
 
 void Send(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = MAKELPARAM(5, 5)) {
     SendMessageW(hwnd, message, wParam, lParam);
@@ -228,4 +228,4 @@ TEST(ButtonFocus, FocusNoticesSetHasFocus) {
 }
 
 }  // namespace
-}  // namespace controls::testing
+}  // namespace controls::button::testing

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace controls {
+namespace controls::button {
 namespace {
 
 bool IsBlank(const std::wstring& text) { return text.find_first_not_of(L' ') == std::wstring::npos; }
@@ -205,4 +205,4 @@ void ButtonPainter::DrawMaskedPicture(int32_t x, int32_t y, int32_t w, int32_t h
                       destinationBits.data(), &header, DIB_RGB_COLORS);
 }
 
-}  // namespace controls
+}  // namespace controls::button

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace controls {
+namespace controls::button {
 
 ButtonPainter::ButtonPainter(const ctlAButton& button, const ColourRoles& colours,
                              std::optional<CaptionState>& drawnCaption)
@@ -116,13 +116,13 @@ void ButtonPainter::PaintRoundedGradient(LookState s) const {
     if (s == kLookUp) {
         for (int32_t i = 1; i <= H; ++i) line(0, i, W, i, shift(lf, RowStep(25.0f, i), true));
         DrawCaption(UpCaption());
-        frame(0, 0, W, H, button_colours::kRoundedFrame);
-        corners(button_colours::kRoundedCorner);
+        frame(0, 0, W, H, colours::kRoundedFrame);
+        corners(colours::kRoundedCorner);
         if (b.isOver) {
-            namespace c = button_colours;
+            namespace c = colours;
             DrawRim(Rim{c::kHotRimFrame, c::kHotRimBottom, c::kHotRimTop, c::kHotRimSecond, c::kHotRimSides});
         } else if ((b.hasFocus || ShownAsDefault()) && b.showFocusRect_) {
-            namespace c = button_colours;
+            namespace c = colours;
             DrawRim(Rim{c::kFocusRimFrame, c::kFocusRimBottom, c::kFocusRimTop, c::kFocusRimSecond, c::kFocusRimSides});
         } else {
             line(2, H - 2, W - 2, H - 2, shift(lf, -48, true));
@@ -138,8 +138,8 @@ void ButtonPainter::PaintRoundedGradient(LookState s) const {
         const COLORREF F = shift(lf, -32, true);
         for (int32_t i = 1; i <= H; ++i) line(0, H - i, W, H - i, shift(F, RowStep(25.0f, i), true));
         DrawCaption(CaptionState::Pressed);
-        frame(0, 0, W, H, button_colours::kRoundedFrame);
-        corners(button_colours::kRoundedCorner);
+        frame(0, 0, W, H, colours::kRoundedFrame);
+        corners(colours::kRoundedCorner);
         line(2, H - 2, W - 2, H - 2, shift(F, 16, true));
         line(1, H - 3, W - 2, H - 3, shift(F, 10, true));
         line(W - 2, 2, W - 2, H - 2, shift(F, 5, true));
@@ -201,7 +201,7 @@ void ButtonPainter::PaintRoundedRaised(LookState s) const {
 void ButtonPainter::CaptionFocusFrame() const {
     if (!b.hasFocus || !b.showFocusRect_) return;
     frame(b.captionRect.left - 2, b.captionRect.top - 1, b.captionWidth + 4, b.captionHeight + 2,
-          button_colours::kCaptionFocusFrame);
+          colours::kCaptionFocusFrame);
 }
 
 void ButtonPainter::PaintThinFrame(LookState s) const {
@@ -369,4 +369,4 @@ void ButtonPainter::PaintGradientFramed(LookState s) const {
     }
 }
 
-}  // namespace controls
+}  // namespace controls::button

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace controls {
+namespace controls::button {
 namespace {
 
 using win::BlueOf;
@@ -67,15 +67,15 @@ ColourRoles ctlAButton::ColoursFrom(uint32_t back) const {
             r.selectionLightColor = r.faceColor;
             break;
         case ClassicPalette:
-            r.faceColor = button_colours::kClassicFace;
-            r.textColor = button_colours::kClassicText;
-            r.textOverColor = button_colours::kClassicText;
-            r.shadowColor = button_colours::kClassicShadow;
-            r.lightColor = button_colours::kClassicLight;
-            r.highlightColor = button_colours::kClassicHighlight;
-            r.darkShadowColor = button_colours::kClassicDarkShadow;
-            r.selectionColor = button_colours::kClassicSelection;
-            r.selectionLightColor = button_colours::kClassicSelectionLight;
+            r.faceColor = colours::kClassicFace;
+            r.textColor = colours::kClassicText;
+            r.textOverColor = colours::kClassicText;
+            r.shadowColor = colours::kClassicShadow;
+            r.lightColor = colours::kClassicLight;
+            r.highlightColor = colours::kClassicHighlight;
+            r.darkShadowColor = colours::kClassicDarkShadow;
+            r.selectionColor = colours::kClassicSelection;
+            r.selectionLightColor = colours::kClassicSelectionLight;
             break;
         case ContainerColors: {
             // The colours the parent window paints with.
@@ -278,4 +278,4 @@ void ctlAButton::Redraw(uint8_t state, bool forced) {
     AnnounceState();
 }
 
-}  // namespace controls
+}  // namespace controls::button

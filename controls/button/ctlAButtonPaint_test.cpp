@@ -10,7 +10,8 @@
 #include <vector>
 
 using namespace controls;
-using namespace controls::testing;
+using namespace controls::button;
+using namespace controls::button::testing;
 
 namespace {
 

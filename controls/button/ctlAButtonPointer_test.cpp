@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-namespace controls::testing {
+namespace controls::button::testing {
 namespace {
 
-namespace ev = button_events;
+namespace ev = events;
 
 // A visible, topmost container at the screen's top-left corner with buttons
 // at known places, so client and screen positions are easy to relate.
@@ -17,7 +17,7 @@ class Stage : public ContainerWindow {
 public:
     Stage() : ContainerWindow(StageStyle(400, 300)) {
         SetForegroundWindow(hwnd);
-        host::PumpMessages();
+        common::PumpMessages();
     }
 
     bool Add(TestButton& button, RECT bounds, const wchar_t* keys = L"") {
@@ -31,7 +31,7 @@ public:
         args.wantsArrowKeys = true;
         const bool made = button.Host().Create(args);
         UpdateWindow(button.hWnd());
-        host::PumpMessages();
+        common::PumpMessages();
         return made;
     }
 };
@@ -40,7 +40,7 @@ public:
 template <typename Done>
 bool PumpUntil(Done done) {
     for (int i = 0; i < 100 && !done(); ++i) {
-        host::PumpMessages();
+        common::PumpMessages();
         Sleep(10);
     }
     return done();
@@ -160,11 +160,11 @@ TEST(ButtonFocusKeys, ArrowsMoveTheFocus) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "key " << c.key);
         SetFocus(middle.hWnd());
-        host::PumpMessages();
+        common::PumpMessages();
         ASSERT_EQ(GetFocus(), middle.hWnd());
         EXPECT_TRUE(middle.Internals().hasFocus());
         SendMessageW(middle.hWnd(), WM_KEYDOWN, c.key, 0);
-        host::PumpMessages();
+        common::PumpMessages();
         EXPECT_EQ(GetFocus(), c.expected->hWnd());
         EXPECT_TRUE(c.expected->Internals().hasFocus());
         EXPECT_FALSE(middle.Internals().hasFocus());
@@ -172,4 +172,4 @@ TEST(ButtonFocusKeys, ArrowsMoveTheFocus) {
 }
 
 }  // namespace
-}  // namespace controls::testing
+}  // namespace controls::button::testing

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-namespace controls::testing {
+namespace controls::button::testing {
 namespace {
 
-namespace ev = button_events;
+namespace ev = events;
 
 // A visible, topmost window at the screen's top-left corner that behaves as
 // a dialog: its loop runs the dialog manager (Tab, Enter, Esc), and its
@@ -179,8 +179,8 @@ TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
         ASSERT_EQ(GetFocus(), first.hWnd());
 
         // Tab: the focus moves on and the button shows it.
-        const RECT screen = driver::ScreenRectOf(button.hWnd());
-        const std::vector<uint32_t> before = driver::ScreenPixels(screen);
+        const RECT screen = tests::ScreenRectOf(button.hWnd());
+        const std::vector<uint32_t> before = tests::ScreenPixels(screen);
         winEvents.Clear();
         SendKey(VK_TAB);
         stage.Settle();
@@ -188,7 +188,7 @@ TEST(ButtonReach, TabMarkDragOffAndAccessibilityForEachLook) {
         EXPECT_TRUE(button.Internals().hasFocus());
         EXPECT_TRUE(button.Host().Ambient().displayAsDefault) << "the focused button shows as default";
         EXPECT_FALSE(first.Host().Ambient().displayAsDefault);
-        EXPECT_GT(ChangedPixels(before, driver::ScreenPixels(screen)), 0) << "no visible focus mark";
+        EXPECT_GT(ChangedPixels(before, tests::ScreenPixels(screen)), 0) << "no visible focus mark";
         EXPECT_GE(winEvents.Count(EVENT_OBJECT_FOCUS, button.hWnd()), 1) << "the focus WinEvent";
 
         // A new caption is announced.
@@ -311,4 +311,4 @@ TEST(ButtonReach, EnterAndEscAsInADialog) {
 }
 
 }  // namespace
-}  // namespace controls::testing
+}  // namespace controls::button::testing

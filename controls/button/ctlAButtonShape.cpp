@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-namespace controls {
+namespace controls::button {
 
 namespace {
 
@@ -213,4 +213,4 @@ void ctlAButton::FillGradient(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h
     StretchDIBits(dc, x, y, w, h, 0, 0, w, h, block.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
-}  // namespace controls
+}  // namespace controls::button

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace controls::testing {
+namespace controls::button::testing {
 namespace {
 
 // Whether a client point of the button's window lies inside its window region.
@@ -159,7 +159,7 @@ TEST(ButtonShape, TransparentLookCopiesTheParentsPixels) {
     ASSERT_TRUE(button.Host().Create(args));
     // The first repaint while visible is the show notice.
     UpdateWindow(button.hWnd());
-    host::PumpMessages();
+    common::PumpMessages();
     ASSERT_NE(button.Internals().backgroundDC(), nullptr);
     for (POINT p : {POINT{0, 0}, POINT{50, 15}, POINT{99, 29}}) {
         EXPECT_EQ(GetPixel(button.Internals().backgroundDC(), p.x, p.y), kParentColour) << p.x << "," << p.y;
@@ -216,7 +216,7 @@ TEST(ButtonShape, CaptureTakesThePixelsBehindTheButton) {
             args.stored = &stored;
             ASSERT_TRUE(button.Host().Create(args));
             UpdateWindow(button.hWnd());
-            host::PumpMessages();
+            common::PumpMessages();
             ASSERT_NE(button.Internals().backgroundDC(), nullptr);
             for (POINT p : {POINT{19, 9}, POINT{20, 9}, POINT{19, 10}, POINT{20, 10}, POINT{0, 0}, POINT{39, 19}}) {
                 EXPECT_EQ(GetPixel(button.Internals().backgroundDC(), p.x, p.y), PatternAt(80 + p.x, 40 + p.y))
@@ -235,7 +235,7 @@ TEST(ButtonShape, NoBackgroundForOtherLooks) {
     args.bounds = {20, 30, 120, 60};
     ASSERT_TRUE(button.Host().Create(args));
     UpdateWindow(button.hWnd());
-    host::PumpMessages();
+    common::PumpMessages();
     EXPECT_EQ(button.Internals().backgroundDC(), nullptr);
 }
 
@@ -384,4 +384,4 @@ TEST(ButtonGradient, DrawGradientSwapsTranslatesAndSkipsDirectionZero) {
 }
 
 }  // namespace
-}  // namespace controls::testing
+}  // namespace controls::button::testing

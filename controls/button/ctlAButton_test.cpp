@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-namespace controls::testing {
+namespace controls::button::testing {
 namespace {
 
 uint32_t ButtonFace() { return GetSysColor(COLOR_BTNFACE); }
@@ -599,4 +599,4 @@ TEST(ButtonModel, ImagenRoundTrip) {
 }
 
 }  // namespace
-}  // namespace controls::testing
+}  // namespace controls::button::testing

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace progress_bar {
+namespace controls::progress_bar {
 namespace {
 
 using win::BlueOf;
@@ -109,4 +109,4 @@ void LoadThemeColours(int32_t theme, int32_t customFill, int32_t customTrack, Pa
                f};
 }
 
-}  // namespace progress_bar
+}  // namespace controls::progress_bar

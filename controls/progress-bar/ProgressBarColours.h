@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace progress_bar {
+namespace controls::progress_bar {
 
 // Three bytes in the order blue, green, red: a 24-bit DIB pixel.
 struct ColourTriple {
@@ -43,4 +43,4 @@ using Palette = std::array<int32_t, kPaletteSize>;
 // Any other theme leaves the palette as it was.
 void LoadThemeColours(int32_t theme, int32_t customFill, int32_t customTrack, Palette& palette);
 
-}  // namespace progress_bar
+}  // namespace controls::progress_bar

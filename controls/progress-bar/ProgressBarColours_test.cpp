@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace progress_bar;
+using namespace controls::progress_bar;
 using win::Rgb;
 
 TEST(ProgressBarColours, GreyColourRoundsFromFractionsOfTheWholeValue) {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace progress_bar::testing {
+namespace controls::progress_bar::testing {
 
 // A bar of width x height pixels, restored from `stored` (new instance when null).
 class BarOnWindow {
@@ -35,4 +35,4 @@ public:
     bool created = false;
 };
 
-}  // namespace progress_bar::testing
+}  // namespace controls::progress_bar::testing

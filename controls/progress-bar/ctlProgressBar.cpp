@@ -9,7 +9,7 @@
 using controls::FontSpec;
 using controls::PropertyBag;
 
-namespace progress_bar {
+namespace controls::progress_bar {
 
 // --- Caption text ----------------------------------------------------------
 
@@ -285,4 +285,4 @@ void ctlProgressBar::SetTextFont(std::shared_ptr<FontSpec> font) {
     Changed(keys::kTextFont);
 }
 
-}  // namespace progress_bar
+}  // namespace controls::progress_bar

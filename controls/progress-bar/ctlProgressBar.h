@@ -28,7 +28,7 @@
 #include <memory>
 #include <string>
 
-namespace progress_bar {
+namespace controls::progress_bar {
 
 // Values of Theme, TextStyle, Orientations, TextAlignment and TextEffect.
 enum Theme : int32_t {
@@ -181,4 +181,4 @@ private:
     Palette palette_{};  // black until a theme loads one
 };
 
-}  // namespace progress_bar
+}  // namespace controls::progress_bar

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-namespace progress_bar {
+namespace controls::progress_bar {
 namespace {
 
 using win::BlueOf;
@@ -46,7 +46,7 @@ void ctlProgressBar::GradientTwoColour(HDC hdc, int32_t Direction, int32_t Start
     vertices[1].Blue = Channel16(BlueOf(EndColor));
     vertices[1].Alpha = 0;
     GRADIENT_RECT gradient{0, 1};
-    sysdll::GradientFill(hdc, vertices, 2, &gradient, 1, static_cast<ULONG>(Direction));
+    win::sysdll::GradientFill(hdc, vertices, 2, &gradient, 1, static_cast<ULONG>(Direction));
 }
 
 void ctlProgressBar::DrawGradientFourColour(HDC ObjectHDC, int32_t Left, int32_t Top, int32_t Width, int32_t Height,
@@ -203,4 +203,4 @@ void ctlProgressBar::PaintCaption(const std::wstring& text, int32_t alignment) {
     }
 }
 
-}  // namespace progress_bar
+}  // namespace controls::progress_bar

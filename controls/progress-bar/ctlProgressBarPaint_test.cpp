@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include "TestEnvironment.h"
 
-using namespace progress_bar;
+using namespace controls::progress_bar;
 using win::BlueOf;
 using win::GreenOf;
 using win::RedOf;
 using win::Rgb;
-using namespace progress_bar::testing;
+using namespace controls::progress_bar::testing;
 using controls::PropertyBag;
 
 namespace {

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-using namespace progress_bar;
-using namespace progress_bar::testing;
+using namespace controls::progress_bar;
+using namespace controls::progress_bar::testing;
 using controls::FontSpec;
 using controls::PropertyBag;
 

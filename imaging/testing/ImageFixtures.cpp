@@ -58,7 +58,7 @@ private:
 
 }  // namespace
 
-std::filesystem::path TestDataDir() { return project::testing::RepositoryPath("testdata"); }
+std::filesystem::path TestDataDir() { return tests::RepositoryPath("testdata"); }
 
 Bytes ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -110,8 +110,8 @@ bool SavePictureAsPNG(const std::wstring& filename, std::vector<uint8_t>& outStr
     // target, which only then takes the target's place.
     std::vector<uint8_t> bytes;
     if (!SaveToBytes(gdi, bitmap.get(), encoder, bytes)) return false;
-    return files::ReplaceFileSafely(filename,
-                                    [&](HANDLE file) { return files::WriteAll(file, bytes.data(), bytes.size()); });
+    return win::ReplaceFileSafely(filename,
+                                  [&](HANDLE file) { return win::WriteAll(file, bytes.data(), bytes.size()); });
 }
 
 bool clsPNGParser::SaveTo(const std::filesystem::path& Filename, std::vector<uint8_t>& outStream,

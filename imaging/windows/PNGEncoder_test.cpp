@@ -188,9 +188,9 @@ TEST_F(PNGEncoderFiles, WriteThatFailsHalfWayKeepsTheExistingFile) {
     MemoryImage image;
     Fill(image, true);
     Bytes unused;
-    files::SimulateFullDiskAfter(20);  // the disk fills up inside the PNG's first chunk
+    win::SimulateFullDiskAfter(20);  // the disk fills up inside the PNG's first chunk
     EXPECT_FALSE(SavePictureAsPNG(target.wstring(), unused, image));
-    files::SimulateFullDiskAfter(std::nullopt);
+    win::SimulateFullDiskAfter(std::nullopt);
     EXPECT_EQ(ReadAll(target), old);
     EXPECT_EQ(OtherFiles(target), 0u) << "the temporary file is removed";
 }

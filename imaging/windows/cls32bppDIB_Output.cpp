@@ -44,7 +44,8 @@ bool cls32bppDIB::Render(HDC destinationDC, int32_t x, int32_t y, int32_t& dx, i
 
     const int oldMode = SetStretchBltMode(destinationDC, HALFTONE);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, SourceConstantAlpha(percent), BYTE(alpha_ ? AC_SRC_ALPHA : 0)};
-    const BOOL drawn = sysdll::AlphaBlend(destinationDC, x, y, dx, dy, memoryDC_.Get(), 0, 0, width_, height_, blend);
+    const BOOL drawn =
+        win::sysdll::AlphaBlend(destinationDC, x, y, dx, dy, memoryDC_.Get(), 0, 0, width_, height_, blend);
     if (oldMode) SetStretchBltMode(destinationDC, oldMode);
 
     selection.Restore();
@@ -79,8 +80,8 @@ bool cls32bppDIB::SaveToFile(const std::wstring& filename, bool promptOverwrite)
             return false;
     }
     const size_t pixelBytes = size_t(ScanWidth()) * size_t(height_);
-    return files::ReplaceFileSafely(filename, [&](HANDLE file) {
-        return files::WriteAll(file, header.data(), header.size()) && files::WriteAll(file, bits_, pixelBytes);
+    return win::ReplaceFileSafely(filename, [&](HANDLE file) {
+        return win::WriteAll(file, header.data(), header.size()) && win::WriteAll(file, bits_, pixelBytes);
     });
 }
 

@@ -12,7 +12,7 @@
 namespace imaging {
 namespace {
 
-using test::Pixel;
+using testing::Pixel;
 
 // A 32-bit drawing surface with its own memory DC, filled with one colour.
 class Canvas {
@@ -27,7 +27,7 @@ public:
     HDC dc() const { return dc_; }
     Pixel At(int32_t x, int32_t y) {
         GdiFlush();
-        return test::PixelAt(dib_.BitsPointer(), width_, height_, x, y);
+        return testing::PixelAt(dib_.BitsPointer(), width_, height_, x, y);
     }
 
 private:
@@ -175,7 +175,7 @@ TEST(ScaleImage, SinglePrecisionAndNoPicture) {
 }
 
 TEST(CopyImageTo, CopiesPixelsKindAndOptionallyTheSource) {
-    const auto bitmap = test::MakeBitmap(2, {{{1, 2, 3, 200}, {0, 0, 0, 0}}});
+    const auto bitmap = testing::MakeBitmap(2, {{{1, 2, 3, 200}, {0, 0, 0, 0}}});
     cls32bppDIB source;
     ASSERT_TRUE(source.LoadPicture_Stream(bitmap, 0, 0, 0, 0, true));
     for (bool withSource : {false, true}) {
@@ -409,9 +409,9 @@ TEST_F(SaveToFileTest, AnswerYesReplacesTheFile) {
 
 TEST_F(SaveToFileTest, WriteThatFailsHalfWayKeepsTheFile) {
     WriteAllTo(path_, old_, FILE_ATTRIBUTE_NORMAL);
-    files::SimulateFullDiskAfter(30);  // inside the header: the disk is full
+    win::SimulateFullDiskAfter(30);  // inside the header: the disk is full
     EXPECT_FALSE(image_.SaveToFile(path_, false));
-    files::SimulateFullDiskAfter(std::nullopt);
+    win::SimulateFullDiskAfter(std::nullopt);
     EXPECT_EQ(ReadAll(path_), old_);
 }
 

@@ -9,8 +9,8 @@
 namespace imaging {
 namespace {
 
-using test::MakeBitmap;
-using test::Pixel;
+using testing::MakeBitmap;
+using testing::Pixel;
 
 // A 32-bit 1 x 1 bitmap of exactly `size` bytes: the pixel data offset is
 // moved so that the four pixel bytes end the data. With 57 bytes it is the
@@ -19,7 +19,7 @@ std::vector<uint8_t> TinyBitmapOfSize(size_t size, Pixel pixel = {10, 20, 30, 25
     std::vector<uint8_t> bytes = MakeBitmap(1, {{pixel}});
     bytes.resize(size);
     const uint32_t pixelOffset = uint32_t(size - 4);
-    test::PutLE(bytes, 10, pixelOffset, 4);
+    testing::PutLE(bytes, 10, pixelOffset, 4);
     std::memcpy(bytes.data() + pixelOffset, &pixel, 4);
     return bytes;
 }
@@ -162,7 +162,7 @@ TEST(LoadPicture_Stream, FiftySixBytesAreTooFew) {
 
     ASSERT_TRUE(image.LoadPicture_Stream(TinyBitmapOfSize(57), 0, 0, 0, 0, false));
     EXPECT_EQ(image.Width(), 1);
-    EXPECT_EQ(test::PixelAt(image.BitsPointer(), 1, 1, 0, 0), (Pixel{10, 20, 30, 255}));
+    EXPECT_EQ(testing::PixelAt(image.BitsPointer(), 1, 1, 0, 0), (Pixel{10, 20, 30, 255}));
 }
 
 TEST(LoadPicture_Stream, RangesAreCheckedAgainstTheArray) {
@@ -247,8 +247,8 @@ TEST(GetOrginalFormat, KeepsTheWholeSourceOnlyWhenAsked) {
 
 TEST(GetOrginalFormat, PngFileReadByItsParserIsKeptWhole) {
     // The PNG parser reads a file itself; the loader then keeps the file's bytes.
-    const std::string path = test::TestDataFileUtf8("pngsuite/basn6a08.png");
-    const auto file = test::ReadFileBytes(path);
+    const std::string path = testing::TestDataFileUtf8("pngsuite/basn6a08.png");
+    const auto file = testing::ReadFileBytes(path);
     ASSERT_GT(file.size(), 57u);
     cls32bppDIB image;
     ASSERT_TRUE(image.LoadPicture_File(std::wstring(path.begin(), path.end()), 0, 0, true));
@@ -337,7 +337,7 @@ TEST(LoadPicture_Resource, CustomResourceBytesGoThroughTheParsers) {
 }
 
 TEST(LoadPicture_Resource, BitmapResourceIsConverted) {
-    const auto file = test::ReadFileBytes(test::TestDataFileUtf8("bmp/rgb24.bmp"));
+    const auto file = testing::ReadFileBytes(testing::TestDataFileUtf8("bmp/rgb24.bmp"));
     ASSERT_GT(file.size(), 54u);
     cls32bppDIB image;
     ASSERT_TRUE(image.LoadPicture_Resource(kBitmap24, 0, nullptr, 0, 0, 0, 0));
@@ -347,7 +347,7 @@ TEST(LoadPicture_Resource, BitmapResourceIsConverted) {
     EXPECT_FALSE(image.Alpha());
     // Top-left pixel of the bottom-up 24-bit file: last row, first pixel.
     const size_t lastRow = 54 + 63 * 384;
-    const Pixel topLeft = test::PixelAt(image.BitsPointer(), 127, 64, 0, 0);
+    const Pixel topLeft = testing::PixelAt(image.BitsPointer(), 127, 64, 0, 0);
     EXPECT_EQ(topLeft.b, file[lastRow]);
     EXPECT_EQ(topLeft.g, file[lastRow + 1]);
     EXPECT_EQ(topLeft.r, file[lastRow + 2]);

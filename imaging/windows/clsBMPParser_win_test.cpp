@@ -18,8 +18,8 @@
 namespace imaging {
 namespace {
 
-using test::Pixel;
-using test::PixelAt;
+using testing::Pixel;
+using testing::PixelAt;
 
 // The pixel (x, y from the top) of a bottom-up 24-bit file.
 Pixel Pixel24(const std::vector<uint8_t>& file, int32_t width, int32_t height, int32_t x, int32_t y) {
@@ -39,8 +39,8 @@ clsBMPParser WithPictureLoader() {
 }
 
 TEST(BMPParserPictureLoader, TwentyFourBitFileIsAnOrdinaryBitmap) {
-    const std::string path = test::TestDataFileUtf8("bmp/rgb24.bmp");
-    const auto file = test::ReadFileBytes(path);
+    const std::string path = testing::TestDataFileUtf8("bmp/rgb24.bmp");
+    const auto file = testing::ReadFileBytes(path);
     ASSERT_GT(file.size(), 54u);
     cls32bppDIB image;
     ASSERT_TRUE(image.LoadPicture_File(std::wstring(path.begin(), path.end()), 0, 0, false));
@@ -59,9 +59,9 @@ TEST(BMPParserPictureLoader, EightBitRunLengthFileShowsItsPalettePicture) {
     // The suite's 8-bit RLE bitmap is a dithered version of its 24-bit one:
     // every pixel must be a palette colour, and the picture must be close
     // to the 24-bit one on average.
-    const std::string path = test::TestDataFileUtf8("bmp/pal8rle.bmp");
-    const auto file = test::ReadFileBytes(path);
-    const auto file24 = test::ReadFileBytes(test::TestDataFileUtf8("bmp/rgb24.bmp"));
+    const std::string path = testing::TestDataFileUtf8("bmp/pal8rle.bmp");
+    const auto file = testing::ReadFileBytes(path);
+    const auto file24 = testing::ReadFileBytes(testing::TestDataFileUtf8("bmp/rgb24.bmp"));
     ASSERT_GT(file.size(), 54u + 252u * 4u);
     cls32bppDIB image;
     ASSERT_TRUE(image.LoadPicture_File(std::wstring(path.begin(), path.end()), 0, 0, false));
@@ -90,15 +90,15 @@ TEST(BMPParserPictureLoader, EightBitRunLengthFileShowsItsPalettePicture) {
 TEST(BMPParserPictureLoader, EightBitPaletteBitmapMadeHere) {
     // 2 x 2, 8 bits, palette of two colours; rows bottom-up, 4 bytes each.
     std::vector<uint8_t> bytes(54 + 8 + 8, 0);
-    test::PutLE(bytes, 0, 19778, 2);
-    test::PutLE(bytes, 2, uint32_t(bytes.size()), 4);
-    test::PutLE(bytes, 10, 62, 4);
-    test::PutLE(bytes, 14, 40, 4);
-    test::PutLE(bytes, 18, 2, 4);
-    test::PutLE(bytes, 22, 2, 4);
-    test::PutLE(bytes, 26, 1, 2);
-    test::PutLE(bytes, 28, 8, 2);
-    test::PutLE(bytes, 46, 2, 4);                                // colours used
+    testing::PutLE(bytes, 0, 19778, 2);
+    testing::PutLE(bytes, 2, uint32_t(bytes.size()), 4);
+    testing::PutLE(bytes, 10, 62, 4);
+    testing::PutLE(bytes, 14, 40, 4);
+    testing::PutLE(bytes, 18, 2, 4);
+    testing::PutLE(bytes, 22, 2, 4);
+    testing::PutLE(bytes, 26, 1, 2);
+    testing::PutLE(bytes, 28, 8, 2);
+    testing::PutLE(bytes, 46, 2, 4);                             // colours used
     const uint8_t palette[8] = {200, 100, 50, 0, 0, 0, 255, 0};  // BGR0: blue-ish, red
     std::memcpy(bytes.data() + 54, palette, 8);
     const uint8_t rows[8] = {0, 1, 0, 0,   // bottom row: colour 0, colour 1
@@ -121,7 +121,7 @@ TEST(BMPParserPictureLoader, TruncatedBitmapsAreNotHandedToTheLoader) {
     // a bitmap whose rows do not fit its data is refused before it.
     std::vector<std::vector<Pixel>> rows(16, std::vector<Pixel>(16, Pixel{10, 20, 30, 255}));
     for (uint16_t bits : {uint16_t(32), uint16_t(24)}) {
-        const auto whole = test::MakeBitmap(16, rows, false, bits);
+        const auto whole = testing::MakeBitmap(16, rows, false, bits);
         for (size_t keep : {whole.size() - 1, whole.size() / 2, size_t(60)}) {
             std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(keep));
             cls32bppDIB image;
@@ -139,7 +139,7 @@ TEST(BMPParserPictureLoader, IconsNeverReachTheLoader) {
     std::vector<uint8_t> broken(80, 0);  // an icon directory whose entries lie far outside the data
     broken[2] = 1;
     broken[4] = 0x42;  // 66 entries claimed
-    const std::vector<uint8_t> sound = test::ReadFileBytes(test::TestDataFileUtf8("ico/smile.ico"));
+    const std::vector<uint8_t> sound = testing::ReadFileBytes(testing::TestDataFileUtf8("ico/smile.ico"));
     ASSERT_GT(sound.size(), 57u);
     for (const std::vector<uint8_t>* bytes : {&std::as_const(broken), &sound}) {
         MemoryImage image;

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-fs::path Suite(const char* name) { return project::testing::RepositoryPath("testdata/pngsuite") / name; }
+fs::path Suite(const char* name) { return tests::RepositoryPath("testdata/pngsuite") / name; }
 
 Bytes ReadAll(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);

@@ -150,7 +150,7 @@ TEST(RegionFromRects, RefusesRangesOutsideTheArray) {
 
 TEST(PictureFromBytes, ReadsWhatTheLoaderReadsInsideTheRange) {
     win::ScopedOleInit ole;
-    const auto bitmap = test::MakeBitmap(3, {{{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}}}, false, 24);
+    const auto bitmap = testing::MakeBitmap(3, {{{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}}}, false, 24);
     win::ComRef<IPicture> picture = PictureFromBytes(bitmap, 0, int64_t(bitmap.size()));
     ASSERT_TRUE(picture);
     SHORT kind = 0;

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-using namespace driver;
+using namespace tests;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-namespace driver {
+namespace tests {
 
 namespace {
 
@@ -163,4 +163,4 @@ void PostEnter(HWND hwnd) {
     PostMessageW(hwnd, WM_KEYUP, VK_RETURN, down | (LPARAM(3) << 30));
 }
 
-}  // namespace driver
+}  // namespace tests

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace driver {
+namespace tests {
 
 // A child window by its control id (GetDlgItem works across processes).
 HWND Child(HWND parent, int id);
@@ -46,4 +46,4 @@ void PostClick(HWND button);
 // program's own message loop makes the character of it.
 void PostEnter(HWND hwnd);
 
-}  // namespace driver
+}  // namespace tests

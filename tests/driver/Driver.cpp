@@ -4,7 +4,7 @@
 #include <tlhelp32.h>
 #include <utility>
 
-namespace driver {
+namespace tests {
 
 // ---- files ------------------------------------------------------------------
 
@@ -376,4 +376,4 @@ bool WaitForWindowGone(HWND hwnd, Millis timeout) {
     return WaitUntil([&] { return !IsWindow(hwnd); }, timeout);
 }
 
-}  // namespace driver
+}  // namespace tests

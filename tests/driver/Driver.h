@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace driver {
+namespace tests {
 
 using namespace std::chrono_literals;
 using Millis = std::chrono::milliseconds;
@@ -158,4 +158,4 @@ bool WaitUntil(Condition condition, Millis timeout) {
     }
 }
 
-}  // namespace driver
+}  // namespace tests

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace project::testing {
+namespace tests {
 
 inline std::filesystem::path RepositoryRoot() {
 #ifdef _WIN32
@@ -24,4 +24,10 @@ inline std::filesystem::path RepositoryPath(const char* relative) {
     return (RepositoryRoot() / relative).make_preferred();
 }
 
-}  // namespace project::testing
+}  // namespace tests
+
+// The PNG decoder's tests still reach these under their former name; they
+// move to tests:: with the rest of imaging/png/, and this alias goes then.
+namespace project {
+namespace testing = ::tests;
+}  // namespace project

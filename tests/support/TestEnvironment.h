@@ -10,7 +10,7 @@
 #include <windows.h>
 #endif
 
-namespace project::testing {
+namespace tests {
 
 // CI (and a fresh machine set up by the project's own scripts) must be able
 // to measure everything; there a missing precondition is a fault of the
@@ -28,13 +28,13 @@ inline bool RunningUnderWine() {
 }
 #endif
 
-}  // namespace project::testing
+}  // namespace tests
 
 // Skips on a developer's machine that lacks what the test needs; fails in CI.
-#define SKIP_UNLESS_CI(why)                                   \
-    do {                                                      \
-        if (::project::testing::RunningInCi()) FAIL() << why; \
-        GTEST_SKIP() << why;                                  \
+#define SKIP_UNLESS_CI(why)                        \
+    do {                                           \
+        if (::tests::RunningInCi()) FAIL() << why; \
+        GTEST_SKIP() << why;                       \
     } while (0)
 
 #ifdef _WIN32
@@ -45,7 +45,7 @@ inline bool RunningUnderWine() {
 #define REQUIRE_CHINESE_CODE_PAGE()                                                                    \
     do {                                                                                               \
         if (GetACP() == 936u) break;                                                                   \
-        if (::project::testing::RunningUnderWine()) FAIL() << "run with LANG=zh_CN.UTF-8";             \
+        if (::tests::RunningUnderWine()) FAIL() << "run with LANG=zh_CN.UTF-8";                        \
         GTEST_SKIP() << "needs the Chinese (Simplified) ANSI code page 936 (Language for non-Unicode " \
                         "programs); this system's is "                                                 \
                      << GetACP();                                                                      \

@@ -16,12 +16,12 @@
 #include <memory>
 #include <vector>
 
-namespace gallery {
+namespace tools::gallery {
 namespace {
 
 // A button that can be put into a state by hand, as the pointer, the mouse
 // button, the focus or the window's default-button setting would.
-class GalleryButton : public controls::ctlAButton {
+class GalleryButton : public controls::button::ctlAButton {
 public:
     // What the host does when the button first shows on screen: a button
     // restored from stored keys takes its colours from there.
@@ -31,25 +31,25 @@ public:
     // it shows; off screen there are none, so the parent paints its part
     // into the copy instead.
     void TakeParentPicture() {
-        const HDC background = controls::ButtonInternals(*this).backgroundDC();
-        if (ButtonType() != controls::Transparent || !background) return;
+        const HDC background = controls::button::ButtonInternals(*this).backgroundDC();
+        if (ButtonType() != controls::button::Transparent || !background) return;
         PrintParentInto(hWnd(), background);
-        Redraw(controls::ButtonInternals(*this).lastState(), true);
+        Redraw(controls::button::ButtonInternals(*this).lastState(), true);
     }
 
     void ShowIn(ButtonState state) {
         switch (state) {
-            case ButtonState::Up: Redraw(controls::kStateUp, true); break;
-            case ButtonState::Down: Redraw(controls::kStateDown, true); break;
+            case ButtonState::Up: Redraw(controls::button::kStateUp, true); break;
+            case ButtonState::Down: Redraw(controls::button::kStateDown, true); break;
             case ButtonState::Over:
-                controls::ButtonStaging::SetPointerOver(*this, true);
-                Redraw(controls::kStateUp, true);
+                controls::button::ButtonStaging::SetPointerOver(*this, true);
+                Redraw(controls::button::kStateUp, true);
                 break;
             case ButtonState::Disabled: SetEnabled(false); break;
             case ButtonState::Focus:
                 // A focused push button also shows as the default button, as
                 // the host makes it when the focus comes.
-                controls::ButtonStaging::SetFocused(*this, true);
+                controls::button::ButtonStaging::SetFocused(*this, true);
                 ShowAsDefault();
                 break;
             case ButtonState::Default: ShowAsDefault(); break;
@@ -60,12 +60,12 @@ public:
         controls::AmbientProperties ambient = Host().Ambient();
         ambient.displayAsDefault = true;
         Host().SetAmbient(ambient);  // repaints through the ambient-changed notice
-        Redraw(controls::kStateUp, true);
+        Redraw(controls::button::kStateUp, true);
     }
 
     // A small round badge with soft edges as the button's picture.
     void GiveBadge(int size, COLORREF colour) {
-        imaging::cls32bppDIB& picture = controls::ButtonStaging::Image(*this);
+        imaging::cls32bppDIB& picture = controls::button::ButtonStaging::Image(*this);
         if (!picture.InitializeDIB(size, size)) return;
         uint8_t* bits = picture.BitsPointer();
         const double centre = (size - 1) / 2.0, radius = size / 2.0 - 0.5;
@@ -84,7 +84,7 @@ public:
         picture.SetAlpha(true);
         GetPictureSize();
         CalcLayout();
-        Redraw(controls::ButtonInternals(*this).lastState(), true);
+        Redraw(controls::button::ButtonInternals(*this).lastState(), true);
     }
 };
 
@@ -226,4 +226,4 @@ int RunButtonPage() {
     return page.Run();
 }
 
-}  // namespace gallery
+}  // namespace tools::gallery

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace gallery {
+namespace tools::gallery {
 
 // The state a button is shown in.
 enum class ButtonState { Up, Down, Over, Disabled, Focus, Default };
@@ -25,4 +25,4 @@ int RenderOneButton(const std::wstring& keys, SIZE size, const std::wstring& out
 // Opens the window with all fourteen looks in their states; returns when it closes.
 int RunButtonPage();
 
-}  // namespace gallery
+}  // namespace tools::gallery

@@ -47,7 +47,7 @@
 #include <string>
 #include <vector>
 
-using progress_bar::ctlProgressBar;
+using controls::progress_bar::ctlProgressBar;
 
 namespace {
 
@@ -97,7 +97,7 @@ int RenderOneBar(const std::wstring& keys, SIZE size, const std::wstring& out) {
     args.name = L"pgbGallery";
     args.bounds = {0, 0, size.cx, size.cy};
     args.stored = &bag;
-    return gallery::RenderControlToBitmap(bar, args, L"bar", out);
+    return tools::gallery::RenderControlToBitmap(bar, args, L"bar", out);
 }
 
 // --- The gallery window ------------------------------------------------------
@@ -120,7 +120,7 @@ const wchar_t* const kThemeNames[kThemes] = {
     L"6  magenta", L"7  red",   L"8  sky blue", L"9  green on grey", L"10 custom",
 };
 
-class BarPage : public gallery::PageWindow {
+class BarPage : public tools::gallery::PageWindow {
 public:
     BarPage() : PageWindow(L"ProgressBarGallery", L"Progress bar gallery", kClientWidth, kClientHeight) {}
 
@@ -129,7 +129,7 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void AddBar(int theme, bool enabled, bool vertical, const gallery::DesignBox& box);
+    void AddBar(int theme, bool enabled, bool vertical, const tools::gallery::DesignBox& box);
     void SetAllValues(int value);
 
     HWND slider_ = nullptr;
@@ -137,7 +137,7 @@ private:
     std::vector<std::unique_ptr<ctlProgressBar>> bars_;
 };
 
-void BarPage::AddBar(int theme, bool enabled, bool vertical, const gallery::DesignBox& box) {
+void BarPage::AddBar(int theme, bool enabled, bool vertical, const tools::gallery::DesignBox& box) {
     auto bar = std::make_unique<ctlProgressBar>();
     controls::HostCreateArgs args;
     args.name = L"pgbTheme" + std::to_wstring(theme);
@@ -151,16 +151,16 @@ void BarPage::AddBar(int theme, bool enabled, bool vertical, const gallery::Desi
     b.SetTheme(theme);
     b.SetEnabled(enabled);
     if (vertical) {
-        b.SetOrientations(progress_bar::kVertical);
-        b.SetTextStyle(progress_bar::kTextValue);
+        b.SetOrientations(controls::progress_bar::kVertical);
+        b.SetTextStyle(controls::progress_bar::kTextValue);
         b.SetRoundedValue(8);
-        b.SetTextEffect(progress_bar::kEffectShadow);
+        b.SetTextEffect(controls::progress_bar::kEffectShadow);
     } else if (enabled) {
         // Show every effect: the themes take turns.
-        b.SetTextStyle(progress_bar::kTextPercentage);
+        b.SetTextStyle(controls::progress_bar::kTextPercentage);
         b.SetTextEffect(1 + (theme - 1) % 5);
     } else {
-        b.SetTextStyle(progress_bar::kTextOwn);
+        b.SetTextStyle(controls::progress_bar::kTextOwn);
         b.SetText(L"disabled: " + std::to_wstring(b.value()));
     }
     bars_.push_back(std::move(bar));
@@ -169,7 +169,7 @@ void BarPage::AddBar(int theme, bool enabled, bool vertical, const gallery::Desi
 void BarPage::SetAllValues(int value) {
     for (auto& bar : bars_) {
         bar->SetValue(value);
-        if (bar->TextStyle() == progress_bar::kTextOwn) bar->SetText(L"disabled: " + std::to_wstring(value));
+        if (bar->TextStyle() == controls::progress_bar::kTextOwn) bar->SetText(L"disabled: " + std::to_wstring(value));
     }
     const std::wstring text = L"value " + std::to_wstring(value) +
                               L"   (drag the slider, or use the arrow keys, Page Up, Page Down, Home and End)";
@@ -221,7 +221,7 @@ LRESULT BarPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 int RunGalleryWindow() {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES};
-    sysdll::InitCommonControlsEx(&icc);
+    win::sysdll::InitCommonControlsEx(&icc);
     BarPage page;
     return page.Run();
 }
@@ -229,17 +229,17 @@ int RunGalleryWindow() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    sysdll::SearchSystemFolderOnly();
+    win::sysdll::SearchSystemFolderOnly();
     if (argc == 1) return RunGalleryWindow();
     if (std::wstring(argv[1]) == L"--help" || std::wstring(argv[1]) == L"-h") {
         std::fwprintf(stdout, L"%ls\n\n%ls", kUsage, kHelp);
         return 0;
     }
     if (argc == 3 && std::wstring(argv[1]) == L"--page" && std::wstring(argv[2]) == L"buttons")
-        return gallery::RunButtonPage();
+        return tools::gallery::RunButtonPage();
     std::optional<std::wstring> keys, buttonKeys, out;
     std::optional<SIZE> size;
-    gallery::ButtonState state = gallery::ButtonState::Up;
+    tools::gallery::ButtonState state = tools::gallery::ButtonState::Up;
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
         if (i + 1 >= argc) return UsageError(L"missing value after " + arg);
@@ -249,7 +249,7 @@ int wmain(int argc, wchar_t** argv) {
         else if (arg == L"--button")
             buttonKeys = value;
         else if (arg == L"--state") {
-            const auto parsed = gallery::ParseButtonState(value);
+            const auto parsed = tools::gallery::ParseButtonState(value);
             if (!parsed) return UsageError(L"--state wants up, down, over, disabled, focus or default");
             state = *parsed;
         } else if (arg == L"--out")
@@ -264,6 +264,6 @@ int wmain(int argc, wchar_t** argv) {
     if (!keys == !buttonKeys) return UsageError(L"give one of --bar and --button");
     if (!size) return UsageError(L"--size is missing");
     if (!out || out->empty()) return UsageError(L"--out is missing");
-    if (buttonKeys) return gallery::RenderOneButton(*buttonKeys, *size, *out, state);
+    if (buttonKeys) return tools::gallery::RenderOneButton(*buttonKeys, *size, *out, state);
     return RenderOneBar(*keys, *size, *out);
 }

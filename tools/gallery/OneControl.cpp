@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace gallery {
+namespace tools::gallery {
 namespace {
 
 // The container paints a pattern of light diagonal stripes, so that a control
@@ -57,7 +57,7 @@ int Render(controls::HostedControl& control, const controls::HostCreateArgs& arg
     }
     if (prepare) prepare();
     if (!controls::SaveBitmap32(host.Surface(), out)) {
-        const std::wstring why = files::WhyNotWritten(GetLastError());
+        const std::wstring why = win::WhyNotWritten(GetLastError());
         std::fwprintf(stderr, L"Gallery: cannot write %ls: %ls\n", out.c_str(), why.c_str());
         return 1;
     }
@@ -91,4 +91,4 @@ int RenderControlToBitmap(controls::HostedControl& control, controls::HostCreate
     return result;
 }
 
-}  // namespace gallery
+}  // namespace tools::gallery

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace gallery {
+namespace tools::gallery {
 
 // Makes `control` on a hidden window of its own from `args` (its parent is
 // set here: a window as large as the control's bounds, painted with light
@@ -22,4 +22,4 @@ int RenderControlToBitmap(controls::HostedControl& control, controls::HostCreate
 // through WM_PRINTCLIENT: a hidden parent has no pixels on the screen to copy.
 void PrintParentInto(HWND control, HDC dc);
 
-}  // namespace gallery
+}  // namespace tools::gallery

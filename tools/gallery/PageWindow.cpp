@@ -6,7 +6,7 @@
 #include <climits>
 #include <utility>
 
-namespace gallery {
+namespace tools::gallery {
 
 int ScaleDesign(int at96, int dpi) { return MulDiv(at96, dpi, 96); }
 
@@ -28,7 +28,7 @@ PageWindow::PageWindow(std::wstring className, std::wstring title, int designWid
 
 int PageWindow::Scaled(int at96) { return ScaleDesign(at96, controls::ScreenDpiY()); }
 
-host::Form::Layout PageWindow::Describe() const {
+common::Form::Layout PageWindow::Describe() const {
     Layout layout;
     layout.className = className_;
     layout.caption = title_;
@@ -130,11 +130,11 @@ int PageWindow::Run() {
     OnShown();
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (controls::ControlHost::PreTranslateMessage(msg)) continue;
-        if (host::Form::PreTranslate(msg)) continue;
+        if (common::Form::PreTranslate(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     return static_cast<int>(msg.wParam);
 }
 
-}  // namespace gallery
+}  // namespace tools::gallery

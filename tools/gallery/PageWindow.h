@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace gallery {
+namespace tools::gallery {
 
 // A place in the 96-DPI design, relative to the client area.
 struct DesignBox {
@@ -34,7 +34,7 @@ RECT ScaleDesign(const DesignBox& box, int dpi);
 // The labels' font: the dialog font, 8 points at the layout DPI.
 controls::FontSpec LabelFontSpec();
 
-class PageWindow : public host::Form {
+class PageWindow : public common::Form {
 public:
     // Loads and shows the page (Show), then runs the program's messages until
     // the page is closed; returns the quit code, 1 when it could not be made.
@@ -79,4 +79,4 @@ private:
     std::vector<Placed> placed_;
 };
 
-}  // namespace gallery
+}  // namespace tools::gallery
