@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-fs::path SuiteDir() { return project::testing::RepositoryPath("testdata/pngsuite"); }
+fs::path SuiteDir() { return tests::RepositoryPath("testdata/pngsuite"); }
 
 std::vector<fs::path> SuiteFiles() {
     std::vector<fs::path> files;

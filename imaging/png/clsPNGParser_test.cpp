@@ -340,7 +340,7 @@ TEST(PngHeader, StreamThatOnlyRepeatsPastItsEndIsRefused) {
     // 73 bytes claiming 46000 x 46000 grey pixels; past its end the stream's
     // zero bits would be matches of 258 bytes without end (how the file is
     // made: scripts/make-repeat-bomb.py). Refused quickly, without a picture.
-    std::ifstream in(project::testing::RepositoryPath("testdata/crafted/png-repeat-bomb.png"), std::ios::binary);
+    std::ifstream in(tests::RepositoryPath("testdata/crafted/png-repeat-bomb.png"), std::ios::binary);
     const Bytes png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_EQ(png.size(), 73u);
     for (bool zlib : {true, false}) {

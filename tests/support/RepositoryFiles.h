@@ -25,9 +25,3 @@ inline std::filesystem::path RepositoryPath(const char* relative) {
 }
 
 }  // namespace tests
-
-// The PNG decoder's tests still reach these under their former name; they
-// move to tests:: with the rest of imaging/png/, and this alias goes then.
-namespace project {
-namespace testing = ::tests;
-}  // namespace project
