@@ -50,6 +50,21 @@ COLORREF Blend(COLORREF over, COLORREF under, int percent) {
 constexpr COLORREF kFace = RGB(192, 192, 192);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
+// The states a picture is drawn in, and how a test puts the button in each.
+enum class State { Up, Over, Down, Disabled };
+
+void PutInState(PaintButton& b, State state) {
+    switch (state) {
+        case State::Up: break;
+        case State::Over:
+            ButtonStaging::SetPointerOver(b, true);
+            b.Redraw(kStateUp, true);
+            break;
+        case State::Down: b.Redraw(kStateDown, true); break;
+        case State::Disabled: b.SetEnabled(false); break;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- layout
@@ -229,7 +244,6 @@ TEST(ButtonLayout, LongCaptionWrapsAtWordBreaks) {
 // ---------------------------------------------------------------- the picture
 
 TEST(ButtonPicture, OpacityAndOffsetFollowTheState) {
-    enum class State { Up, Over, Down, Disabled };
     struct Case {
         State state;
         int percent;
@@ -241,15 +255,7 @@ TEST(ButtonPicture, OpacityAndOffsetFollowTheState) {
             b.SetColorScheme(ClassicPalette);
             b.SetButtonType(10);  // face and picture only
             GivePicture(b, 10, 10, kRed);
-            switch (c.state) {
-                case State::Up: break;
-                case State::Over:
-                    ButtonStaging::SetPointerOver(b, true);
-                    b.Redraw(kStateUp, true);
-                    break;
-                case State::Down: b.Redraw(kStateDown, true); break;
-                case State::Disabled: b.SetEnabled(false); break;
-            }
+            PutInState(b, c.state);
         });
         const int x = p.button.Internals().pictureX() + c.offset, y = p.button.Internals().pictureY() + c.offset;
         SCOPED_TRACE("opacity " + std::to_string(c.percent));
@@ -317,7 +323,6 @@ PictureRef HalfMaskedBitmap() {
 
 TEST(ButtonPicture, PictureOverReplacesThePictureWhenPressedOrDisabledWithItsMaskSeeThrough) {
     const COLORREF blue = RGB(0, 0, 255), face = RGB(100, 100, 100), grey = RGB(192, 192, 192);
-    enum class State { Up, Over, Down, Disabled };
     struct Case {
         const char* what;
         int32_t look;
@@ -346,15 +351,7 @@ TEST(ButtonPicture, PictureOverReplacesThePictureWhenPressedOrDisabledWithItsMas
             b.SetUseMaskColor(c.useMask);
             b.SetPictureOver(picture);
             GivePicture(b, 10, 10, kRed);
-            switch (c.state) {
-                case State::Up: break;
-                case State::Over:
-                    ButtonStaging::SetPointerOver(b, true);
-                    b.Redraw(kStateUp, true);
-                    break;
-                case State::Down: b.Redraw(kStateDown, true); break;
-                case State::Disabled: b.SetEnabled(false); break;
-            }
+            PutInState(b, c.state);
         });
         SCOPED_TRACE(c.what);
         const int x = p.button.Internals().pictureX() + c.offset, y = p.button.Internals().pictureY() + c.offset;

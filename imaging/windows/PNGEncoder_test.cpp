@@ -71,6 +71,25 @@ protected:
             if (entry.path() != keep) ++n;
         return n;
     }
+    // A file already in the folder, holding `kOldContent`.
+    fs::path ExistingFile(const char* name) {
+        const fs::path path = folder_ / name;
+        WriteAll(path, kOldContent);
+        return path;
+    }
+    // The 4 x 3 picture saved to `target` as a file only.
+    static bool SaveOver(const fs::path& target, bool alpha) {
+        MemoryImage image;
+        Fill(image, alpha);
+        Bytes unused;
+        return SavePictureAsPNG(target.wstring(), unused, image);
+    }
+    // After a failed save: the old file as it was and no temporary file left.
+    void ExpectOldFileKept(const fs::path& target) {
+        EXPECT_EQ(ReadAll(target), kOldContent);
+        EXPECT_EQ(OtherFiles(target), 0u) << "the temporary file is removed";
+    }
+    static inline const Bytes kOldContent = Bytes(100, 'x');
     fs::path folder_;
 };
 
@@ -150,49 +169,33 @@ TEST(PNGEncoder, RoundTripKeepsPixelsAndOrientation) {
 }
 
 TEST_F(PNGEncoderFiles, ReplacesAReadOnlyFile) {
-    const fs::path target = folder_ / "old.png";
-    WriteAll(target, Bytes(100, 'x'));
+    const fs::path target = ExistingFile("old.png");
     ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
-    MemoryImage image;
-    Fill(image, true);
-    Bytes unused;
-    ASSERT_TRUE(SavePictureAsPNG(target.wstring(), unused, image));
+    ASSERT_TRUE(SaveOver(target, true));
     EXPECT_TRUE(StartsWithSignature(ReadAll(target)));
 }
 
 TEST_F(PNGEncoderFiles, AFailedSaveKeepsTheExistingFile) {
-    const fs::path target = folder_ / "busy.png";
-    const Bytes old(100, 'x');
-    WriteAll(target, old);
-    MemoryImage image;
-    Fill(image, false);
-    Bytes unused;
+    const fs::path target = ExistingFile("busy.png");
     {
         // Another program holds the file open without sharing it.
         HANDLE lock =
             CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-        EXPECT_FALSE(SavePictureAsPNG(target.wstring(), unused, image));
+        EXPECT_FALSE(SaveOver(target, false));
         CloseHandle(lock);
     }
-    EXPECT_EQ(ReadAll(target), old);
-    EXPECT_EQ(OtherFiles(target), 0u) << "the temporary file is removed";
+    ExpectOldFileKept(target);
     // A folder that does not exist: nothing can be written.
-    EXPECT_FALSE(SavePictureAsPNG((folder_ / "missing" / "x.png").wstring(), unused, image));
+    EXPECT_FALSE(SaveOver(folder_ / "missing" / "x.png", false));
 }
 
 TEST_F(PNGEncoderFiles, WriteThatFailsHalfWayKeepsTheExistingFile) {
-    const fs::path target = folder_ / "picture.png";
-    const Bytes old(100, 'x');
-    WriteAll(target, old);
-    MemoryImage image;
-    Fill(image, true);
-    Bytes unused;
+    const fs::path target = ExistingFile("picture.png");
     files::SimulateFullDiskAfter(20);  // the disk fills up inside the PNG's first chunk
-    EXPECT_FALSE(SavePictureAsPNG(target.wstring(), unused, image));
+    EXPECT_FALSE(SaveOver(target, true));
     files::SimulateFullDiskAfter(std::nullopt);
-    EXPECT_EQ(ReadAll(target), old);
-    EXPECT_EQ(OtherFiles(target), 0u) << "the temporary file is removed";
+    ExpectOldFileKept(target);
 }
 
 TEST_F(PNGEncoderFiles, NothingWrittenWithoutAPictureOrWithoutGdiPlus) {

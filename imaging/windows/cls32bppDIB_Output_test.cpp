@@ -84,30 +84,32 @@ TEST(Render, RefusesWithoutPictureOrContext) {
     EXPECT_FALSE(image.Render(nullptr, 0, 0, dx, 0, 100));
 }
 
-TEST(Render, ZeroSizeMeansOwnSizeAndReportsTheWidth) {
-    cls32bppDIB image;
-    FillImage(image, 3, 2, {255, 255, 255, 255}, true);
-    Canvas canvas(6, 5, {0, 0, 0, 0});
-    int32_t dx = 0;
-    ASSERT_TRUE(image.Render(canvas.dc(), 1, 1, dx, 0, 100));
-    EXPECT_EQ(dx, 3);
-    for (int32_t y = 0; y < 5; ++y)
-        for (int32_t x = 0; x < 6; ++x) {
-            const bool inside = x >= 1 && x <= 3 && y >= 1 && y <= 2;
-            EXPECT_EQ(canvas.At(x, y).r, inside ? 255 : 0) << x << "," << y;
-        }
-}
-
-TEST(Render, StretchesTheWholePicture) {
-    cls32bppDIB image;
-    FillImage(image, 2, 2, {0, 0, 255, 255}, true);
-    Canvas canvas(8, 8, {0, 0, 0, 0});
-    int32_t dx = 6;
-    ASSERT_TRUE(image.Render(canvas.dc(), 1, 1, dx, 4, 100));
-    EXPECT_EQ(dx, 6);
-    EXPECT_EQ(canvas.At(6, 4).r, 255);
-    EXPECT_EQ(canvas.At(7, 4).r, 0);
-    EXPECT_EQ(canvas.At(6, 5).r, 0);
+// The size drawn: 0 x 0 is the picture's own size, reported back in the
+// width; any other size stretches the whole picture to it.
+TEST(Render, DrawsAtItsOwnSizeOrStretchedWhole) {
+    struct Case {
+        const char* what;
+        int32_t imageWidth, imageHeight, dx, dy;
+        RECT drawn;  // on the canvas
+    };
+    const Case cases[] = {
+        {"zero size: its own 3 x 2", 3, 2, 0, 0, {1, 1, 4, 3}},
+        {"2 x 2 stretched to 6 x 4", 2, 2, 6, 4, {1, 1, 7, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cls32bppDIB image;
+        FillImage(image, c.imageWidth, c.imageHeight, {0, 0, 255, 255}, true);
+        Canvas canvas(8, 6, {0, 0, 0, 0});
+        int32_t dx = c.dx;
+        ASSERT_TRUE(image.Render(canvas.dc(), 1, 1, dx, c.dy, 100));
+        EXPECT_EQ(dx, c.drawn.right - c.drawn.left);
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 8; ++x) {
+                const bool inside = PtInRect(&c.drawn, POINT{x, y});
+                EXPECT_EQ(canvas.At(x, y).r, inside ? 255 : 0) << x << "," << y;
+            }
+    }
 }
 
 TEST(Render, AlphaBytesCountOnlyWhenAlphaIsSet) {
