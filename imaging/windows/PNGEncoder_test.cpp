@@ -8,9 +8,8 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "FileTestSupport.h"
 #include "LibrarySwitches.h"
 #include "MemoryImage.h"
 #include "SafeFileReplace.h"
@@ -21,21 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using files::testing::ReadWholeFile;
+using files::testing::WriteWholeFile;
 
 const Bytes kSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 bool StartsWithSignature(const Bytes& b) {
     return b.size() > kSignature.size() && std::equal(kSignature.begin(), kSignature.end(), b.begin());
-}
-
-Bytes ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A 4 x 3 opaque picture with a distinct colour per pixel.
@@ -53,28 +44,18 @@ void Fill(MemoryImage& image, bool alpha) {
 
 class PNGEncoderFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("png-encoder-" + std::to_string(GetCurrentProcessId()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        for (auto& entry : fs::directory_iterator(folder_))
-            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-        fs::remove_all(folder_);
-        Switches().gdiplusEnabled = true;
-    }
+    void TearDown() override { Switches().gdiplusEnabled = true; }
     // Files in the folder besides `keep`: leftovers of a temporary file.
     size_t OtherFiles(const fs::path& keep) {
         size_t n = 0;
-        for (auto& entry : fs::directory_iterator(folder_))
+        for (auto& entry : fs::directory_iterator(folder_.Path()))
             if (entry.path() != keep) ++n;
         return n;
     }
     // A file already in the folder, holding `kOldContent`.
     fs::path ExistingFile(const char* name) {
         const fs::path path = folder_ / name;
-        WriteAll(path, kOldContent);
+        WriteWholeFile(path, kOldContent);
         return path;
     }
     // The 4 x 3 picture saved to `target` as a file only.
@@ -86,11 +67,11 @@ protected:
     }
     // After a failed save: the old file as it was and no temporary file left.
     void ExpectOldFileKept(const fs::path& target) {
-        EXPECT_EQ(ReadAll(target), kOldContent);
+        EXPECT_EQ(ReadWholeFile(target), kOldContent);
         EXPECT_EQ(OtherFiles(target), 0u) << "the temporary file is removed";
     }
     static inline const Bytes kOldContent = Bytes(100, 'x');
-    fs::path folder_;
+    files::testing::ScratchFolder folder_{L"png-encoder"};
 };
 
 TEST_F(PNGEncoderFiles, WritesAFileAndAByteArray) {
@@ -102,7 +83,7 @@ TEST_F(PNGEncoderFiles, WritesAFileAndAByteArray) {
         Bytes unused = {1, 2, 3};
         ASSERT_TRUE(SavePictureAsPNG(target.wstring(), unused, image));
         EXPECT_EQ(unused, (Bytes{1, 2, 3})) << "a file target leaves the array alone";
-        const Bytes file = ReadAll(target);
+        const Bytes file = ReadWholeFile(target);
         EXPECT_TRUE(StartsWithSignature(file));
         EXPECT_EQ(OtherFiles(target), 0u) << "no temporary file left behind";
 
@@ -172,7 +153,7 @@ TEST_F(PNGEncoderFiles, ReplacesAReadOnlyFile) {
     const fs::path target = ExistingFile("old.png");
     ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
     ASSERT_TRUE(SaveOver(target, true));
-    EXPECT_TRUE(StartsWithSignature(ReadAll(target)));
+    EXPECT_TRUE(StartsWithSignature(ReadWholeFile(target)));
 }
 
 TEST_F(PNGEncoderFiles, AFailedSaveKeepsTheExistingFile) {

@@ -1,6 +1,7 @@
 // cls32bppDIB: Render, ScaleImage, CopyImageTo, SaveToStream, SaveToFile.
 #include <gtest/gtest.h>
 
+#include "FileTestSupport.h"
 #include "SafeFileReplace.h"
 
 #include <atomic>
@@ -261,31 +262,8 @@ TEST(SaveToStream, PremultipliedImageLoadsBackUnchanged) {
 
 // --- SaveToFile ---
 
-std::wstring TempPath(const wchar_t* name) {
-    wchar_t folder[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH, folder);
-    return std::wstring(folder) + name;
-}
-
-std::vector<uint8_t> ReadAll(const std::wstring& path) {
-    std::vector<uint8_t> bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    bytes.resize(GetFileSize(file, nullptr));
-    DWORD got = 0;
-    if (!bytes.empty()) ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
-    CloseHandle(file);
-    bytes.resize(got);
-    return bytes;
-}
-
 void WriteAllTo(const std::wstring& path, const std::vector<uint8_t>& bytes, DWORD attributes) {
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD put = 0;
-    WriteFile(file, bytes.data(), DWORD(bytes.size()), &put, nullptr);
-    CloseHandle(file);
+    files::testing::WriteWholeFile(path, bytes);
     SetFileAttributesW(path.c_str(), attributes);
 }
 
@@ -346,26 +324,17 @@ protected:
         const uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
         std::memcpy(image_.BitsPointer(), pixels, 8);
         ASSERT_TRUE(image_.SaveToStream(expected_));
-        // One file per test: CTest runs the cases as parallel processes.
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = std::string("imaging_save_") + info->name() + ".bmp";
-        path_ = TempPath(std::wstring(name.begin(), name.end()).c_str());
-        SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path_.c_str());
-    }
-    void TearDown() override {
-        SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path_.c_str());
     }
     cls32bppDIB image_;
     std::vector<uint8_t> expected_;
-    std::wstring path_;
+    const files::testing::ScratchFolder folder_{L"imaging_save"};
+    const std::wstring path_ = (folder_ / L"picture.bmp").wstring();
     const std::vector<uint8_t> old_ = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
 };
 
 TEST_F(SaveToFileTest, WritesTheBitmapBytes) {
     ASSERT_TRUE(image_.SaveToFile(path_, true));  // no file yet: nothing to ask
-    EXPECT_EQ(ReadAll(path_), expected_);
+    EXPECT_EQ(files::testing::ReadWholeFile(path_), expected_);
 }
 
 TEST_F(SaveToFileTest, RefusesWithoutNameOrPicture) {
@@ -378,7 +347,7 @@ TEST_F(SaveToFileTest, RefusesWithoutNameOrPicture) {
 TEST_F(SaveToFileTest, ReplacesAReadOnlyFileWithoutAsking) {
     WriteAllTo(path_, old_, FILE_ATTRIBUTE_READONLY);
     ASSERT_TRUE(image_.SaveToFile(path_, false));
-    EXPECT_EQ(ReadAll(path_), expected_);
+    EXPECT_EQ(files::testing::ReadWholeFile(path_), expected_);
     EXPECT_FALSE(GetFileAttributesW(path_.c_str()) & FILE_ATTRIBUTE_READONLY);
 }
 
@@ -393,7 +362,7 @@ TEST_F(SaveToFileTest, AnswerNoKeepsTheFile) {
         EXPECT_EQ(user.defaultButton(), IDNO);
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(ReadAll(path_), old_);
+    EXPECT_EQ(files::testing::ReadWholeFile(path_), old_);
     EXPECT_TRUE(GetFileAttributesW(path_.c_str()) & FILE_ATTRIBUTE_READONLY);
 }
 
@@ -406,7 +375,7 @@ TEST_F(SaveToFileTest, AnswerYesReplacesTheFile) {
         EXPECT_TRUE(user.asked());
     }
     EXPECT_TRUE(saved);
-    EXPECT_EQ(ReadAll(path_), expected_);
+    EXPECT_EQ(files::testing::ReadWholeFile(path_), expected_);
 }
 
 TEST_F(SaveToFileTest, WriteThatFailsHalfWayKeepsTheFile) {
@@ -414,11 +383,11 @@ TEST_F(SaveToFileTest, WriteThatFailsHalfWayKeepsTheFile) {
     files::SimulateFullDiskAfter(30);  // inside the header: the disk is full
     EXPECT_FALSE(image_.SaveToFile(path_, false));
     files::SimulateFullDiskAfter(std::nullopt);
-    EXPECT_EQ(ReadAll(path_), old_);
+    EXPECT_EQ(files::testing::ReadWholeFile(path_), old_);
 }
 
 TEST_F(SaveToFileTest, MissingFolderFailsCleanly) {
-    EXPECT_FALSE(image_.SaveToFile(TempPath(L"imaging_no_such_folder\\x.bmp"), false));
+    EXPECT_FALSE(image_.SaveToFile((folder_ / L"no such folder" / L"x.bmp").wstring(), false));
 }
 
 }  // namespace
