@@ -24,9 +24,8 @@ public:
     explicit ScratchFolder(const std::wstring& hint) {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string testName = test ? test->name() : "";
-        path_ = std::filesystem::temp_directory_path() /
-                (hint + L"_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                 std::wstring(testName.begin(), testName.end()));
+        path_ = std::filesystem::temp_directory_path() / (hint + L"_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                                                          std::wstring(testName.begin(), testName.end()));
         Clear();
     }
     ~ScratchFolder() { Remove(); }
