@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 
+#include "FileTestSupport.h"
 #include "SafeFileReplace.h"
 
 using namespace controls;
@@ -57,41 +60,19 @@ TEST(SurfaceBitmap, WriteThatFailsHalfWayKeepsThePreviousFile) {
     DrawingSurface s;
     ASSERT_TRUE(s.Resize(8, 8));
     s.Clear();
-    wchar_t temp[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"surface_bitmap_full_" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder.c_str(), nullptr);
-    const std::wstring path = folder + L"\\bar.bmp";
-    const std::string old = "the previous picture";
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, old.data(), DWORD(old.size()), &written, nullptr);
-    CloseHandle(file);
+    const win::testing::ScratchFolder folder(L"surface_bitmap_full");
+    const std::wstring path = (folder / L"bar.bmp").wstring();
+    const std::string text = "the previous picture";
+    const std::vector<uint8_t> old(text.begin(), text.end());
+    win::testing::WriteWholeFile(path, old);
 
     win::SimulateFullDiskAfter(100);  // past the header, in the middle of the rows
     EXPECT_FALSE(SaveBitmap32(s, path));
     win::SimulateFullDiskAfter(std::nullopt);
 
-    std::string content(64, '\0');
-    file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD got = 0;
-    ReadFile(file, content.data(), DWORD(content.size()), &got, nullptr);
-    CloseHandle(file);
-    content.resize(got);
-    EXPECT_EQ(content, old);
-    WIN32_FIND_DATAW found{};
-    int count = 0;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do count += !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-        while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
-    EXPECT_EQ(count, 1) << "no temporary file left";
+    EXPECT_EQ(win::testing::ReadWholeFile(path), old);
+    const auto entries = std::filesystem::directory_iterator(folder.Path());
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "no temporary file left";
 
     EXPECT_TRUE(SaveBitmap32(s, path));  // with room, it is replaced
-    DeleteFileW(path.c_str());
-    RemoveDirectoryW(folder.c_str());
 }

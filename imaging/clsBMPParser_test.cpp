@@ -19,6 +19,21 @@ bool Load(const std::vector<uint8_t>& bytes, HostImage& image) {
     return clsBMPParser().LoadStream(bytes, image, 0, int64_t(bytes.size()));
 }
 
+// A header field of a broken bitmap: `size` bytes at `at` hold `value`.
+struct Field {
+    size_t at;
+    uint32_t value;
+    size_t size;
+};
+
+// `base` with `fields` overwritten and only its first `keep` bytes kept (0: all).
+std::vector<uint8_t> Broken(const std::vector<uint8_t>& base, const std::vector<Field>& fields, size_t keep) {
+    std::vector<uint8_t> bytes = base;
+    for (const Field& f : fields) testing::PutLE(bytes, f.at, f.value, f.size);
+    if (keep) bytes.resize(keep);
+    return bytes;
+}
+
 // The alpha analysis, once called directly and once through loading a bitmap
 // of one row of the same pixels: both classify alike and leave the same pixels.
 TEST(AnalyzeAlpha, ClassifiesByAlphaDirectlyAndWhenLoading) {
@@ -27,24 +42,20 @@ TEST(AnalyzeAlpha, ClassifiesByAlphaDirectlyAndWhenLoading) {
         std::vector<Pixel> pixels;
         bool alpha;
         ImageTypes type;
-        std::vector<Pixel> after;  // pixels after premultiplying
+        std::vector<Pixel> after;  // pixels after premultiplying (none: as they were)
     };
     const Case cases[] = {
-        {"all alpha 0: ordinary bitmap, pixels kept",
-         {{10, 20, 30, 0}, {1, 2, 3, 0}},
-         false,
-         ImageTypeBitmap,
-         {{10, 20, 30, 0}, {1, 2, 3, 0}}},
+        {"all alpha 0: ordinary bitmap, pixels kept", {{10, 20, 30, 0}, {1, 2, 3, 0}}, false, ImageTypeBitmap, {}},
         {"opaque with transparent black: already premultiplied",
          {{10, 20, 30, 255}, {0, 0, 0, 0}},
          true,
          ImageTypeBitmapPremultiplied,
-         {{10, 20, 30, 255}, {0, 0, 0, 0}}},
+         {}},
         {"colours at most alpha: premultiplied",
          {{100, 0, 50, 100}, {200, 200, 200, 255}},
          true,
          ImageTypeBitmapPremultiplied,
-         {{100, 0, 50, 100}, {200, 200, 200, 255}}},
+         {}},
         {"colour above alpha: premultiplied now",
          {{200, 10, 10, 100}, {50, 60, 70, 0}, {9, 9, 9, 255}},
          true,
@@ -63,19 +74,20 @@ TEST(AnalyzeAlpha, ClassifiesByAlphaDirectlyAndWhenLoading) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::vector<Pixel>& after = c.after.empty() ? c.pixels : c.after;
         std::vector<Pixel> pixels = c.pixels;
         const auto result =
             clsBMPParser::AnalyzeAlpha(reinterpret_cast<uint8_t*>(pixels.data()), int32_t(pixels.size()), 1, true);
         EXPECT_EQ(result.alpha, c.alpha);
         EXPECT_EQ(result.type, c.type);
-        EXPECT_EQ(pixels, c.after);
+        EXPECT_EQ(pixels, after);
 
         const int32_t width = int32_t(c.pixels.size());
         MemoryImage image;
         ASSERT_TRUE(Load(MakeBitmap(width, {c.pixels}), image));
         EXPECT_EQ(image.Alpha(), c.alpha);
         EXPECT_EQ(image.ImageType(), c.type);
-        for (int32_t x = 0; x < width; ++x) EXPECT_EQ(PixelAt(image.BitsPointer(), width, 1, x, 0), c.after[size_t(x)]);
+        for (int32_t x = 0; x < width; ++x) EXPECT_EQ(PixelAt(image.BitsPointer(), width, 1, x, 0), after[size_t(x)]);
     }
 }
 
@@ -111,11 +123,6 @@ TEST(BMPParserOwnDecoding, BottomUpAndTopDownLoadUpright) {
 // picture loader, which the native build does not have.
 TEST(BMPParserOwnDecoding, BrokenHeadersAreNotReadPastTheData) {
     const std::vector<uint8_t> good = MakeBitmap(4, {{{}, {}, {}, {}}, {{}, {}, {}, {}}});
-    struct Field {
-        size_t at;
-        uint32_t value;
-        size_t size;
-    };
     struct Case {
         const char* what;
         std::vector<Field> fields;  // header fields overwritten
@@ -138,11 +145,8 @@ TEST(BMPParserOwnDecoding, BrokenHeadersAreNotReadPastTheData) {
         {"255 bits, huge width and height", {{28, 255, 2}, {18, 0x7FFFFFFFu, 4}, {22, 0x7FFFFFFFu, 4}}, 0},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> bytes = good;
-        for (const Field& f : c.fields) testing::PutLE(bytes, f.at, f.value, f.size);
-        if (c.keep) bytes.resize(c.keep);
         MemoryImage image;
-        EXPECT_FALSE(Load(bytes, image)) << c.what;
+        EXPECT_FALSE(Load(Broken(good, c.fields, c.keep), image)) << c.what;
         EXPECT_EQ(image.BitsPointer(), nullptr) << c.what;
     }
 }
@@ -159,11 +163,6 @@ TEST(BitmapFitsItsData, HeadersTablesAndRowsInsideTheData) {
     testing::PutLE(pal8, 28, 8, 2);
     testing::PutLE(pal8, 46, 2, 4);
     const auto rgb24 = MakeBitmap(3, {{{}, {}, {}}, {{}, {}, {}}}, false, 24);
-    struct Field {
-        size_t at;
-        uint32_t value;
-        size_t size;
-    };
     struct Case {
         const char* what;
         const std::vector<uint8_t>* base;
@@ -188,12 +187,8 @@ TEST(BitmapFitsItsData, HeadersTablesAndRowsInsideTheData) {
         {"cut inside the file header", &rgb24, {}, 12, false},
         {"not BM", &rgb24, {{0, 0x4141, 2}}, 0, false},
     };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> bytes = *c.base;
-        for (const Field& f : c.fields) testing::PutLE(bytes, f.at, f.value, f.size);
-        if (c.keep) bytes.resize(c.keep);
-        EXPECT_EQ(clsBMPParser::BitmapFitsItsData(bytes), c.fits) << c.what;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(clsBMPParser::BitmapFitsItsData(Broken(*c.base, c.fields, c.keep)), c.fits) << c.what;
     for (const char* name : {"Info_A8_R8_G8_B8_Top_Down.bmp", "pal8rle.bmp", "rgb24.bmp", "rgb32.bmp", "rgba32.bmp"}) {
         const auto file = testing::ReadFileBytes(testing::TestDataFileUtf8(std::string("bmp/") + name));
         EXPECT_TRUE(clsBMPParser::BitmapFitsItsData(file)) << name;
@@ -218,11 +213,24 @@ TEST(BMPParserOwnDecoding, ReadsOnlyTheCallersRange) {
     EXPECT_EQ(cut.BitsPointer(), nullptr);
 }
 
-TEST(BMPParserSharedFiles, TopDownFileLoadsUpright) {
-    const auto bytes = testing::ReadFileBytes(testing::TestDataFileUtf8("bmp/Info_A8_R8_G8_B8_Top_Down.bmp"));
-    ASSERT_EQ(bytes.size(), 200u);
+// One of the shared test bitmaps, read and loaded.
+struct SharedFile {
+    std::vector<uint8_t> bytes;
     MemoryImage image;
-    ASSERT_TRUE(Load(bytes, image));
+};
+
+void LoadSharedFile(const std::string& name, SharedFile& file) {
+    file.bytes = testing::ReadFileBytes(testing::TestDataFileUtf8("bmp/" + name));
+    ASSERT_GT(file.bytes.size(), 54u) << name;
+    ASSERT_TRUE(Load(file.bytes, file.image)) << name;
+}
+
+TEST(BMPParserSharedFiles, TopDownFileLoadsUpright) {
+    SharedFile file;
+    ASSERT_NO_FATAL_FAILURE(LoadSharedFile("Info_A8_R8_G8_B8_Top_Down.bmp", file));
+    const std::vector<uint8_t>& bytes = file.bytes;
+    const MemoryImage& image = file.image;
+    ASSERT_EQ(bytes.size(), 200u);
     EXPECT_EQ(image.Width(), 6);
     EXPECT_EQ(image.Height(), 6);
     // The file's first row is the picture's top row.
@@ -237,10 +245,10 @@ TEST(BMPParserSharedFiles, TopDownFileLoadsUpright) {
 }
 
 TEST(BMPParserSharedFiles, Rgb32WithoutAlphaIsAnOrdinaryBitmap) {
-    const auto bytes = testing::ReadFileBytes(testing::TestDataFileUtf8("bmp/rgb32.bmp"));
-    ASSERT_GT(bytes.size(), 54u);
-    MemoryImage image;
-    ASSERT_TRUE(Load(bytes, image));
+    SharedFile file;
+    ASSERT_NO_FATAL_FAILURE(LoadSharedFile("rgb32.bmp", file));
+    const std::vector<uint8_t>& bytes = file.bytes;
+    const MemoryImage& image = file.image;
     EXPECT_EQ(image.Width(), 127);
     EXPECT_EQ(image.Height(), 64);
     EXPECT_EQ(image.ImageType(), ImageTypeBitmap);

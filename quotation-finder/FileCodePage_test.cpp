@@ -15,9 +15,7 @@
 namespace veltrano {
 namespace {
 
-using testing::Ansi;
-using testing::RawRecord;
-using testing::Record;
+using namespace testing;  // the records and files the tests are built from
 
 // Records of name and text lines in `codePage`, lengths in characters.
 std::vector<std::uint8_t> FileIn(CodePage codePage, const std::vector<std::pair<std::wstring, std::wstring>>& lines) {

@@ -10,11 +10,7 @@
 namespace veltrano {
 namespace {
 
-using testing::Ansi;
-using testing::MakeRecord;
-using testing::RawRecord;
-using testing::Record;
-using testing::TempFile;
+using namespace testing;  // the records and files the tests are built from
 
 TEST(QuotationRecord, RunsUnderTheChineseCodePage) {
     // Everything below assumes GBK; a test run without LANG=zh_CN.UTF-8 would

@@ -17,11 +17,7 @@
 namespace veltrano {
 namespace {
 
-using testing::Ansi;
-using testing::MakeRecord;
-using testing::RawRecord;
-using testing::Record;
-using testing::TempFile;
+using namespace testing;  // the records and files the tests are built from
 
 struct Hit {
     std::wstring name, text;

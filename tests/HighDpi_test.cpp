@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 using namespace tests;
 
@@ -148,6 +149,31 @@ struct Shot {
     std::vector<uint32_t> pixels;
 };
 
+// The part of `r` that the picture holds.
+RECT WithinShot(const RECT& r, const Shot& shot) {
+    RECT all{0, 0, shot.width, shot.height}, both{0, 0, 0, 0};
+    IntersectRect(&both, &r, &all);
+    return both;
+}
+
+// Ink clear of the area's edges: a row or column of background all round,
+// so that no edge cuts it.
+void ExpectClearOfEdges(const RECT& shown, const RECT& area) {
+    EXPECT_GT(shown.left, area.left) << Show(shown) << " in " << Show(area);
+    EXPECT_GT(shown.top, area.top) << Show(shown) << " in " << Show(area);
+    EXPECT_LT(shown.right, area.right) << Show(shown) << " in " << Show(area);
+    EXPECT_LT(shown.bottom, area.bottom) << Show(shown) << " in " << Show(area);
+}
+
+// A caption whole in `area` of the picture: its ink the size of `ink`, give
+// or take `tolerance` pixels, and clear of the area's edges.
+void ExpectCaptionWhole(const Shot& shot, const RECT& area, SIZE ink, Ink kind, int tolerance = 0) {
+    const RECT shown = InkBox(shot.pixels, shot.width, WithinShot(area, shot), kind);
+    EXPECT_NEAR(shown.right - shown.left, ink.cx, tolerance) << "caption ink " << Show(shown) << " in " << Show(area);
+    EXPECT_NEAR(shown.bottom - shown.top, ink.cy, tolerance) << "caption ink " << Show(shown) << " in " << Show(area);
+    ExpectClearOfEdges(shown, area);
+}
+
 // Whether nothing of another window lies over the client area (a grid of points).
 bool Uncovered(HWND window, const RECT& screen) {
     for (int i = 0; i <= 8; ++i)
@@ -250,6 +276,36 @@ void ChangeDpi(HWND window, int dpi, const RECT& suggested) {
     MoveToCorner(window);
 }
 
+// The pictures of a window before it moves to a monitor of the other DPI and
+// after it has come back.
+struct DpiRoundTrip {
+    Shot before, after;
+};
+
+// Moves `window` from `dpi` to the other DPI, where `expectLaidOutAt` checks
+// its layout, and back; `shoot` takes the pictures on either side.
+DpiRoundTrip ChangeDpiAndBack(HWND window, int dpi, const RECT& suggestedThere, const RECT& suggestedBack,
+                              Shot (*shoot)(HWND), const std::function<void(int)>& expectLaidOutAt) {
+    DpiRoundTrip trip;
+    trip.before = shoot(window);
+    const int other = OtherDpi(dpi);
+    ChangeDpi(window, other, suggestedThere);
+    {
+        SCOPED_TRACE("at " + std::to_string(other) + " DPI");
+        expectLaidOutAt(other);
+    }
+    ChangeDpi(window, dpi, suggestedBack);
+    trip.after = shoot(window);
+    return trip;
+}
+
+// Whether the window came back from another DPI pixel for pixel as it was.
+void ExpectSamePictureAfterTheTrip(const DpiRoundTrip& trip, int dpi) {
+    EXPECT_EQ(trip.after.width, trip.before.width);
+    EXPECT_EQ(trip.after.height, trip.before.height);
+    EXPECT_TRUE(trip.after.pixels == trip.before.pixels) << "the window differs after going back to " << dpi << " DPI";
+}
+
 TEST(HighDpiScreen, RunsAtTheDpiItWasStartedFor) {
     EXPECT_EQ(ScreenDpi(), ExpectedDpi()) << "the Wine prefix's LogPixels did not take";
 }
@@ -308,14 +364,7 @@ protected:
             DeleteObject(font);
             // Black is the captions' colour; the bar's shadow is white, the
             // frames and the picture are other colours.
-            const RECT shown = InkBox(shot.pixels, shot.width, r, Ink::Black);
-            EXPECT_EQ(shown.right - shown.left, ink.cx) << "caption ink " << Show(shown) << " in " << Show(r);
-            EXPECT_EQ(shown.bottom - shown.top, ink.cy) << "caption ink " << Show(shown) << " in " << Show(r);
-            // Not cut by an edge: a row or column of background all round.
-            EXPECT_GT(shown.left, r.left);
-            EXPECT_GT(shown.top, r.top);
-            EXPECT_LT(shown.right, r.right);
-            EXPECT_LT(shown.bottom, r.bottom);
+            ExpectCaptionWhole(shot, r, ink, Ink::Black);
         }
         ExpectStopSignFor(shot, ClientRectOfChild(w.window, w.cancel), dpi);
     }
@@ -364,20 +413,9 @@ TEST_F(StrendalDpi, DpiChangedLaysTheWindowOutAgain) {
     const ProgressWindow w = StartAndWait(p, box);
     ASSERT_NE(w.window, nullptr);
     ASSERT_TRUE(box.has_value());
-    const Shot before = ShootClient(w.window);
-
-    const int other = OtherDpi(dpi);
-    ChangeDpi(w.window, other, RECT{20, 30, 20 + 900, 30 + 400});
-    {
-        SCOPED_TRACE("at " + std::to_string(other) + " DPI");
-        ExpectLaidOutFor(w, other, nullptr);
-    }
-
-    ChangeDpi(w.window, dpi, RECT{0, 0, 100, 100});
-    const Shot after = ShootClient(w.window);
-    EXPECT_EQ(after.width, before.width);
-    EXPECT_EQ(after.height, before.height);
-    EXPECT_TRUE(after.pixels == before.pixels) << "the window differs after going back to " << dpi << " DPI";
+    const DpiRoundTrip trip = ChangeDpiAndBack(w.window, dpi, RECT{20, 30, 20 + 900, 30 + 400}, RECT{0, 0, 100, 100},
+                                               ShootClient, [&](int at) { ExpectLaidOutFor(w, at, nullptr); });
+    ExpectSamePictureAfterTheTrip(trip, dpi);
     PressButton(box->hwnd, IDOK);
     ExpectEnd(p, ExitCode::ItemFailed);  // its INF file is missing
 }
@@ -406,15 +444,23 @@ class VeltranoDpi : public ::testing::Test {
 protected:
     TempFolder dir{L"veltrano-dpi"};
     Leftovers leftovers;
+    Process program;
+    HWND window = nullptr;  // the program's main window, at the screen's corner
+
+    void SetUp() override {
+        window = StartWindow(program);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override { program.Kill(); }
 
     HWND StartWindow(Process& p) {
         EXPECT_TRUE(CopyTo(BinFolder() + L"\\Veltrano.exe", dir / L"Veltrano.exe"));
         p = Start(dir / L"Veltrano.exe", L"", dir.path());
         if (!p) return nullptr;
         leftovers.Add(p.pid());
-        HWND window = WaitForWindow(p.pid(), L"Veltrano", L"VeltranoMain", 15s);
-        if (window) MoveToCorner(window);
-        return window;
+        HWND found = WaitForWindow(p.pid(), L"Veltrano", L"VeltranoMain", 15s);
+        if (found) MoveToCorner(found);
+        return found;
     }
 
     // `grown`: how much wider and taller than designed the client area is.
@@ -467,13 +513,7 @@ protected:
             // The grey edges differ by a shade with the background: one
             // pixel either way is the same text.
             const SIZE ink = InkOfText(font, part.caption, Ink::Dark);
-            const RECT shown = InkBox(shot.pixels, shot.width, area, Ink::Dark);
-            EXPECT_NEAR(shown.right - shown.left, ink.cx, 1) << "caption ink " << Show(shown) << " in " << Show(area);
-            EXPECT_NEAR(shown.bottom - shown.top, ink.cy, 1) << "caption ink " << Show(shown) << " in " << Show(area);
-            EXPECT_GT(shown.left, area.left);
-            EXPECT_GT(shown.top, area.top);
-            EXPECT_LT(shown.right, area.right);
-            EXPECT_LT(shown.bottom, area.bottom);
+            ExpectCaptionWhole(shot, area, ink, Ink::Dark, 1);
         }
         DeleteObject(font);
     }
@@ -482,19 +522,20 @@ protected:
 TEST_F(VeltranoDpi, SearchWindowIsLaidOutForTheScreensDpiAndNoCaptionIsCut) {
     const int dpi = ScreenDpi();
     ASSERT_EQ(dpi, ExpectedDpi());
-    Process p;
-    HWND window = StartWindow(p);
-    ASSERT_NE(window, nullptr);
     ExpectLaidOutFor(window, dpi, "veltrano-search");
-    p.Kill();
 }
 
-TEST_F(VeltranoDpi, GrowsWithTheWindowAndShowsMatchesMaximized) {
+// The window started with the demo's quotations beside it, to search them.
+class VeltranoDpiWithData : public VeltranoDpi {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CopyTo(tests::RepositoryPath("demo/Data.dbp").wstring(), dir / L"Data.dbp"));
+        VeltranoDpi::SetUp();
+    }
+};
+
+TEST_F(VeltranoDpiWithData, GrowsWithTheWindowAndShowsMatchesMaximized) {
     const int dpi = ScreenDpi();
-    ASSERT_TRUE(CopyTo(tests::RepositoryPath("demo/Data.dbp").wstring(), dir / L"Data.dbp"));
-    Process p;
-    HWND window = StartWindow(p);
-    ASSERT_NE(window, nullptr);
     // No smaller than designed.
     const RECT designedOuter = ScreenRectOf(window);
     SetWindowPos(window, nullptr, 0, 0, 100, 80, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -560,33 +601,19 @@ TEST_F(VeltranoDpi, GrowsWithTheWindowAndShowsMatchesMaximized) {
     // The highlighter's yellow shows in the text column.
     const auto marked = std::count(shot.pixels.begin(), shot.pixels.end(), 0xFFE640u);
     EXPECT_GT(marked, 100) << "no match marked on the screen";
-    p.Kill();
 }
 
 TEST_F(VeltranoDpi, DpiChangedLaysTheWindowOutAgain) {
     const int dpi = ScreenDpi();
-    Process p;
-    HWND window = StartWindow(p);
-    ASSERT_NE(window, nullptr);
-    const Shot before = ShootClient(window);
-    const int other = OtherDpi(dpi);
     const RECT suggested{40, 50, 40 + 700, 50 + 500};
-    ChangeDpi(window, other, suggested);
-    {
-        SCOPED_TRACE("at " + std::to_string(other) + " DPI");
-        ExpectLaidOutFor(window, other, nullptr);
-    }
-    ChangeDpi(window, dpi, suggested);
+    const DpiRoundTrip trip = ChangeDpiAndBack(window, dpi, suggested, suggested, ShootClient,
+                                               [&](int at) { ExpectLaidOutFor(window, at, nullptr); });
     {
         SCOPED_TRACE("back at " + std::to_string(dpi) + " DPI");
         ExpectLaidOutFor(window, dpi, nullptr);
     }
     // Twice the DPI and back scales the list's columns without a remainder.
-    if (dpi == 96) {
-        const Shot after = ShootClient(window);
-        EXPECT_TRUE(after.pixels == before.pixels) << "the window differs after going back to " << dpi << " DPI";
-    }
-    p.Kill();
+    if (dpi == 96) ExpectSamePictureAfterTheTrip(trip, dpi);
 }
 
 // --- Gallery -------------------------------------------------------------------------------
@@ -647,13 +674,6 @@ std::vector<HWND> ChildrenOf(HWND window) {
     return children;
 }
 
-// The part of `r` that the picture holds.
-RECT WithinShot(const RECT& r, const Shot& shot) {
-    RECT all{0, 0, shot.width, shot.height}, both{0, 0, 0, 0};
-    IntersectRect(&both, &r, &all);
-    return both;
-}
-
 bool Overlap(const RECT& a, const RECT& b) {
     RECT both{};
     return IntersectRect(&both, &a, &b) != FALSE;
@@ -686,17 +706,25 @@ const GalleryPage kGalleryPages[] = {
 class GalleryDpi : public ::testing::TestWithParam<GalleryPage> {
 protected:
     Leftovers leftovers;
+    Process program;
+    HWND window = nullptr;  // the page, at the screen's corner
+
+    void SetUp() override {
+        window = StartPage(program);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override { program.Kill(); }
 
     HWND StartPage(Process& p) {
         p = Start(BinFolder() + L"\\Gallery.exe", GetParam().arguments, BinFolder());
         if (!p) return nullptr;
         leftovers.Add(p.pid());
-        HWND window = WaitForWindow(p.pid(), GetParam().title, GetParam().className, 15s);
-        if (window) {
-            MoveToCorner(window);
+        HWND found = WaitForWindow(p.pid(), GetParam().title, GetParam().className, 15s);
+        if (found) {
+            MoveToCorner(found);
             Sleep(500);  // the button page puts its states on once it has shown
         }
-        return window;
+        return found;
     }
 
     // Every child inside the client area and clear of the others, every
@@ -747,10 +775,7 @@ protected:
             SCOPED_TRACE("bar at " + Show(r));
             const RECT shown = InkBox(shot.pixels, shot.width, WithinShot(r, shot), Ink::Black);
             EXPECT_GT(shown.right, shown.left) << "no caption";
-            EXPECT_GT(shown.left, r.left);
-            EXPECT_GT(shown.top, r.top);
-            EXPECT_LT(shown.right, r.right);
-            EXPECT_LT(shown.bottom, r.bottom);
+            ExpectClearOfEdges(shown, r);
             if (r.bottom - r.top > r.right - r.left) {
                 EXPECT_EQ(shown.right - shown.left, fifty.cx);
                 EXPECT_EQ(shown.bottom - shown.top, fifty.cy);
@@ -782,13 +807,7 @@ protected:
                 RECT inner = r;
                 const int inset = static_cast<int>(std::nearbyint(look.focusInsetAt96 * dpi / 96.0)) + 1;
                 InflateRect(&inner, -inset, -inset);
-                const RECT shown = InkBox(shot.pixels, shot.width, WithinShot(inner, shot), Ink::Black);
-                EXPECT_EQ(shown.right - shown.left, ink.cx) << "caption ink " << Show(shown) << " in " << Show(inner);
-                EXPECT_EQ(shown.bottom - shown.top, ink.cy) << "caption ink " << Show(shown) << " in " << Show(inner);
-                EXPECT_GT(shown.left, inner.left);
-                EXPECT_GT(shown.top, inner.top);
-                EXPECT_LT(shown.right, inner.right);
-                EXPECT_LT(shown.bottom, inner.bottom);
+                ExpectCaptionWhole(shot, inner, ink, Ink::Black);
             }
     }
 };
@@ -796,42 +815,25 @@ protected:
 TEST_P(GalleryDpi, PageIsLaidOutForTheScreensDpiAndNoTextIsCut) {
     const int dpi = ScreenDpi();
     ASSERT_EQ(dpi, ExpectedDpi());
-    Process p;
-    HWND window = StartPage(p);
-    ASSERT_NE(window, nullptr);
     ExpectLaidOutFor(window, dpi, GetParam().shotName);
-    p.Kill();
 }
 
 // The page at another DPI is the same design scaled: its client area grows
 // with the DPI, and the page comes back pixel for pixel.
 TEST_P(GalleryDpi, DpiChangedLaysThePageOutAgain) {
     const int dpi = ScreenDpi();
-    Process p;
-    HWND window = StartPage(p);
-    ASSERT_NE(window, nullptr);
-    const Shot before = ShootWholeClient(window);
-    const int other = OtherDpi(dpi);
     const RECT suggested{30, 40, 30 + 800, 40 + 600};
-    ChangeDpi(window, other, suggested);
     Shot there;
-    {
-        SCOPED_TRACE("at " + std::to_string(other) + " DPI");
-        there = ExpectLaidOutFor(window, other, nullptr);
-    }
+    const DpiRoundTrip trip = ChangeDpiAndBack(window, dpi, suggested, suggested, ShootWholeClient,
+                                               [&](int at) { there = ExpectLaidOutFor(window, at, nullptr); });
     // The design is in 96-DPI pixels, and one of the two DPIs is 96.
-    const Shot& small = dpi < other ? before : there;
-    const Shot& large = dpi < other ? there : before;
+    const int other = OtherDpi(dpi);
+    const Shot& small = dpi < other ? trip.before : there;
+    const Shot& large = dpi < other ? there : trip.before;
     const int largeDpi = std::max(dpi, other);
     EXPECT_EQ(large.width, MulDiv(small.width, largeDpi, 96));
     EXPECT_EQ(large.height, MulDiv(small.height, largeDpi, 96));
-
-    ChangeDpi(window, dpi, suggested);
-    const Shot after = ShootWholeClient(window);
-    EXPECT_EQ(after.width, before.width);
-    EXPECT_EQ(after.height, before.height);
-    EXPECT_TRUE(after.pixels == before.pixels) << "the page differs after going back to " << dpi << " DPI";
-    p.Kill();
+    ExpectSamePictureAfterTheTrip(trip, dpi);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, GalleryDpi, ::testing::ValuesIn(kGalleryPages),

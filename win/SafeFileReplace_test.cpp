@@ -1,5 +1,6 @@
 // A save that fails part-way must leave the file that was there before.
 #include "SafeFileReplace.h"
+#include "FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,27 +13,6 @@ namespace {
 
 class ReplaceFileSafelyTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        wchar_t temp[MAX_PATH + 1] = {};
-        GetTempPathW(MAX_PATH, temp);
-        // One folder per test: CTest runs the cases as parallel processes.
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder_ = std::wstring(temp) + L"safe_replace_" + std::wstring(name.begin(), name.end()) + L"\\";
-        CreateDirectoryW(folder_.c_str(), nullptr);
-        ClearFolder();
-        target_ = folder_ + L"picture.bmp";
-    }
-    void TearDown() override {
-        ClearFolder();
-        RemoveDirectoryW(folder_.c_str());
-    }
-    void ClearFolder() {
-        for (const std::wstring& name : FilesInFolder()) {
-            const std::wstring path = folder_ + name;
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW(path.c_str());
-        }
-    }
     std::vector<std::wstring> FilesInFolder() const {
         std::vector<std::wstring> names;
         WIN32_FIND_DATAW found{};
@@ -64,8 +44,9 @@ protected:
         return ReplaceFileSafely(target_, [&](HANDLE file) { return WriteAll(file, text.data(), text.size()); }) &&
                (attributes == FILE_ATTRIBUTE_NORMAL || SetFileAttributesW(target_.c_str(), attributes));
     }
-    std::wstring folder_;
-    std::wstring target_;
+    testing::ScratchFolder scratch_{L"safe_replace"};
+    const std::wstring folder_ = scratch_.Path().wstring() + L"\\";
+    const std::wstring target_ = folder_ + L"picture.bmp";
 };
 
 TEST_F(ReplaceFileSafelyTest, CreatesAndReplaces) {
@@ -101,7 +82,7 @@ TEST_F(ReplaceFileSafelyTest, AReadOnlyTargetIsReplacedOrRefusedAsAsked) {
         bool replaced;
     } cases[] = {{ReadOnlyTarget::Replace, true}, {ReadOnlyTarget::Refuse, false}};
     for (const Case& c : cases) {
-        ClearFolder();
+        scratch_.Clear();
         ASSERT_TRUE(Write("the user's picture", FILE_ATTRIBUTE_READONLY));
         bool asked = false;
         SetLastError(0);

@@ -73,6 +73,37 @@ public:
     bool created = false;
 };
 
+// The states a test paints a button in, and how it puts the button in each.
+enum class Paint { Up, Over, Focused, Down, DownOver, Disabled, DefaultUp, DefaultDown };
+
+inline void PaintIn(PaintButton& b, Paint how) {
+    switch (how) {
+        case Paint::Up: break;
+        case Paint::Over:
+            ButtonStaging::SetPointerOver(b, true);
+            b.Redraw(kStateUp, true);
+            break;
+        case Paint::Focused:
+            ButtonStaging::SetFocused(b, true);
+            b.Redraw(kStateUp, true);
+            break;
+        case Paint::Down: b.Redraw(kStateDown, true); break;
+        case Paint::DownOver:
+            ButtonStaging::SetPointerOver(b, true);
+            b.Redraw(kStateDown, true);
+            break;
+        case Paint::Disabled: b.SetEnabled(false); break;
+        case Paint::DefaultUp:
+        case Paint::DefaultDown: {
+            AmbientProperties ambient = b.Host().Ambient();
+            ambient.displayAsDefault = true;
+            b.Host().SetAmbient(ambient);
+            b.Redraw(how == Paint::DefaultUp ? kStateUp : kStateDown, true);
+            break;
+        }
+    }
+}
+
 // The caption's rectangle as text, for messages.
 inline std::string Describe(const RECT& r) {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +

@@ -4,6 +4,7 @@
 #include "ButtonPainter.h"
 #include "ctlAButton.h"
 
+#include "Graphics.h"
 #include "Handles.h"
 #include "Units.h"
 
@@ -14,15 +15,11 @@ namespace {
 
 bool IsBlank(const std::wstring& text) { return text.find_first_not_of(L' ') == std::wstring::npos; }
 
-// A 24-bit bottom-up DIB header of w x h pixels.
+// A 24-bit bottom-up DIB header of w x h pixels, fresh for each call that
+// may fill in the one it is given.
 BITMAPINFO Header24(int32_t w, int32_t h) {
     BITMAPINFO info{};
-    info.bmiHeader.biSize = 40;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader = win::DibHeader(w, h, 24);
     return info;
 }
 

@@ -230,27 +230,18 @@ TEST(ButtonLayout, LongCaptionWrapsAtWordBreaks) {
 // ---------------------------------------------------------------- the picture
 
 TEST(ButtonPicture, OpacityAndOffsetFollowTheState) {
-    enum class State { Up, Over, Down, Disabled };
     struct Case {
-        State state;
+        Paint state;
         int percent;
         int offset;
     };
-    const Case cases[] = {{State::Up, 70, 0}, {State::Over, 100, 0}, {State::Down, 80, 1}, {State::Disabled, 30, 1}};
+    const Case cases[] = {{Paint::Up, 70, 0}, {Paint::Over, 100, 0}, {Paint::Down, 80, 1}, {Paint::Disabled, 30, 1}};
     for (const Case& c : cases) {
         PaintedButton p(60, 30, [&](PaintButton& b) {
             b.SetColorScheme(ClassicPalette);
             b.SetButtonType(10);  // face and picture only
             GivePicture(b, 10, 10, kRed);
-            switch (c.state) {
-                case State::Up: break;
-                case State::Over:
-                    ButtonStaging::SetPointerOver(b, true);
-                    b.Redraw(kStateUp, true);
-                    break;
-                case State::Down: b.Redraw(kStateDown, true); break;
-                case State::Disabled: b.SetEnabled(false); break;
-            }
+            PaintIn(b, c.state);
         });
         const int x = p.button.Internals().pictureX() + c.offset, y = p.button.Internals().pictureY() + c.offset;
         SCOPED_TRACE("opacity " + std::to_string(c.percent));
@@ -318,24 +309,23 @@ PictureRef HalfMaskedBitmap() {
 
 TEST(ButtonPicture, PictureOverReplacesThePictureWhenPressedOrDisabledWithItsMaskSeeThrough) {
     const COLORREF blue = RGB(0, 0, 255), face = RGB(100, 100, 100), grey = RGB(192, 192, 192);
-    enum class State { Up, Over, Down, Disabled };
     struct Case {
         const char* what;
         int32_t look;
-        State state;
+        Paint state;
         bool useMask;
         int offset;         // where the picture's top-left lands, from (pictureX, pictureY)
         COLORREF maskPart;  // what shows where the picture holds the mask colour
         bool shown;
     };
     const Case cases[] = {
-        {"never in the up state", Classic, State::Up, true, 0, 0, false},
-        {"nor under the pointer", Classic, State::Over, true, 0, 0, false},
-        {"pressed: one pixel down and right", Classic, State::Down, true, 1, face, true},
-        {"disabled", Classic, State::Disabled, true, 1, face, true},
-        {"pressed without the mask colour", Classic, State::Down, false, 1, grey, true},
-        {"thin frame: no press offset", ThinFrame, State::Down, true, 0, RGB(52, 52, 52), true},
-        {"never on flat select", FlatSelect, State::Down, true, 0, 0, false},
+        {"never in the up state", Classic, Paint::Up, true, 0, 0, false},
+        {"nor under the pointer", Classic, Paint::Over, true, 0, 0, false},
+        {"pressed: one pixel down and right", Classic, Paint::Down, true, 1, face, true},
+        {"disabled", Classic, Paint::Disabled, true, 1, face, true},
+        {"pressed without the mask colour", Classic, Paint::Down, false, 1, grey, true},
+        {"thin frame: no press offset", ThinFrame, Paint::Down, true, 0, RGB(52, 52, 52), true},
+        {"never on flat select", FlatSelect, Paint::Down, true, 0, 0, false},
     };
     const PictureRef picture = HalfMaskedBitmap();
     ASSERT_TRUE(picture);
@@ -347,15 +337,7 @@ TEST(ButtonPicture, PictureOverReplacesThePictureWhenPressedOrDisabledWithItsMas
             b.SetUseMaskColor(c.useMask);
             b.SetPictureOver(picture);
             GivePicture(b, 10, 10, kRed);
-            switch (c.state) {
-                case State::Up: break;
-                case State::Over:
-                    ButtonStaging::SetPointerOver(b, true);
-                    b.Redraw(kStateUp, true);
-                    break;
-                case State::Down: b.Redraw(kStateDown, true); break;
-                case State::Disabled: b.SetEnabled(false); break;
-            }
+            PaintIn(b, c.state);
         });
         SCOPED_TRACE(c.what);
         const int x = p.button.Internals().pictureX() + c.offset, y = p.button.Internals().pictureY() + c.offset;

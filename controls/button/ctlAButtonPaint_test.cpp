@@ -180,36 +180,6 @@ TEST(ButtonColours, LightFaceScalesBlueOnlyForTheRoundedGradientAndMaskKeyIsTran
 
 namespace {
 
-enum class Paint { Up, Over, Focused, Down, DownOver, Disabled, DefaultUp, DefaultDown };
-
-void PaintIn(PaintButton& b, Paint how) {
-    switch (how) {
-        case Paint::Up: break;
-        case Paint::Over:
-            ButtonStaging::SetPointerOver(b, true);
-            b.Redraw(kStateUp, true);
-            break;
-        case Paint::Focused:
-            ButtonStaging::SetFocused(b, true);
-            b.Redraw(kStateUp, true);
-            break;
-        case Paint::Down: b.Redraw(kStateDown, true); break;
-        case Paint::DownOver:
-            ButtonStaging::SetPointerOver(b, true);
-            b.Redraw(kStateDown, true);
-            break;
-        case Paint::Disabled: b.SetEnabled(false); break;
-        case Paint::DefaultUp:
-        case Paint::DefaultDown: {
-            AmbientProperties ambient = b.Host().Ambient();
-            ambient.displayAsDefault = true;
-            b.Host().SetAmbient(ambient);
-            b.Redraw(how == Paint::DefaultUp ? kStateUp : kStateDown, true);
-            break;
-        }
-    }
-}
-
 struct At {
     int x, y;
     COLORREF colour;

@@ -338,48 +338,56 @@ TEST(ButtonGradient, UnknownDirectionIsBlackAndEmptyBlocksDrawNothing) {
     EXPECT_EQ(canvas.At(0, 2), RGB(255, 255, 255));
 }
 
+// The two colours of the drawn gradients below.
+constexpr COLORREF kFirst = RGB(10, 20, 30);
+constexpr COLORREF kSecond = RGB(210, 120, 0);
+
 // The mirrored directions: two ramps meeting in the middle, with the
 // halves' sizes rounded to the nearest whole number, halves to even.
 TEST(ButtonGradient, MirroredHalves) {
-    const COLORREF f = RGB(10, 20, 30);
-    const COLORREF g = RGB(210, 120, 0);
-    TestButton button;
-    {
-        // Width 100: columns 0-49 go from the first colour to the second,
-        // columns 49-99 back again.
-        PixelCanvas canvas(100, 2);
-        button.DrawGradient(canvas.Dc(), 0, 0, 100, 2, f, g, GradientHorizontalMirror, false);
-        EXPECT_EQ(canvas.At(0, 0), f);
-        EXPECT_EQ(canvas.At(25, 1), Ramp(f, g, 25, 49));
-        EXPECT_EQ(canvas.At(49, 0), g);
-        EXPECT_EQ(canvas.At(50, 0), Ramp(g, f, 1, 50));
-        EXPECT_EQ(canvas.At(99, 1), f);
-    }
-    {
-        // Height 31: rows 0-15, then rows 14-29; row 30 is left as it was.
-        PixelCanvas canvas(3, 31);
-        button.DrawGradient(canvas.Dc(), 0, 0, 3, 31, f, g, GradientVerticalMirror, false);
-        EXPECT_EQ(canvas.At(0, 0), f);
-        EXPECT_EQ(canvas.At(1, 13), Ramp(f, g, 13, 15));
-        EXPECT_EQ(canvas.At(1, 14), g);
-        EXPECT_EQ(canvas.At(1, 15), Ramp(g, f, 1, 15));
-        EXPECT_EQ(canvas.At(2, 29), f);
-        EXPECT_EQ(canvas.At(2, 30), RGB(255, 255, 255));
+    const COLORREF f = kFirst, g = kSecond;
+    struct Probe {
+        int x, y;
+        COLORREF colour;
+    };
+    const struct {
+        const char* what;
+        int w, h, direction;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"width 100: columns 0-49 from the first colour to the second, columns 49-99 back again",
+         100,
+         2,
+         GradientHorizontalMirror,
+         {{0, 0, f}, {25, 1, Ramp(f, g, 25, 49)}, {49, 0, g}, {50, 0, Ramp(g, f, 1, 50)}, {99, 1, f}}},
+        {"height 31: rows 0-15, then rows 14-29; row 30 is left as it was",
+         3,
+         31,
+         GradientVerticalMirror,
+         {{0, 0, f},
+          {1, 13, Ramp(f, g, 13, 15)},
+          {1, 14, g},
+          {1, 15, Ramp(g, f, 1, 15)},
+          {2, 29, f},
+          {2, 30, RGB(255, 255, 255)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PixelCanvas canvas(c.w, c.h);
+        TestButton::DrawGradient(canvas.Dc(), 0, 0, c.w, c.h, f, g, c.direction, false);
+        for (const Probe& p : c.probes) EXPECT_EQ(canvas.At(p.x, p.y), p.colour) << "(" << p.x << ", " << p.y << ")";
     }
 }
 
 TEST(ButtonGradient, DrawGradientSwapsTranslatesAndSkipsDirectionZero) {
-    const COLORREF f = RGB(10, 20, 30);
-    const COLORREF g = RGB(210, 120, 0);
-    TestButton button;
     PixelCanvas canvas(5, 1);
-    button.DrawGradient(canvas.Dc(), 0, 0, 5, 1, f, g, GradientNone, false);
+    TestButton::DrawGradient(canvas.Dc(), 0, 0, 5, 1, kFirst, kSecond, GradientNone, false);
     EXPECT_EQ(canvas.At(0, 0), RGB(255, 255, 255));
-    button.DrawGradient(canvas.Dc(), 0, 0, 5, 1, f, g, GradientHorizontal, true);
-    EXPECT_EQ(canvas.At(0, 0), g);
-    EXPECT_EQ(canvas.At(4, 0), f);
+    TestButton::DrawGradient(canvas.Dc(), 0, 0, 5, 1, kFirst, kSecond, GradientHorizontal, true);
+    EXPECT_EQ(canvas.At(0, 0), kSecond);
+    EXPECT_EQ(canvas.At(4, 0), kFirst);
     // A system colour is translated before the ramp is made.
-    button.DrawGradient(canvas.Dc(), 0, 0, 5, 1, 0x80000000u | COLOR_WINDOW, g, GradientHorizontal, false);
+    TestButton::DrawGradient(canvas.Dc(), 0, 0, 5, 1, 0x80000000u | COLOR_WINDOW, kSecond, GradientHorizontal, false);
     EXPECT_EQ(canvas.At(0, 0), GetSysColor(COLOR_WINDOW));
 }
 

@@ -8,9 +8,8 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "FileTestSupport.h"
 #include "LibrarySwitches.h"
 #include "MemoryImage.h"
 #include "SafeFileReplace.h"
@@ -21,21 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using win::testing::ReadWholeFile;
+using win::testing::WriteWholeFile;
 
 const Bytes kSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 bool StartsWithSignature(const Bytes& b) {
     return b.size() > kSignature.size() && std::equal(kSignature.begin(), kSignature.end(), b.begin());
-}
-
-Bytes ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A 4 x 3 opaque picture with a distinct colour per pixel.
@@ -53,25 +44,34 @@ void Fill(MemoryImage& image, bool alpha) {
 
 class PNGEncoderFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("png-encoder-" + std::to_string(GetCurrentProcessId()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        for (auto& entry : fs::directory_iterator(folder_))
-            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-        fs::remove_all(folder_);
-        Switches().gdiplusEnabled = true;
-    }
+    void TearDown() override { Switches().gdiplusEnabled = true; }
     // Files in the folder besides `keep`: leftovers of a temporary file.
     size_t OtherFiles(const fs::path& keep) {
         size_t n = 0;
-        for (auto& entry : fs::directory_iterator(folder_))
+        for (auto& entry : fs::directory_iterator(folder_.Path()))
             if (entry.path() != keep) ++n;
         return n;
     }
-    fs::path folder_;
+    // A file already in the folder, holding `kOldContent`.
+    fs::path ExistingFile(const char* name) {
+        const fs::path path = folder_ / name;
+        WriteWholeFile(path, kOldContent);
+        return path;
+    }
+    // The 4 x 3 picture saved to `target` as a file only.
+    static bool SaveOver(const fs::path& target, bool alpha) {
+        MemoryImage image;
+        Fill(image, alpha);
+        Bytes unused;
+        return SavePictureAsPNG(target.wstring(), unused, image);
+    }
+    // After a failed save: the old file as it was and no temporary file left.
+    void ExpectOldFileKept(const fs::path& target) {
+        EXPECT_EQ(ReadWholeFile(target), kOldContent);
+        EXPECT_EQ(OtherFiles(target), 0u) << "the temporary file is removed";
+    }
+    static inline const Bytes kOldContent = Bytes(100, 'x');
+    win::testing::ScratchFolder folder_{L"png-encoder"};
 };
 
 TEST_F(PNGEncoderFiles, WritesAFileAndAByteArray) {
@@ -83,7 +83,7 @@ TEST_F(PNGEncoderFiles, WritesAFileAndAByteArray) {
         Bytes unused = {1, 2, 3};
         ASSERT_TRUE(SavePictureAsPNG(target.wstring(), unused, image));
         EXPECT_EQ(unused, (Bytes{1, 2, 3})) << "a file target leaves the array alone";
-        const Bytes file = ReadAll(target);
+        const Bytes file = ReadWholeFile(target);
         EXPECT_TRUE(StartsWithSignature(file));
         EXPECT_EQ(OtherFiles(target), 0u) << "no temporary file left behind";
 
@@ -150,49 +150,33 @@ TEST(PNGEncoder, RoundTripKeepsPixelsAndOrientation) {
 }
 
 TEST_F(PNGEncoderFiles, ReplacesAReadOnlyFile) {
-    const fs::path target = folder_ / "old.png";
-    WriteAll(target, Bytes(100, 'x'));
+    const fs::path target = ExistingFile("old.png");
     ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
-    MemoryImage image;
-    Fill(image, true);
-    Bytes unused;
-    ASSERT_TRUE(SavePictureAsPNG(target.wstring(), unused, image));
-    EXPECT_TRUE(StartsWithSignature(ReadAll(target)));
+    ASSERT_TRUE(SaveOver(target, true));
+    EXPECT_TRUE(StartsWithSignature(ReadWholeFile(target)));
 }
 
 TEST_F(PNGEncoderFiles, AFailedSaveKeepsTheExistingFile) {
-    const fs::path target = folder_ / "busy.png";
-    const Bytes old(100, 'x');
-    WriteAll(target, old);
-    MemoryImage image;
-    Fill(image, false);
-    Bytes unused;
+    const fs::path target = ExistingFile("busy.png");
     {
         // Another program holds the file open without sharing it.
         HANDLE lock =
             CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-        EXPECT_FALSE(SavePictureAsPNG(target.wstring(), unused, image));
+        EXPECT_FALSE(SaveOver(target, false));
         CloseHandle(lock);
     }
-    EXPECT_EQ(ReadAll(target), old);
-    EXPECT_EQ(OtherFiles(target), 0u) << "the temporary file is removed";
+    ExpectOldFileKept(target);
     // A folder that does not exist: nothing can be written.
-    EXPECT_FALSE(SavePictureAsPNG((folder_ / "missing" / "x.png").wstring(), unused, image));
+    EXPECT_FALSE(SaveOver(folder_ / "missing" / "x.png", false));
 }
 
 TEST_F(PNGEncoderFiles, WriteThatFailsHalfWayKeepsTheExistingFile) {
-    const fs::path target = folder_ / "picture.png";
-    const Bytes old(100, 'x');
-    WriteAll(target, old);
-    MemoryImage image;
-    Fill(image, true);
-    Bytes unused;
+    const fs::path target = ExistingFile("picture.png");
     win::SimulateFullDiskAfter(20);  // the disk fills up inside the PNG's first chunk
-    EXPECT_FALSE(SavePictureAsPNG(target.wstring(), unused, image));
+    EXPECT_FALSE(SaveOver(target, true));
     win::SimulateFullDiskAfter(std::nullopt);
-    EXPECT_EQ(ReadAll(target), old);
-    EXPECT_EQ(OtherFiles(target), 0u) << "the temporary file is removed";
+    ExpectOldFileKept(target);
 }
 
 TEST_F(PNGEncoderFiles, NothingWrittenWithoutAPictureOrWithoutGdiPlus) {

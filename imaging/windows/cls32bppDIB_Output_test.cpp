@@ -1,6 +1,7 @@
 // cls32bppDIB: Render, ScaleImage, CopyImageTo, SaveToStream, SaveToFile.
 #include <gtest/gtest.h>
 
+#include "FileTestSupport.h"
 #include "SafeFileReplace.h"
 
 #include <atomic>
@@ -84,30 +85,32 @@ TEST(Render, RefusesWithoutPictureOrContext) {
     EXPECT_FALSE(image.Render(nullptr, 0, 0, dx, 0, 100));
 }
 
-TEST(Render, ZeroSizeMeansOwnSizeAndReportsTheWidth) {
-    cls32bppDIB image;
-    FillImage(image, 3, 2, {255, 255, 255, 255}, true);
-    Canvas canvas(6, 5, {0, 0, 0, 0});
-    int32_t dx = 0;
-    ASSERT_TRUE(image.Render(canvas.dc(), 1, 1, dx, 0, 100));
-    EXPECT_EQ(dx, 3);
-    for (int32_t y = 0; y < 5; ++y)
-        for (int32_t x = 0; x < 6; ++x) {
-            const bool inside = x >= 1 && x <= 3 && y >= 1 && y <= 2;
-            EXPECT_EQ(canvas.At(x, y).r, inside ? 255 : 0) << x << "," << y;
-        }
-}
-
-TEST(Render, StretchesTheWholePicture) {
-    cls32bppDIB image;
-    FillImage(image, 2, 2, {0, 0, 255, 255}, true);
-    Canvas canvas(8, 8, {0, 0, 0, 0});
-    int32_t dx = 6;
-    ASSERT_TRUE(image.Render(canvas.dc(), 1, 1, dx, 4, 100));
-    EXPECT_EQ(dx, 6);
-    EXPECT_EQ(canvas.At(6, 4).r, 255);
-    EXPECT_EQ(canvas.At(7, 4).r, 0);
-    EXPECT_EQ(canvas.At(6, 5).r, 0);
+// The size drawn: 0 x 0 is the picture's own size, reported back in the
+// width; any other size stretches the whole picture to it.
+TEST(Render, DrawsAtItsOwnSizeOrStretchedWhole) {
+    struct Case {
+        const char* what;
+        int32_t imageWidth, imageHeight, dx, dy;
+        RECT drawn;  // on the canvas
+    };
+    const Case cases[] = {
+        {"zero size: its own 3 x 2", 3, 2, 0, 0, {1, 1, 4, 3}},
+        {"2 x 2 stretched to 6 x 4", 2, 2, 6, 4, {1, 1, 7, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cls32bppDIB image;
+        FillImage(image, c.imageWidth, c.imageHeight, {0, 0, 255, 255}, true);
+        Canvas canvas(8, 6, {0, 0, 0, 0});
+        int32_t dx = c.dx;
+        ASSERT_TRUE(image.Render(canvas.dc(), 1, 1, dx, c.dy, 100));
+        EXPECT_EQ(dx, c.drawn.right - c.drawn.left);
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 8; ++x) {
+                const bool inside = PtInRect(&c.drawn, POINT{x, y});
+                EXPECT_EQ(canvas.At(x, y).r, inside ? 255 : 0) << x << "," << y;
+            }
+    }
 }
 
 TEST(Render, AlphaBytesCountOnlyWhenAlphaIsSet) {
@@ -259,31 +262,8 @@ TEST(SaveToStream, PremultipliedImageLoadsBackUnchanged) {
 
 // --- SaveToFile ---
 
-std::wstring TempPath(const wchar_t* name) {
-    wchar_t folder[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH, folder);
-    return std::wstring(folder) + name;
-}
-
-std::vector<uint8_t> ReadAll(const std::wstring& path) {
-    std::vector<uint8_t> bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    bytes.resize(GetFileSize(file, nullptr));
-    DWORD got = 0;
-    if (!bytes.empty()) ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
-    CloseHandle(file);
-    bytes.resize(got);
-    return bytes;
-}
-
 void WriteAllTo(const std::wstring& path, const std::vector<uint8_t>& bytes, DWORD attributes) {
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD put = 0;
-    WriteFile(file, bytes.data(), DWORD(bytes.size()), &put, nullptr);
-    CloseHandle(file);
+    win::testing::WriteWholeFile(path, bytes);
     SetFileAttributesW(path.c_str(), attributes);
 }
 
@@ -344,26 +324,17 @@ protected:
         const uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
         std::memcpy(image_.BitsPointer(), pixels, 8);
         ASSERT_TRUE(image_.SaveToStream(expected_));
-        // One file per test: CTest runs the cases as parallel processes.
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = std::string("imaging_save_") + info->name() + ".bmp";
-        path_ = TempPath(std::wstring(name.begin(), name.end()).c_str());
-        SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path_.c_str());
-    }
-    void TearDown() override {
-        SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path_.c_str());
     }
     cls32bppDIB image_;
     std::vector<uint8_t> expected_;
-    std::wstring path_;
+    const win::testing::ScratchFolder folder_{L"imaging_save"};
+    const std::wstring path_ = (folder_ / L"picture.bmp").wstring();
     const std::vector<uint8_t> old_ = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
 };
 
 TEST_F(SaveToFileTest, WritesTheBitmapBytes) {
     ASSERT_TRUE(image_.SaveToFile(path_, true));  // no file yet: nothing to ask
-    EXPECT_EQ(ReadAll(path_), expected_);
+    EXPECT_EQ(win::testing::ReadWholeFile(path_), expected_);
 }
 
 TEST_F(SaveToFileTest, RefusesWithoutNameOrPicture) {
@@ -376,7 +347,7 @@ TEST_F(SaveToFileTest, RefusesWithoutNameOrPicture) {
 TEST_F(SaveToFileTest, ReplacesAReadOnlyFileWithoutAsking) {
     WriteAllTo(path_, old_, FILE_ATTRIBUTE_READONLY);
     ASSERT_TRUE(image_.SaveToFile(path_, false));
-    EXPECT_EQ(ReadAll(path_), expected_);
+    EXPECT_EQ(win::testing::ReadWholeFile(path_), expected_);
     EXPECT_FALSE(GetFileAttributesW(path_.c_str()) & FILE_ATTRIBUTE_READONLY);
 }
 
@@ -391,7 +362,7 @@ TEST_F(SaveToFileTest, AnswerNoKeepsTheFile) {
         EXPECT_EQ(user.defaultButton(), IDNO);
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(ReadAll(path_), old_);
+    EXPECT_EQ(win::testing::ReadWholeFile(path_), old_);
     EXPECT_TRUE(GetFileAttributesW(path_.c_str()) & FILE_ATTRIBUTE_READONLY);
 }
 
@@ -404,7 +375,7 @@ TEST_F(SaveToFileTest, AnswerYesReplacesTheFile) {
         EXPECT_TRUE(user.asked());
     }
     EXPECT_TRUE(saved);
-    EXPECT_EQ(ReadAll(path_), expected_);
+    EXPECT_EQ(win::testing::ReadWholeFile(path_), expected_);
 }
 
 TEST_F(SaveToFileTest, WriteThatFailsHalfWayKeepsTheFile) {
@@ -412,11 +383,11 @@ TEST_F(SaveToFileTest, WriteThatFailsHalfWayKeepsTheFile) {
     win::SimulateFullDiskAfter(30);  // inside the header: the disk is full
     EXPECT_FALSE(image_.SaveToFile(path_, false));
     win::SimulateFullDiskAfter(std::nullopt);
-    EXPECT_EQ(ReadAll(path_), old_);
+    EXPECT_EQ(win::testing::ReadWholeFile(path_), old_);
 }
 
 TEST_F(SaveToFileTest, MissingFolderFailsCleanly) {
-    EXPECT_FALSE(image_.SaveToFile(TempPath(L"imaging_no_such_folder\\x.bmp"), false));
+    EXPECT_FALSE(image_.SaveToFile((folder_ / L"no such folder" / L"x.bmp").wstring(), false));
 }
 
 }  // namespace

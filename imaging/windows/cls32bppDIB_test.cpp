@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FileTestSupport.h"
 #include "TestSupport.h"
 
 namespace imaging {
@@ -22,25 +23,6 @@ std::vector<uint8_t> TinyBitmapOfSize(size_t size, Pixel pixel = {10, 20, 30, 25
     testing::PutLE(bytes, 10, pixelOffset, 4);
     std::memcpy(bytes.data() + pixelOffset, &pixel, 4);
     return bytes;
-}
-
-std::wstring TempFolder() {
-    wchar_t buffer[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH, buffer);
-    return buffer;
-}
-
-std::wstring WriteTempFile(const std::wstring& name, const std::vector<uint8_t>& bytes) {
-    const std::wstring path = TempFolder() + name;
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    if (file != INVALID_HANDLE_VALUE) {
-        WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-        CloseHandle(file);
-    }
-    EXPECT_EQ(written, bytes.size());
-    return path;
 }
 
 // Loads a 2 x 2 opaque picture so that a refused load can be seen keeping it.
@@ -192,24 +174,23 @@ TEST(LoadPicture_Stream, RangesAreCheckedAgainstTheArray) {
 }
 
 TEST(LoadPicture_File, MissingAndShortFilesKeepThePicture) {
-    const std::wstring short56 = WriteTempFile(L"imaging_short56.bmp", TinyBitmapOfSize(56));
-    const std::wstring ok57 = WriteTempFile(L"imaging_ok57.bmp", TinyBitmapOfSize(57));
+    const win::testing::ScratchFolder folder(L"imaging_load");
+    const std::wstring short56 = (folder / L"short56.bmp").wstring(), ok57 = (folder / L"ok57.bmp").wstring();
+    win::testing::WriteWholeFile(short56, TinyBitmapOfSize(56));
+    win::testing::WriteWholeFile(ok57, TinyBitmapOfSize(57));
     cls32bppDIB image;
     LoadKnownPicture(image);
-    EXPECT_FALSE(image.LoadPicture_File(TempFolder() + L"imaging_no_such_file.bmp", 0, 0, false));
+    EXPECT_FALSE(image.LoadPicture_File((folder / L"no_such_file.bmp").wstring(), 0, 0, false));
     EXPECT_EQ(image.Width(), 2);
     EXPECT_FALSE(image.LoadPicture_File(short56, 0, 0, false));
     EXPECT_EQ(image.Width(), 2);
-    EXPECT_FALSE(image.LoadPicture_File(TempFolder(), 0, 0, false)) << "a folder";
+    EXPECT_FALSE(image.LoadPicture_File(folder.Path().wstring(), 0, 0, false)) << "a folder";
     EXPECT_EQ(image.Width(), 2);
 
     // Read-only and hidden files count as existing.
     SetFileAttributesW(ok57.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
     EXPECT_TRUE(image.LoadPicture_File(ok57, 0, 0, false));
     EXPECT_EQ(image.Width(), 1);
-    SetFileAttributesW(ok57.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(short56.c_str());
-    DeleteFileW(ok57.c_str());
 }
 
 TEST(LoadPicture, UnreadableDataEmptiesTheImage) {
@@ -236,13 +217,14 @@ TEST(GetOrginalFormat, KeepsTheWholeSourceOnlyWhenAsked) {
     EXPECT_FALSE(image.GetOrginalFormat(out));
     EXPECT_TRUE(out.empty());
 
-    const std::wstring file = WriteTempFile(L"imaging_keep.bmp", bitmap);
+    const win::testing::ScratchFolder folder(L"imaging_keep");
+    const std::wstring file = (folder / L"keep.bmp").wstring();
+    win::testing::WriteWholeFile(file, bitmap);
     ASSERT_TRUE(image.LoadPicture_File(file, 0, 0, true));
     ASSERT_TRUE(image.GetOrginalFormat(out));
     EXPECT_EQ(out, bitmap);
     image.DestroyDIB();
     EXPECT_FALSE(image.GetOrginalFormat(out)) << "emptied with the picture";
-    DeleteFileW(file.c_str());
 }
 
 TEST(GetOrginalFormat, PngFileReadByItsParserIsKeptWhole) {

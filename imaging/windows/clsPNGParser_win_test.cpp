@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FileTestSupport.h"
 #include "LibrarySwitches.h"
 #include "MemoryImage.h"
 #include "PlatformDecoders.h"
@@ -23,13 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using win::testing::ReadWholeFile;
 
 fs::path Suite(const char* name) { return tests::RepositoryPath("testdata/pngsuite") / name; }
-
-Bytes ReadAll(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
 
 class Services {
 public:
@@ -48,24 +45,6 @@ Bytes Pixels(const MemoryImage& image) {
     return Bytes(image.BitsPointer(), image.BitsPointer() + size_t(image.Width()) * size_t(image.Height()) * 4);
 }
 
-// A scratch file in the temp folder, removed afterwards.
-class TempFile {
-public:
-    explicit TempFile(const Bytes& bytes) {
-        wchar_t dir[MAX_PATH], name[MAX_PATH];
-        GetTempPathW(MAX_PATH, dir);
-        GetTempFileNameW(dir, L"png", 0, name);
-        path_ = name;
-        std::ofstream(fs::path(path_), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    ~TempFile() { DeleteFileW(path_.c_str()); }
-    const std::wstring& Path() const { return path_; }
-
-private:
-    std::wstring path_;
-};
-
 const char* const kFiles[] = {"basn6a08.png", "basi0g01.png", "tbrn2c08.png", "basn3p04.png", "s09i3p02.png"};
 
 TEST(PngLoadFile, SamePixelsAsTheStreamWithoutGdiPlus) {
@@ -73,7 +52,7 @@ TEST(PngLoadFile, SamePixelsAsTheStreamWithoutGdiPlus) {
     for (bool zlib : {true, false}) {
         Services services(zlib, false);
         for (const char* name : kFiles) {
-            const Bytes bytes = ReadAll(Suite(name));
+            const Bytes bytes = ReadWholeFile(Suite(name));
             MemoryImage fromFile, fromStream;
             clsPNGParser fileParser, streamParser;
             EXPECT_TRUE(fileParser.LoadFile(Suite(name).wstring(), fromFile)) << name;
@@ -91,27 +70,30 @@ TEST(PngLoadFile, FailureAnswers) {
     MemoryImage image;
     clsPNGParser parser;
     EXPECT_FALSE(parser.LoadFile(L"Z:\\no\\such\\file.png", image));
+    const win::testing::ScratchFolder folder(L"png_load");
+    // Writes `bytes` as the scratch file `name`; its path.
+    auto file = [&](const wchar_t* name, const Bytes& bytes) {
+        win::testing::WriteWholeFile(folder / name, bytes);
+        return (folder / name).wstring();
+    };
     // 100 bytes that are not PNG.
-    TempFile junk(Bytes(100, 0x42));
-    EXPECT_FALSE(parser.LoadFile(junk.Path(), image));
+    EXPECT_FALSE(parser.LoadFile(file(L"junk.png", Bytes(100, 0x42)), image));
     // Under 56 bytes the signature is not even tested: false without GDI+.
-    Bytes small = ReadAll(Suite("basn0g01.png"));
+    Bytes small = ReadWholeFile(Suite("basn0g01.png"));
     small.resize(40);
-    TempFile tiny(small);
-    EXPECT_FALSE(parser.LoadFile(tiny.Path(), image));
+    EXPECT_FALSE(parser.LoadFile(file(L"tiny.png", small), image));
     EXPECT_EQ(image.BitsPointer(), nullptr);
     // A PNG without IEND: true, no image.
-    Bytes cut = ReadAll(Suite("basn0g01.png"));
+    Bytes cut = ReadWholeFile(Suite("basn0g01.png"));
     cut.resize(cut.size() - 12);
-    TempFile noEnd(cut);
-    EXPECT_TRUE(parser.LoadFile(noEnd.Path(), image));
+    EXPECT_TRUE(parser.LoadFile(file(L"noEnd.png", cut), image));
     EXPECT_EQ(image.BitsPointer(), nullptr);
 }
 
 // GDI+ is loaded from the system folder at run time; Wine ships one.
 TEST(PngGdiPlus, PlatformAttemptLoadsFilesAndStreams) {
     ASSERT_TRUE(fs::exists(Suite("basn6a08.png"))) << "no PngSuite at " << Suite("").string();
-    const Bytes bytes = ReadAll(Suite("basn6a08.png"));
+    const Bytes bytes = ReadWholeFile(Suite("basn6a08.png"));
     MemoryImage own;
     {
         Services services(false, false);
@@ -142,7 +124,7 @@ TEST(PngGdiPlus, PlatformAttemptLoadsFilesAndStreams) {
 // GDI+ keeps copies of its own: a picture whose copies and ours would pass
 // the size limit is decoded by our decoder instead, whole and unrefused.
 TEST(PngGdiPlus, PicturesBeyondItsAppetiteGoToOurDecoder) {
-    const Bytes bytes = ReadAll(Suite("basn6a08.png"));  // 32 x 32 RGBA
+    const Bytes bytes = ReadWholeFile(Suite("basn6a08.png"));  // 32 x 32 RGBA
     struct Case {
         uint64_t limit;
         PngOutcome outcome;
