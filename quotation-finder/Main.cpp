@@ -1,8 +1,7 @@
 // Start of Veltrano: one copy at a time, then the search window.
-#include "AppHost.h"
 #include "frmMain.h"
+#include "RunProgram.h"
 #include "mdlCommon.h"
-#include "SystemDll.h"
 
 namespace {
 
@@ -14,9 +13,4 @@ void Main() {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    sysdll::SearchSystemFolderOnly();
-    if (!host::Initialize(instance)) return 1;
-    Main();
-    return host::RunMessageLoop();
-}
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return host::RunProgram(instance, Main); }

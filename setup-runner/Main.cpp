@@ -3,8 +3,8 @@
 #include "AppHost.h"
 #include "IniFile.h"
 #include "SetupLog.h"
-#include "SystemDll.h"
 #include "frmMain.h"
+#include "RunProgram.h"
 #include "mdlCommon.h"
 #include "mdlVariables.h"
 
@@ -37,9 +37,4 @@ void Main() {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    sysdll::SearchSystemFolderOnly();
-    if (!host::Initialize(instance)) return 1;
-    Main();
-    return host::RunMessageLoop();
-}
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return host::RunProgram(instance, Main); }
