@@ -112,6 +112,8 @@ TEST(Resources, StringTableCustomDataAndPictures) {
 
     host::Picture icon = host::LoadResPicture(1, host::PictureKind::Icon);
     ASSERT_TRUE(icon);
+    EXPECT_EQ(icon.kind(), host::PictureKind::Icon);
+    EXPECT_EQ(icon.bitmap(), nullptr);
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(icon.icon(), &info));
     if (info.hbmColor) DeleteObject(info.hbmColor);
