@@ -65,7 +65,9 @@ inline void AnswerExitQuestion(DWORD pid, int answer) {
     EXPECT_EQ(question->buttons, (std::vector<int>{IDYES, IDNO}));
     EXPECT_EQ(DefaultButtonOf(question->hwnd), IDNO);
     PressButton(question->hwnd, answer);
-    if (answer == IDNO) ASSERT_TRUE(WaitForWindowGone(question->hwnd));
+    if (answer == IDNO) {
+        ASSERT_TRUE(WaitForWindowGone(question->hwnd));
+    }
 }
 
 // Ends, at the end of a test, the processes it left running: programs of

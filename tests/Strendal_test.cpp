@@ -132,9 +132,9 @@ TEST_F(StrendalTest, WindowShowsTheCatalogueTextsAndARandomFixedTheme) {
     for (int run = 0; run < 6; ++run) {
         SCOPED_TRACE(run);
         UseFolder(L"texts");
-        HeldRun run;
-        ASSERT_NO_FATAL_FAILURE(StartHeldByErrorBox(run));
-        auto& [p, w, box] = run;
+        HeldRun held;
+        ASSERT_NO_FATAL_FAILURE(StartHeldByErrorBox(held));
+        auto& [p, w, box] = held;
         EXPECT_EQ(TextOf(w.label), L"Preparing...");
         EXPECT_EQ(TextOf(w.bar), L"Installing Gone") << "Waiting, then the item's Setup text";
         EXPECT_EQ(TextOf(w.cancel), L"&Cancel");
