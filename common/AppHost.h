@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
+
+#include "Handles.h"
 
 namespace common {
 
@@ -65,11 +68,6 @@ bool ActivateByTitle(const std::wstring& title);
 // the new process id, or nullopt when the program could not be started.
 std::optional<DWORD> StartProcess(const std::wstring& commandLine);
 
-// The same start, keeping the process: `program` (may be nullptr) names the
-// file to run so that the command line cannot be read as another program.
-// Returns the process handle, which the caller closes, or nullptr.
-HANDLE StartProcessHandle(const wchar_t* program, const std::wstring& commandLine, DWORD* pid = nullptr);
-
 // Handles every pending message of this thread's windows, then returns.
 void PumpMessages();
 // Runs the message loop until the last form has unloaded (or WM_QUIT).
@@ -86,29 +84,31 @@ std::optional<std::wstring> LoadResString(UINT id);
 std::optional<std::vector<uint8_t>> LoadResData(UINT id, const std::wstring& type);
 
 enum class PictureKind { Bitmap = 0, Icon = 1, Cursor = 2 };
-// A picture loaded from the program's resources; owns its GDI/USER handle.
+// A picture loaded from the program's resources, owned as what it is: a
+// bitmap, an icon or a cursor. Move-only, like its owner.
 class Picture {
 public:
+    using Owned = std::variant<win::Bitmap, win::Icon, win::Cursor>;  // in PictureKind's order
+
     Picture() = default;
-    Picture(PictureKind kind, HANDLE handle) : kind_(kind), handle_(handle) {}
-    ~Picture() { reset(); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    Picture(Picture&& other) noexcept;
-    Picture& operator=(Picture&& other) noexcept;
-    PictureKind kind() const { return kind_; }
-    HANDLE handle() const { return handle_; }
-    HBITMAP bitmap() const { return kind_ == PictureKind::Bitmap ? static_cast<HBITMAP>(handle_) : nullptr; }
-    HICON icon() const { return kind_ != PictureKind::Bitmap ? static_cast<HICON>(handle_) : nullptr; }
-    explicit operator bool() const { return handle_ != nullptr; }
+    explicit Picture(Owned owned) : owned_(std::move(owned)) {}
+    PictureKind kind() const { return static_cast<PictureKind>(owned_.index()); }
+    HANDLE handle() const {
+        return std::visit([](const auto& owner) -> HANDLE { return owner.Get(); }, owned_);
+    }
+    HBITMAP bitmap() const;
+    // The icon or the cursor (HCURSOR is an HICON); nullptr for a bitmap.
+    HICON icon() const;
+    explicit operator bool() const { return handle() != nullptr; }
 
 private:
-    void reset();
-    PictureKind kind_ = PictureKind::Bitmap;
-    HANDLE handle_ = nullptr;
+    Owned owned_;
 };
 // A picture resource by number and kind; an empty Picture when absent.
 Picture LoadResPicture(UINT id, PictureKind kind);
+// The program's own icon (IDI_PROGRAM) at the default size, for its windows:
+// shared, not to be destroyed; nullptr when the program carries none.
+HICON ProgramIcon();
 
 // ---- screen, keys, random numbers -----------------------------------------
 

@@ -114,6 +114,8 @@ TEST(Resources, StringTableCustomDataAndPictures) {
 
     common::Picture icon = common::LoadResPicture(1, common::PictureKind::Icon);
     ASSERT_TRUE(icon);
+    EXPECT_EQ(icon.kind(), common::PictureKind::Icon);
+    EXPECT_EQ(icon.bitmap(), nullptr);
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(icon.icon(), &info));
     if (info.hbmColor) DeleteObject(info.hbmColor);

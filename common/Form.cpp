@@ -69,9 +69,7 @@ RECT CentredWindowRect(const Form* /*form*/, DWORD style, DWORD exStyle, int wid
 
 Form::~Form() {
     if (hwnd_) {
-        HWND h = hwnd_;
-        SetWindowLongPtrW(h, GWLP_USERDATA, 0);
-        hwnd_ = nullptr;
+        const HWND h = Detach();
         auto& forms = LoadedForms();
         forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
         DestroyWindow(h);
@@ -82,11 +80,11 @@ bool Form::Load() {
     if (hwnd_) return true;
     Layout layout = Describe();
     dialogKeys_ = layout.dialogKeys;
-    if (!RegisterFormClass(layout.className, layout.icon, layout.background, WindowProc)) return false;
+    if (!RegisterFormClass(layout.className, layout.icon, layout.background, WindowObject::Procedure)) return false;
     RECT r = CentredWindowRect(this, layout.style, layout.exStyle, layout.clientWidth, layout.clientHeight, layout.dpi);
-    HWND created =
-        CreateWindowExW(layout.exStyle, layout.className.c_str(), layout.caption.c_str(), layout.style & ~WS_VISIBLE,
-                        r.left, r.top, r.right - r.left, r.bottom - r.top, HostWindow(), nullptr, Instance(), this);
+    HWND created = CreateWindowExW(layout.exStyle, layout.className.c_str(), layout.caption.c_str(),
+                                   layout.style & ~WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                   HostWindow(), nullptr, Instance(), CreateParam());
     if (!created) {
         hwnd_ = nullptr;
         return false;
@@ -125,11 +123,9 @@ bool Form::Unload() {
     OnUnload(cancel);
     unloading_ = false;
     if (cancel || !hwnd_) return !hwnd_;
-    HWND h = hwnd_;
-    hwnd_ = nullptr;
+    const HWND h = Detach();
     auto& forms = LoadedForms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
-    SetWindowLongPtrW(h, GWLP_USERDATA, 0);
     DestroyWindow(h);
     OnUnloaded();
     // The program lives as long as it has forms, like any desktop program.
@@ -201,16 +197,6 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
-LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-        auto* form = static_cast<Form*>(cs->lpCreateParams);
-        form->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!form || form->hwnd_ != hwnd) return DefWindowProcW(hwnd, msg, wp, lp);
-    return form->HandleMessage(msg, wp, lp);
-}
+LRESULT Form::OnMessage(UINT msg, WPARAM wp, LPARAM lp) { return HandleMessage(msg, wp, lp); }
 
 }  // namespace common

@@ -6,12 +6,14 @@
 #include <windows.h>
 #include <string>
 
+#include "WindowObject.h"
+
 namespace common {
 
-class Form {
+class Form : private win::WindowObject {
 public:
     Form() = default;
-    virtual ~Form();
+    ~Form() override;
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
@@ -68,11 +70,10 @@ protected:
     virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     // OnDpiChanged, then the window's outer size for Describe()'s client
     // size at `dpi`, its top-left corner at `topLeft`.
     void ApplyDpi(int dpi, POINT topLeft);
-    HWND hwnd_ = nullptr;
     bool dialogKeys_ = true;
     bool unloading_ = false;
 };

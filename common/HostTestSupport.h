@@ -1,9 +1,11 @@
-// Starts the host services once for a test program, as WinMain would.
+// What the tests and benchmarks of the host services share: the host started
+// as WinMain would, and forms of a fixed size.
 #pragma once
 #include "AppHost.h"
 #include "Form.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace common::testing {
@@ -13,22 +15,32 @@ inline void EnsureHost() {
     (void)ready;
 }
 
-// A form that records its handlers and can refuse to unload.
-class RecordingForm : public common::Form {
+// A form of a fixed client size in pixels that does nothing of its own.
+class PlainForm : public common::Form {
 public:
+    PlainForm(std::wstring className, std::wstring caption, int width, int height) {
+        layout_.className = std::move(className);
+        layout_.caption = std::move(caption);
+        layout_.clientWidth = width;
+        layout_.clientHeight = height;
+    }
+
+protected:
+    Layout Describe() const override { return layout_; }
+
+private:
+    Layout layout_;
+};
+
+// A form that records its handlers and can refuse to unload.
+class RecordingForm : public PlainForm {
+public:
+    RecordingForm() : PlainForm(L"FormTestWindow", L"Recording form", 300, 120) {}
     std::vector<std::string> events;
     bool refuseUnload = false;
     HWND first = nullptr, second = nullptr, third = nullptr;
 
 protected:
-    Layout Describe() const override {
-        Layout l;
-        l.className = L"FormTestWindow";
-        l.caption = L"Recording form";
-        l.clientWidth = 300;
-        l.clientHeight = 120;
-        return l;
-    }
     void OnCreate() override {
         events.push_back(IsWindowVisible(hwnd()) ? "create visible" : "create");
         for (HWND* edit : {&first, &second, &third})

@@ -2,7 +2,7 @@
 // the end of the program.
 #include "AppHost.h"
 #include "Form.h"
-#include "Handles.h"
+#include "ProcessStart.h"
 
 #include <utility>
 #include <vector>
@@ -84,25 +84,10 @@ bool ActivateByTitle(const std::wstring& title) {
     return fallback != nullptr;
 }
 
-HANDLE StartProcessHandle(const wchar_t* program, const std::wstring& commandLine, DWORD* pid) {
-    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-    line.push_back(L'\0');
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_SHOWNORMAL;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return nullptr;
-    CloseHandle(pi.hThread);
-    if (pid) *pid = pi.dwProcessId;
-    return pi.hProcess;
-}
-
 std::optional<DWORD> StartProcess(const std::wstring& commandLine) {
-    DWORD pid = 0;
-    const win::KernelHandle process(StartProcessHandle(nullptr, commandLine, &pid));
-    if (!process) return std::nullopt;
-    return pid;
+    const win::StartedProcess started = win::StartProcess(nullptr, commandLine);
+    if (!started.handle) return std::nullopt;
+    return started.id;
 }
 
 void PumpMessages() {

@@ -1,7 +1,6 @@
 // String table, custom resources and picture resources of the program file.
 #include "AppHost.h"
-
-#include <utility>
+#include "ProgramResources.h"
 
 namespace common {
 
@@ -26,25 +25,15 @@ std::optional<std::vector<uint8_t>> LoadResData(UINT id, const std::wstring& typ
     return std::vector<uint8_t>(first, first + size);
 }
 
-Picture::Picture(Picture&& other) noexcept : kind_(other.kind_), handle_(std::exchange(other.handle_, nullptr)) {}
-
-Picture& Picture::operator=(Picture&& other) noexcept {
-    if (this != &other) {
-        reset();
-        kind_ = other.kind_;
-        handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
+HBITMAP Picture::bitmap() const {
+    const auto* owner = std::get_if<win::Bitmap>(&owned_);
+    return owner ? owner->Get() : nullptr;
 }
 
-void Picture::reset() {
-    if (!handle_) return;
-    switch (kind_) {
-        case PictureKind::Bitmap: DeleteObject(handle_); break;
-        case PictureKind::Icon: DestroyIcon(static_cast<HICON>(handle_)); break;
-        case PictureKind::Cursor: DestroyCursor(static_cast<HCURSOR>(handle_)); break;
-    }
-    handle_ = nullptr;
+HICON Picture::icon() const {
+    if (const auto* owner = std::get_if<win::Icon>(&owned_)) return owner->Get();
+    if (const auto* owner = std::get_if<win::Cursor>(&owned_)) return owner->Get();
+    return nullptr;
 }
 
 Picture LoadResPicture(UINT id, PictureKind kind) {
@@ -53,8 +42,17 @@ Picture LoadResPicture(UINT id, PictureKind kind) {
     // sections so their pixels can be read back.
     UINT flags = kind == PictureKind::Bitmap ? LR_CREATEDIBSECTION : LR_DEFAULTSIZE;
     HANDLE h = LoadImageW(Instance(), MAKEINTRESOURCEW(id), type, 0, 0, flags);
-    if (!h) return {};
-    return Picture(kind, h);
+    switch (kind) {
+        case PictureKind::Bitmap: return Picture(win::Bitmap(static_cast<HBITMAP>(h)));
+        case PictureKind::Icon: return Picture(win::Icon(static_cast<HICON>(h)));
+        case PictureKind::Cursor: return Picture(win::Cursor(static_cast<HCURSOR>(h)));
+    }
+    return {};
+}
+
+HICON ProgramIcon() {
+    return static_cast<HICON>(
+        LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
 }
 
 }  // namespace common

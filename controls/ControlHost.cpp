@@ -128,7 +128,7 @@ ControlHost::~ControlHost() {
 }
 
 bool ControlHost::Create(const HostCreateArgs& args) {
-    if (hwnd_ || !RegisterHostClass(&ControlHost::WindowProc)) return false;
+    if (hwnd_ || !RegisterHostClass(&WindowObject::Procedure)) return false;
     ambient_ = args.ambient;
     if (ambient_.displayName.empty()) ambient_.displayName = args.name;
     canGetFocus_ = args.canGetFocus;
@@ -147,7 +147,7 @@ bool ControlHost::Create(const HostCreateArgs& args) {
     // hwnd_ is set by WM_NCCREATE; WM_SIZE during creation only sizes the surface.
     HWND hwnd = CreateWindowExW(0, kWindowClass, args.name.c_str(), style, args.bounds.left, args.bounds.top, width,
                                 height, args.parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.controlId)),
-                                ModuleInstance(), this);
+                                ModuleInstance(), CreateParam());
     if (!hwnd) return false;
     LiveHosts().push_back(this);
     for (auto& timer : timers_) timer->Apply();
@@ -324,26 +324,18 @@ LRESULT ControlHost::AccessibleObject(WPARAM wParam) {
 
 // --- Window messages ---------------------------------------------------------------
 
-LRESULT CALLBACK ControlHost::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ControlHost* host = reinterpret_cast<ControlHost*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (message == WM_NCCREATE) {
-        host = static_cast<ControlHost*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host));
-        host->hwnd_ = hwnd;
-    }
-    if (!host) return DefWindowProcW(hwnd, message, wParam, lParam);
+LRESULT ControlHost::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        const HWND hwnd = Detach();
         auto& hosts = LiveHosts();
-        hosts.erase(std::remove(hosts.begin(), hosts.end(), host), hosts.end());
-        for (auto& timer : host->timers_) timer->running_ = false;
+        hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
+        for (auto& timer : timers_) timer->running_ = false;
         StopWatchingPointerLeave(hwnd);
-        host->hwnd_ = nullptr;
-        host->ready_ = false;
-        host->shown_ = false;
+        ready_ = false;
+        shown_ = false;
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    return host->HandleMessage(message, wParam, lParam);
+    return HandleMessage(message, wParam, lParam);
 }
 
 LRESULT ControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

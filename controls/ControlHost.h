@@ -41,6 +41,7 @@
 #include "PropertyBag.h"
 #include "StoredForm.h"
 #include "Units.h"
+#include "WindowObject.h"
 
 #include <windows.h>
 
@@ -203,10 +204,10 @@ private:
     bool running_ = false;
 };
 
-class ControlHost {
+class ControlHost : private win::WindowObject {
 public:
     explicit ControlHost(HostedControl& control);
-    ~ControlHost();
+    ~ControlHost() override;
     ControlHost(const ControlHost&) = delete;
     ControlHost& operator=(const ControlHost&) = delete;
 
@@ -326,7 +327,7 @@ public:
 private:
     friend class HostTimer;
     static std::vector<ControlHost*>& LiveHosts();
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnPaintMessage();
     void OnSize(int width, int height);
@@ -341,7 +342,6 @@ private:
     LRESULT AccessibleObject(WPARAM wParam);
 
     HostedControl& control_;
-    HWND hwnd_ = nullptr;
     DrawingSurface surface_;
     AmbientProperties ambient_;
     EventHandler eventHandler_;

@@ -1,8 +1,7 @@
 // Start of Veltrano: one copy at a time, then the search window.
-#include "AppHost.h"
 #include "frmMain.h"
+#include "RunProgram.h"
 #include "mdlCommon.h"
-#include "SystemDll.h"
 
 namespace veltrano {
 namespace {
@@ -16,9 +15,4 @@ void Main() {
 }  // namespace
 }  // namespace veltrano
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    win::sysdll::SearchSystemFolderOnly();
-    if (!common::Initialize(instance)) return 1;
-    veltrano::Main();
-    return common::RunMessageLoop();
-}
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return common::RunProgram(instance, veltrano::Main); }

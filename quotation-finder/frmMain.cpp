@@ -3,9 +3,7 @@
 #include "AccessibleName.h"
 #include "AppHost.h"
 #include "FileCodePage.h"
-#include "ProgramResources.h"
 #include "QuotationFile.h"
-#include "StoredFormResource.h"
 #include "SystemDll.h"
 #include "Units.h"
 #include "VeltranoResources.h"
@@ -87,16 +85,14 @@ std::wstring FormatCount(std::size_t count) {
 }  // namespace
 
 frmMain::frmMain() {
-    std::wstring error;
-    storedLoaded_ = controls::LoadStoredFormResource(nullptr, L"frmMain", stored_, &error);
+    controls::FontSpec font{L"宋体", 9.0};
+    font.charset = GB2312_CHARSET;
+    layout_.Load(L"frmMain", font);
 }
 
 frmMain::~frmMain() = default;
 
-SIZE frmMain::DesignedClientSize() const {
-    return SIZE{controls::TwipsToPixelsX(stored_.settings.ReadInt32(L"ClientWidth", 4680)),
-                controls::TwipsToPixelsY(stored_.settings.ReadInt32(L"ClientHeight", 3120))};
-}
+SIZE frmMain::DesignedClientSize() const { return layout_.DesignedClientSize(4680, 3120); }
 
 common::Form::Layout frmMain::Describe() const {
     Layout layout;
@@ -108,8 +104,7 @@ common::Form::Layout frmMain::Describe() const {
     layout.clientWidth = designed.cx + grown_.cx;
     layout.clientHeight = designed.cy + grown_.cy;
     layout.dpi = controls::ScreenDpiY();
-    layout.icon = static_cast<HICON>(
-        LoadImageW(common::Instance(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    layout.icon = common::ProgramIcon();
     return layout;
 }
 
@@ -117,45 +112,30 @@ void frmMain::OnCreate() {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     win::sysdll::InitCommonControlsEx(&icc);
 
-    font_ = CreateWindowFont();
-
-    children_.SetWindowFont(font_.Get());
-    children_.SetControlIds(kIds);
-    children_.SetPrepareHook([](controls::StoredChildRequest& request) {
+    controls::StoredFormChildren& children = layout_.Children();
+    children.SetControlIds(kIds);
+    children.SetPrepareHook([](controls::StoredChildRequest& request) {
         // The list holds no rows of its own: they are the hits, asked for as
         // they are shown.
         if (request.windowClass == std::wstring_view(WC_LISTVIEWW)) request.style |= LVS_OWNERDATA;
     });
-    children_.Create(hwnd(), stored_);
-    fmeFrame_[0] = children_.Hwnd(L"fmeFrame", 0);
-    fmeFrame_[1] = children_.Hwnd(L"fmeFrame", 1);
-    txtSearch_ = children_.Hwnd(L"txtSearch");
-    cboType_ = children_.Hwnd(L"cboType");
-    cmdClear_ = children_.Hwnd(L"cmdClear");
-    cmdSearch_ = children_.Hwnd(L"cmdSearch");
-    cmdExit_ = children_.Hwnd(L"cmdExit");
+    layout_.Create(hwnd());
     auto cellText = [this](int row, int column) { return CellText(row, column); };
-    if (HWND list = children_.Hwnd(L"lvwView")) {
+    if (HWND list = children.Hwnd(L"lvwView")) {
         list_.Attach(list, cellText);
         list_.SetRowKeys(L"Search", L"Item");
         painter_.Attach(list, cellText);
         tips_.Create(hwnd(), list, cellText);
         win::sysdll::SetWindowSubclass(list, ListProc, 2, reinterpret_cast<DWORD_PTR>(this));
     }
-    if (txtSearch_) win::sysdll::SetWindowSubclass(txtSearch_, SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    if (txtSearch()) win::sysdll::SetWindowSubclass(txtSearch(), SearchBoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
     RememberDesignedPlaces();
-    focus_ = txtSearch_;
-}
-
-win::Font frmMain::CreateWindowFont() const {
-    controls::FontSpec spec{L"宋体", 9.0};
-    spec.charset = GB2312_CHARSET;
-    return controls::CreateFontFor(stored_.settings.ReadFont(L"Font", spec));
+    focus_ = txtSearch();
 }
 
 void frmMain::RememberDesignedPlaces() {
     places_.clear();
-    for (HWND child : {fmeFrame_[0], txtSearch_, cboType_, fmeFrame_[1], list_.hwnd(), cmdClear_, cmdSearch_, cmdExit_})
+    for (HWND child : {frame(0), txtSearch(), cboType(), frame(1), list_.hwnd(), cmdClear(), cmdSearch(), cmdExit()})
         if (child) places_.push_back(Place{child, PlaceInParent(child)});
 }
 
@@ -169,11 +149,11 @@ void frmMain::FitToClient() {
     HDWP moves = BeginDeferWindowPos(int(places_.size()));
     for (const Place& place : places_) {
         RECT r = place.designed;
-        if (place.hwnd == fmeFrame_[0] || place.hwnd == txtSearch_) {
+        if (place.hwnd == frame(0) || place.hwnd == txtSearch()) {
             r.right += wider;
-        } else if (place.hwnd == cboType_) {
+        } else if (place.hwnd == cboType()) {
             OffsetRect(&r, wider, 0);
-        } else if (place.hwnd == fmeFrame_[1] || place.hwnd == list_.hwnd()) {
+        } else if (place.hwnd == frame(1) || place.hwnd == list_.hwnd()) {
             r.right += wider;
             r.bottom += taller;
         } else {  // the buttons
@@ -205,19 +185,16 @@ void frmMain::FitColumns() {
 void frmMain::OnDpiChanged(int dpi) {
     const int oldDpi = controls::ScreenDpiY();
     // The extra room the user gave the window grows with the DPI too.
-    if (font_) {
+    if (layout_.Created()) {
         RECT client{};
         GetClientRect(hwnd(), &client);
         const SIZE designed = DesignedClientSize();
         grown_ = SIZE{MulDiv(std::max(0, int(client.right - designed.cx)), dpi, oldDpi),
                       MulDiv(std::max(0, int(client.bottom - designed.cy)), dpi, oldDpi)};
     }
-    controls::SetLayoutDpi(dpi);
+    layout_.ChangeDpi(dpi);
     // Before OnCreate there is nothing to move yet.
-    if (!font_) return;
-    win::Font next = CreateWindowFont();
-    children_.Relayout(next.Get());
-    if (next) font_ = std::move(next);
+    if (!layout_.Created()) return;
     RememberDesignedPlaces();
     if (nameColumnWidth_ > 0) nameColumnWidth_ = MulDiv(nameColumnWidth_, dpi, oldDpi);
     FitToClient();
@@ -225,14 +202,14 @@ void frmMain::OnDpiChanged(int dpi) {
 
 void frmMain::OnLoad() {
     SetCaption(common::Title());
-    SetWindowTextW(fmeFrame_[0], Str(IDS_FRAME_SEARCH).c_str());
-    SetWindowTextW(fmeFrame_[1], Str(IDS_FRAME_RESULTS).c_str());
-    SetWindowTextW(cmdClear_, Str(IDS_CLEAR).c_str());
-    SetWindowTextW(cmdSearch_, Str(IDS_FIND).c_str());
-    SetWindowTextW(cmdExit_, Str(IDS_EXIT).c_str());
+    SetWindowTextW(frame(0), Str(IDS_FRAME_SEARCH).c_str());
+    SetWindowTextW(frame(1), Str(IDS_FRAME_RESULTS).c_str());
+    SetWindowTextW(cmdClear(), Str(IDS_CLEAR).c_str());
+    SetWindowTextW(cmdSearch(), Str(IDS_FIND).c_str());
+    SetWindowTextW(cmdExit(), Str(IDS_EXIT).c_str());
     // The boxes and the list are named after their group, for screen readers.
-    veltrano::SetAccessibleName(txtSearch_, Str(IDS_FRAME_SEARCH));
-    veltrano::SetAccessibleName(cboType_, Str(IDS_FRAME_SEARCH));
+    veltrano::SetAccessibleName(txtSearch(), Str(IDS_FRAME_SEARCH));
+    veltrano::SetAccessibleName(cboType(), Str(IDS_FRAME_SEARCH));
     veltrano::SetAccessibleName(list_.hwnd(), Str(IDS_FRAME_RESULTS));
 
     // The name column is wide enough for seven characters; the text column
@@ -244,9 +221,9 @@ void frmMain::OnLoad() {
     list_.AddColumn(2, L"Text", Str(IDS_COLUMN_TEXT), 40);
     FitColumns();
 
-    SendMessageW(cboType_, CB_ADDSTRING, 0, LPARAM(Str(IDS_BY_NAME).c_str()));
-    SendMessageW(cboType_, CB_ADDSTRING, 0, LPARAM(Str(IDS_BY_TEXT).c_str()));
-    SendMessageW(cboType_, CB_SETCURSEL, 0, 0);
+    SendMessageW(cboType(), CB_ADDSTRING, 0, LPARAM(Str(IDS_BY_NAME).c_str()));
+    SendMessageW(cboType(), CB_ADDSTRING, 0, LPARAM(Str(IDS_BY_TEXT).c_str()));
+    SendMessageW(cboType(), CB_SETCURSEL, 0, 0);
 }
 
 std::wstring frmMain::DataFile() const {
@@ -272,7 +249,7 @@ void frmMain::Clear() {
     hits_.Clear();
     ++rowsGeneration_;
     countShown_ = SIZE_MAX;
-    SetWindowTextW(fmeFrame_[1], Str(IDS_FRAME_RESULTS).c_str());
+    SetWindowTextW(frame(1), Str(IDS_FRAME_RESULTS).c_str());
 }
 
 void frmMain::ShowCount() {
@@ -281,7 +258,7 @@ void frmMain::ShowCount() {
     countShown_ = count;
     const std::wstring caption =
         common::mdlCommon::FillPlaceholders(Str(IDS_RESULTS_COUNT), {L"%1", FormatCount(count)});
-    SetWindowTextW(fmeFrame_[1], caption.c_str());
+    SetWindowTextW(frame(1), caption.c_str());
 }
 
 const veltrano::Quotation* frmMain::Row(int row) const {
@@ -327,7 +304,7 @@ void frmMain::Search() {
     // clear the list under the running one.
     if (searching_) return;
 
-    const std::wstring text = veltrano::TrimSpaces(WindowText(txtSearch_));
+    const std::wstring text = veltrano::TrimSpaces(WindowText(txtSearch()));
     if (text.empty()) {
         common::ShowMessage(Str(IDS_ENTER_TEXT), MB_OK | MB_ICONERROR, Str(IDS_ERROR));
         return;
@@ -354,9 +331,9 @@ void frmMain::Search() {
 
     // The search button goes grey; the keyboard focus must not go with it.
     // It waits in the search box and comes back when the button does.
-    const bool buttonHadFocus = GetFocus() == cmdSearch_;
-    if (buttonHadFocus) SetFocus(txtSearch_);
-    EnableWindow(cmdSearch_, FALSE);
+    const bool buttonHadFocus = GetFocus() == cmdSearch();
+    if (buttonHadFocus) SetFocus(txtSearch());
+    EnableWindow(cmdSearch(), FALSE);
     searching_ = true;
 
     // Clearing the rows redraws the list's scroll bar at once; the window
@@ -374,14 +351,14 @@ void frmMain::Search() {
     // empty text would match every record. Later re-reads that find the box
     // empty keep the query too, as the search does.
     auto readMode = [this] {
-        return SendMessageW(cboType_, CB_GETCURSEL, 0, 0) == 0 ? veltrano::SearchField::Name
-                                                               : veltrano::SearchField::Text;
+        return SendMessageW(cboType(), CB_GETCURSEL, 0, 0) == 0 ? veltrano::SearchField::Name
+                                                                : veltrano::SearchField::Text;
     };
     veltrano::SearchQuery current{text, readMode()};
     painter_.Mark(current.text, current.field);
     veltrano::SearchHooks hooks;
     hooks.readQuery = [this, &current, readMode] {
-        veltrano::SearchQuery query{veltrano::TrimSpaces(WindowText(txtSearch_)), readMode()};
+        veltrano::SearchQuery query{veltrano::TrimSpaces(WindowText(txtSearch())), readMode()};
         if (query.text.empty()) return current;
         // The rows are marked with the query that found them.
         current = query;
@@ -400,8 +377,8 @@ void frmMain::Search() {
     ShowCount();
 
     searching_ = false;
-    EnableWindow(cmdSearch_, TRUE);
-    if (buttonHadFocus && GetFocus() == txtSearch_) SetFocus(cmdSearch_);
+    EnableWindow(cmdSearch(), TRUE);
+    if (buttonHadFocus && GetFocus() == txtSearch()) SetFocus(cmdSearch());
 }
 
 void frmMain::OnUnload(bool& cancel) {
@@ -417,7 +394,7 @@ void frmMain::OnUnload(bool& cancel) {
 }
 
 void frmMain::RestoreFocus() {
-    HWND to = focus_ && IsWindow(focus_) && IsWindowEnabled(focus_) && IsWindowVisible(focus_) ? focus_ : txtSearch_;
+    HWND to = focus_ && IsWindow(focus_) && IsWindowEnabled(focus_) && IsWindowVisible(focus_) ? focus_ : txtSearch();
     if (to) SetFocus(to);
 }
 

@@ -19,8 +19,7 @@
 #include "QuotationRecord.h"
 #include "QuotationSearch.h"
 #include "RowsCopy.h"
-#include "StoredForm.h"
-#include "StoredFormChildren.h"
+#include "StoredFormLayout.h"
 
 #include <optional>
 #include <string>
@@ -61,10 +60,10 @@ public:
     const veltrano::CellTips& tips() const { return tips_; }
     const veltrano::HitRowPainter& painter() const { return painter_; }
     HWND quotationBox() const { return quotationBox_.hwnd(); }
-    HWND txtSearch() const { return txtSearch_; }
-    HWND cboType() const { return cboType_; }
-    HWND cmdSearch() const { return cmdSearch_; }
-    HWND resultsFrame() const { return fmeFrame_[1]; }
+    HWND txtSearch() const { return layout_.Children().Hwnd(L"txtSearch"); }
+    HWND cboType() const { return layout_.Children().Hwnd(L"cboType"); }
+    HWND cmdSearch() const { return layout_.Children().Hwnd(L"cmdSearch"); }
+    HWND resultsFrame() const { return frame(1); }
     bool Searching() const { return searching_; }
     // The code page the last search read its file in.
     veltrano::CodePage SearchedCodePage() const { return hits_.Encoding(); }
@@ -78,8 +77,6 @@ protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    // The window's font at the layout DPI.
-    win::Font CreateWindowFont() const;
     SIZE DesignedClientSize() const;
     // Where each control lies at the designed size, at the layout DPI.
     void RememberDesignedPlaces();
@@ -103,19 +100,15 @@ private:
     bool HandleListNotify(const NMHDR& header, LRESULT& result);
     void ContextMenuAt(POINT screen);
 
+    // The child windows the code speaks to by name (nullptr before OnCreate).
+    HWND frame(int index) const { return layout_.Children().Hwnd(L"fmeFrame", index); }
+    HWND cmdClear() const { return layout_.Children().Hwnd(L"cmdClear"); }
+    HWND cmdExit() const { return layout_.Children().Hwnd(L"cmdExit"); }
+
     static LRESULT CALLBACK SearchBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
     static LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
 
-    controls::StoredForm stored_;
-    bool storedLoaded_ = false;
-    win::Font font_;
-    controls::StoredFormChildren children_;
-    HWND fmeFrame_[2] = {};
-    HWND txtSearch_ = nullptr;
-    HWND cboType_ = nullptr;
-    HWND cmdClear_ = nullptr;
-    HWND cmdSearch_ = nullptr;
-    HWND cmdExit_ = nullptr;
+    controls::StoredFormLayout layout_;
     veltrano::KeyedListView list_;
     veltrano::HitRowPainter painter_;
     veltrano::CellTips tips_;

@@ -9,8 +9,8 @@
 // window is open throughout, as in the real program.
 #include "AppHost.h"
 #include "CpuTime.h"
-#include "Form.h"
 #include "Handles.h"
+#include "HostTestSupport.h"
 #include "mdlCommon.h"
 #include "mdlSetup.h"
 
@@ -35,18 +35,6 @@ void SpinningInstall(const std::wstring& runner, const std::wstring& inf) {
     } while (code == STILL_ACTIVE);
 }
 
-class BenchWindow : public common::Form {
-protected:
-    Layout Describe() const override {
-        Layout l;
-        l.className = L"InstallWaitBench";
-        l.caption = L"Install wait benchmark";
-        l.clientWidth = 300;
-        l.clientHeight = 80;
-        return l;
-    }
-};
-
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
 
 }  // namespace
@@ -54,7 +42,7 @@ std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.fin
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     common::Initialize(GetModuleHandleW(nullptr));
-    BenchWindow window;
+    common::testing::PlainForm window(L"InstallWaitBench", L"Install wait benchmark", 300, 80);
     window.Show();
 
     wchar_t self[MAX_PATH];

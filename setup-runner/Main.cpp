@@ -3,8 +3,8 @@
 #include "AppHost.h"
 #include "IniFile.h"
 #include "SetupLog.h"
-#include "SystemDll.h"
 #include "frmMain.h"
+#include "RunProgram.h"
 #include "mdlCommon.h"
 #include "mdlVariables.h"
 
@@ -39,9 +39,4 @@ void Main() {
 }  // namespace
 }  // namespace strendal
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    win::sysdll::SearchSystemFolderOnly();
-    if (!common::Initialize(instance)) return 1;
-    strendal::Main();
-    return common::RunMessageLoop();
-}
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return common::RunProgram(instance, strendal::Main); }

@@ -1,6 +1,7 @@
 #include "SetupSequence.h"
 #include "AppHost.h"
 #include "Handles.h"
+#include "ProcessStart.h"
 #include "IniFile.h"
 #include "SetupLog.h"
 #include "mdlCommon.h"
@@ -252,10 +253,8 @@ std::optional<DWORD> StartApplication(const std::wstring& path, const std::wstri
         if (programs[0] != common::mdlCommon::LongPath(path)) programs.push_back(common::mdlCommon::LongPath(path));
     }
     for (const std::wstring& program : programs) {
-        DWORD pid = 0;
-        win::KernelHandle process(
-            common::StartProcessHandle(program.empty() ? nullptr : program.c_str(), commandLine, &pid));
-        if (process) return pid;
+        const win::StartedProcess started = win::StartProcess(program.empty() ? nullptr : program.c_str(), commandLine);
+        if (started.handle) return started.id;
         error = GetLastError();
     }
     return std::nullopt;

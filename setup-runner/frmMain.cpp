@@ -1,9 +1,7 @@
 #include "frmMain.h"
 #include "AppHost.h"
 #include "DrawingSurface.h"
-#include "ProgramResources.h"
 #include "SetupLog.h"
-#include "StoredFormResource.h"
 #include "Units.h"
 #include "frmMainIds.h"
 #include "mdlVariables.h"
@@ -60,20 +58,19 @@ int ThemeForRandom(double random) { return 1 + static_cast<int>(9 * random); }
 
 frmMain::frmMain() {
     // Without its stored form the window still runs the setup, only bare.
-    controls::LoadStoredFormResource(nullptr, L"frmMain", stored_);
-    fontSpec_ = stored_.settings.ReadFont(L"Font", controls::FontSpec{L"MS Sans Serif", 8});
+    layout_.Load(L"frmMain", controls::FontSpec{L"MS Sans Serif", 8});
 }
 
 common::Form::Layout frmMain::Describe() const {
     Layout layout;
     layout.className = L"StrendalMain";
-    layout.caption = stored_.settings.ReadText(L"Caption", L"");
-    layout.style = WindowStyleOf(stored_.settings);
-    layout.clientWidth = controls::TwipsToPixelsX(stored_.settings.ReadInt32(L"ClientWidth", 7455));
-    layout.clientHeight = controls::TwipsToPixelsY(stored_.settings.ReadInt32(L"ClientHeight", 2295));
+    layout.caption = layout_.Settings().ReadText(L"Caption", L"");
+    layout.style = WindowStyleOf(layout_.Settings());
+    const SIZE designed = layout_.DesignedClientSize(7455, 2295);
+    layout.clientWidth = designed.cx;
+    layout.clientHeight = designed.cy;
     layout.dpi = controls::ScreenDpiY();
-    layout.icon = static_cast<HICON>(
-        LoadImageW(common::Instance(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    layout.icon = common::ProgramIcon();
     return layout;
 }
 
@@ -81,14 +78,11 @@ void frmMain::OnCreate() {
     // What the button pumps while it takes its background is this program's
     // pump: the dialog keys and a pending quit request stay with the window.
     controls::ControlHost::SetMessagePump(common::PumpMessages);
-    font_ = controls::CreateFontFor(fontSpec_);
-
-    children_.SetWindowFont(font_.Get());
-    children_.SetAmbientFont(fontSpec_);
-    children_.SetControlIds(kIds);
-    children_.Bind(L"pgbProcess", -1, bar_.bar());
-    children_.Bind(L"cmdCancel", -1, cmdCancel_);
-    children_.SetPrepareHook([this](controls::StoredChildRequest& request) {
+    controls::StoredFormChildren& children = layout_.Children();
+    children.SetControlIds(kIds);
+    children.Bind(L"pgbProcess", -1, bar_.bar());
+    children.Bind(L"cmdCancel", -1, cmdCancel_);
+    children.SetPrepareHook([this](controls::StoredChildRequest& request) {
         if (request.hosted != &cmdCancel_) return;
         request.args.canGetFocus = true;
         request.args.wantsArrowKeys = true;  // the button moves the focus with them itself
@@ -96,17 +90,17 @@ void frmMain::OnCreate() {
     cmdCancel_.Host().SetEventHandler([this](controls::ControlHost&, int32_t eventId, std::span<controls::EventArg>) {
         if (eventId == controls::button::events::Click) Unload();
     });
-    children_.Create(hwnd(), stored_);
+    layout_.Create(hwnd());
 
-    lblMessage_ = children_.Hwnd(L"lblMessage");
+    lblMessage_ = children.Hwnd(L"lblMessage");
     if (lblMessage_) {
-        const controls::StoredControl* label = stored_.FindControl(L"lblMessage");
+        const controls::StoredControl* label = layout_.Form().FindControl(L"lblMessage");
         messageTransparent_ = label && label->bag.ReadInt32(L"BackStyle", kBackOpaque) == kBackTransparent;
         // A label without a font of its own takes the window's, made to fit
         // the label when it does not.
         RECT r{};
         GetClientRect(lblMessage_, &r);
-        labelFont_.Reset(FontFittingHeight(font_.Get(), r.bottom - r.top));
+        labelFont_.Reset(FontFittingHeight(layout_.WindowFont(), r.bottom - r.top));
         if (labelFont_) SendMessageW(lblMessage_, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_.Get()), FALSE);
     }
     if (bar_.hwnd()) bar_.Created();
@@ -114,13 +108,8 @@ void frmMain::OnCreate() {
 }
 
 void frmMain::OnDpiChanged(int dpi) {
-    controls::SetLayoutDpi(dpi);
-    // Before OnCreate there is nothing to move yet. The window's font at the
-    // new DPI goes to the standard controls (the label).
-    win::Font next;
-    if (lblMessage_) next = controls::CreateFontFor(fontSpec_);
-    children_.Relayout(next.Get());
-    if (next) font_ = std::move(next);
+    // The window's font at the new DPI goes to the standard controls (the label).
+    layout_.ChangeDpi(dpi);
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
 

@@ -7,8 +7,7 @@
 #include "Handles.h"
 #include "ProgressBarAdapter.h"
 #include "SetupSequence.h"
-#include "StoredForm.h"
-#include "StoredFormChildren.h"
+#include "StoredFormLayout.h"
 #include "ctlAButton.h"
 
 #include <optional>
@@ -44,15 +43,12 @@ private:
     void SetCancelCaption(const std::wstring& caption);
     void RefreshCancel();
 
-    controls::StoredForm stored_;
-    controls::FontSpec fontSpec_;
-    win::Font font_;       // the window's font, also the label's
     win::Font labelFont_;  // the window's font made to fit the label, when it does not
     HWND lblMessage_ = nullptr;
     bool messageTransparent_ = false;
     ProgressBarAdapter bar_;
     controls::button::ctlAButton cmdCancel_;
-    controls::StoredFormChildren children_;  // after the controls it binds: gone before them
+    controls::StoredFormLayout layout_;  // after the controls it binds: gone before them
     bool finished_ = false;
     SetupOutcome outcome_;
     std::optional<SetupPlaces> places_;

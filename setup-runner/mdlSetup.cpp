@@ -1,6 +1,7 @@
 #include "mdlSetup.h"
 #include "AppHost.h"
 #include "Handles.h"
+#include "ProcessStart.h"
 #include "mdlCommon.h"
 
 #include <shellapi.h>
@@ -67,7 +68,7 @@ HANDLE StartInstaller(const std::wstring& program, const std::wstring& arguments
     }
     // The program is named on its own, so a path with spaces cannot be read
     // as another program; the command line repeats it quoted as argv[0].
-    return common::StartProcessHandle(program.c_str(), L"\"" + program + L"\" " + arguments);
+    return win::StartProcess(program.c_str(), L"\"" + program + L"\" " + arguments).handle.Release();
 }
 
 void WaitForProcessPumping(HANDLE process) {

@@ -54,14 +54,20 @@ inline void PostSpace(HWND hwnd) {
     PostMessageW(hwnd, WM_KEYUP, VK_SPACE, 1 | (LPARAM(3) << 30));
 }
 
-// The question asked before the run may stop: the ExitMessage text under
-// the Alert title, Yes and No, No preselected.
-inline void ExpectExitQuestion(const std::optional<MessageBoxInfo>& question) {
+// The question asked before the run may stop, checked (the ExitMessage text
+// under the Alert title, Yes and No, No preselected) and answered; after No
+// the box is gone before this returns.
+inline void AnswerExitQuestion(DWORD pid, int answer) {
+    const std::optional<MessageBoxInfo> question = WaitForMessageBox(pid, 10s);
     ASSERT_TRUE(question.has_value()) << "the window answers during the install";
     EXPECT_EQ(question->title, L"Confirm");
     EXPECT_EQ(question->text, L"Stop?");
     EXPECT_EQ(question->buttons, (std::vector<int>{IDYES, IDNO}));
     EXPECT_EQ(DefaultButtonOf(question->hwnd), IDNO);
+    PressButton(question->hwnd, answer);
+    if (answer == IDNO) {
+        ASSERT_TRUE(WaitForWindowGone(question->hwnd));
+    }
 }
 
 // Ends, at the end of a test, the processes it left running: programs of
@@ -138,6 +144,39 @@ protected:
         for (DWORD child : installer) leftovers.Add(child);
         return installer;
     }
+
+    // Strendal on one item whose installer waits for the user: its window up
+    // and its installer started.
+    struct WaitingRun {
+        Process process;
+        ProgressWindow window;
+        std::vector<DWORD> installer;
+    };
+    void StartWithWaitingInstaller(WaitingRun& run) {
+        InstallWithWaitingInstaller();
+        run.process = Run();
+        run.window = WaitForProgressWindow(run.process.pid());
+        ASSERT_NE(run.window.cancel, nullptr);
+        run.installer = WaitForInstaller(run.process);
+        ASSERT_FALSE(run.installer.empty());
+    }
+    // Strendal on one item whose INF is missing: its window up, held by the
+    // error box that says so.
+    struct HeldRun {
+        Process process;
+        ProgressWindow window;
+        MessageBoxInfo box;
+    };
+    void StartHeldByErrorBox(HeldRun& run) {
+        Install("[Setup]\r\nCount=1\r\nName1=Gone\r\nPath1=Gone.inf\r\nConditions1=gone.dll\r\n");
+        run.process = Run();
+        const std::optional<MessageBoxInfo> box = WaitForMessageBox(run.process.pid(), 15s);
+        ASSERT_TRUE(box.has_value());
+        run.box = *box;
+        run.window = WaitForProgressWindow(run.process.pid(), 5s);
+        ASSERT_NE(run.window.window, nullptr);
+    }
+
     void ExpectEnd(Process& p, ExitCode code) {
         EXPECT_EQ(p.WaitForExit(30s), std::optional<DWORD>(static_cast<DWORD>(code)));
         p.Kill();

@@ -7,11 +7,9 @@ using namespace tests;
 // A keyboard user can stop at once: the cancel button holds the focus when
 // the window shows, and Space on it asks the question.
 TEST_F(StrendalTest, TheCancelButtonHasTheFocusAndSpaceOnItAsks) {
-    InstallWithWaitingInstaller();
-    Process p = Run();
-    ProgressWindow w = WaitForProgressWindow(p.pid());
-    ASSERT_NE(w.cancel, nullptr);
-    ASSERT_FALSE(WaitForInstaller(p).empty());
+    WaitingRun run;
+    ASSERT_NO_FATAL_FAILURE(StartWithWaitingInstaller(run));
+    auto& [p, w, installer] = run;
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     ASSERT_TRUE(WaitUntil(
@@ -22,10 +20,7 @@ TEST_F(StrendalTest, TheCancelButtonHasTheFocusAndSpaceOnItAsks) {
         << "focus on " << (info.hwndFocus ? Narrow(ClassOf(info.hwndFocus)) : "nothing");
 
     PostSpace(info.hwndFocus);
-    auto question = WaitForMessageBox(p.pid(), 10s);
-    ExpectExitQuestion(question);
-    ASSERT_TRUE(question.has_value());
-    PressButton(question->hwnd, IDYES);
+    ASSERT_NO_FATAL_FAILURE(AnswerExitQuestion(p.pid(), IDYES));
     EXPECT_EQ(p.WaitForExit(10s), std::optional<DWORD>(static_cast<DWORD>(ExitCode::Cancelled)));
 }
 
@@ -34,11 +29,9 @@ TEST_F(StrendalTest, TheCancelButtonHasTheFocusAndSpaceOnItAsks) {
 // on the window's own background: the same pixels as a label of that font
 // made here, side by side on the screen.
 TEST_F(StrendalTest, LabelIsDrawnInTheWindowsFontOnItsBackground) {
-    Install("[Setup]\r\nCount=1\r\nName1=Gone\r\nPath1=Gone.inf\r\nConditions1=gone.dll\r\n");
-    Process p = Run();
-    auto box = WaitForMessageBox(p.pid(), 15s);
-    ASSERT_TRUE(box.has_value());
-    ProgressWindow w = WaitForProgressWindow(p.pid(), 5s);
+    HeldRun run;
+    ASSERT_NO_FATAL_FAILURE(StartHeldByErrorBox(run));
+    auto& [p, w, box] = run;
     ASSERT_NE(w.label, nullptr);
     // The box sits over the window's middle; the window moves to the corner.
     SetWindowPos(w.window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -94,6 +87,6 @@ TEST_F(StrendalTest, LabelIsDrawnInTheWindowsFontOnItsBackground) {
     std::vector<uint32_t> shown;
     WaitUntil([&] { return (shown = ScreenPixels(ScreenRectOf(w.label))) == expected; }, 5s);
     EXPECT_TRUE(shown == expected) << "label pixels differ from Fixedsys 12 pt GB2312 (fitted to the label), centred";
-    PressButton(box->hwnd, IDOK);
+    PressButton(box.hwnd, IDOK);
     ExpectEnd(p, ExitCode::ItemFailed);  // its INF file is missing
 }

@@ -132,12 +132,9 @@ TEST_F(StrendalTest, WindowShowsTheCatalogueTextsAndARandomFixedTheme) {
     for (int run = 0; run < 6; ++run) {
         SCOPED_TRACE(run);
         UseFolder(L"texts");
-        Install("[Setup]\r\nCount=1\r\nName1=Gone\r\nPath1=Gone.inf\r\nConditions1=gone.dll\r\n");
-        Process p = Run();
-        auto box = WaitForMessageBox(p.pid(), 15s);
-        ASSERT_TRUE(box.has_value());
-        ProgressWindow w = WaitForProgressWindow(p.pid(), 5s);
-        ASSERT_NE(w.window, nullptr);
+        HeldRun held;
+        ASSERT_NO_FATAL_FAILURE(StartHeldByErrorBox(held));
+        auto& [p, w, box] = held;
         EXPECT_EQ(TextOf(w.label), L"Preparing...");
         EXPECT_EQ(TextOf(w.bar), L"Installing Gone") << "Waiting, then the item's Setup text";
         EXPECT_EQ(TextOf(w.cancel), L"&Cancel");
@@ -149,7 +146,7 @@ TEST_F(StrendalTest, WindowShowsTheCatalogueTextsAndARandomFixedTheme) {
         EXPECT_GE(theme, 1);
         EXPECT_LE(theme, 9) << "the custom theme 10 is never picked";
         themes.insert(theme);
-        PressButton(box->hwnd, IDOK);
+        PressButton(box.hwnd, IDOK);
         ExpectEnd(p, ExitCode::ItemFailed);
     }
     // Six equal picks out of nine happen once in 59049 runs of this test;
@@ -160,19 +157,12 @@ TEST_F(StrendalTest, WindowShowsTheCatalogueTextsAndARandomFixedTheme) {
 // While an installer waits for the user, Strendal's window keeps answering;
 // No to the question lets the sequence go on once the installer has ended.
 TEST_F(StrendalTest, StoppingDuringAnInstallAsksAndNoCarriesOn) {
-    InstallWithWaitingInstaller();
-    Process p = Run();
-    ProgressWindow w = WaitForProgressWindow(p.pid());
-    ASSERT_NE(w.cancel, nullptr);
-    std::vector<DWORD> installer = WaitForInstaller(p);
-    ASSERT_FALSE(installer.empty());
+    WaitingRun run;
+    ASSERT_NO_FATAL_FAILURE(StartWithWaitingInstaller(run));
+    auto& [p, w, installer] = run;
 
     PostLeftClick(w.cancel, POINT{12, 12});
-    auto question = WaitForMessageBox(p.pid(), 10s);
-    ExpectExitQuestion(question);
-    ASSERT_TRUE(question.has_value());
-    PressButton(question->hwnd, IDNO);
-    ASSERT_TRUE(WaitForWindowGone(question->hwnd));
+    ASSERT_NO_FATAL_FAILURE(AnswerExitQuestion(p.pid(), IDNO));
     Sleep(200);
     EXPECT_TRUE(p.IsRunning());
     EXPECT_TRUE(IsWindowVisible(w.window));
@@ -190,27 +180,17 @@ TEST_F(StrendalTest, EveryWayToStopAsksFirstAndYesEndsLeavingTheInstaller) {
     for (const StopRoute& route : kStopRoutes) {
         SCOPED_TRACE(route.what);
         UseFolder(L"stop");
-        InstallWithWaitingInstaller();
-        Process p = Run();
-        ProgressWindow w = WaitForProgressWindow(p.pid());
-        ASSERT_NE(w.cancel, nullptr);
-        std::vector<DWORD> installer = WaitForInstaller(p);
-        ASSERT_FALSE(installer.empty());
+        WaitingRun run;
+        ASSERT_NO_FATAL_FAILURE(StartWithWaitingInstaller(run));
+        auto& [p, w, installer] = run;
 
         route.ask(w);
-        auto question = WaitForMessageBox(p.pid(), 10s);
-        ExpectExitQuestion(question);
-        ASSERT_TRUE(question.has_value());
-        PressButton(question->hwnd, IDNO);
-        ASSERT_TRUE(WaitForWindowGone(question->hwnd));
+        ASSERT_NO_FATAL_FAILURE(AnswerExitQuestion(p.pid(), IDNO));
         Sleep(200);
         EXPECT_TRUE(p.IsRunning()) << "No keeps the run";
 
         route.ask(w);
-        question = WaitForMessageBox(p.pid(), 10s);
-        ExpectExitQuestion(question);
-        ASSERT_TRUE(question.has_value());
-        PressButton(question->hwnd, IDYES);
+        ASSERT_NO_FATAL_FAILURE(AnswerExitQuestion(p.pid(), IDYES));
         EXPECT_EQ(p.WaitForExit(10s), std::optional<DWORD>(static_cast<DWORD>(ExitCode::Cancelled)));
         for (DWORD child : installer) {
             HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, child);

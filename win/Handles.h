@@ -74,6 +74,8 @@ using Palette = GdiObject<HPALETTE>;
 
 // Icons and cursors made by CreateIconIndirect or CopyImage (not shared ones).
 using Icon = Owner<NullMeansNone<HICON, &DestroyIcon>>;
+// Cursors loaded on their own (LoadImage without LR_SHARED).
+using Cursor = Owner<NullMeansNone<HCURSOR, &DestroyCursor>>;
 
 // A DLL this code loaded itself.
 using Module = Owner<NullMeansNone<HMODULE, &FreeLibrary>>;

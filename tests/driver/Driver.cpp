@@ -117,54 +117,27 @@ std::wstring BinFolder() {
 
 // ---- processes ----------------------------------------------------------------
 
-Process::~Process() {
-    if (handle_) CloseHandle(handle_);
-}
-
-Process::Process(Process&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), pid_(std::exchange(other.pid_, 0)) {}
-
-Process& Process::operator=(Process&& other) noexcept {
-    if (this != &other) {
-        if (handle_) CloseHandle(handle_);
-        handle_ = std::exchange(other.handle_, nullptr);
-        pid_ = std::exchange(other.pid_, 0);
-    }
-    return *this;
-}
-
 std::optional<DWORD> Process::WaitForExit(Millis timeout) const {
-    if (!handle_) return std::nullopt;
-    if (WaitForSingleObject(handle_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return std::nullopt;
+    if (!*this) return std::nullopt;
+    if (WaitForSingleObject(handle(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return std::nullopt;
     DWORD code = 0;
-    if (!GetExitCodeProcess(handle_, &code)) return std::nullopt;
+    if (!GetExitCodeProcess(handle(), &code)) return std::nullopt;
     return code;
 }
 
-bool Process::IsRunning() const { return handle_ && WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT; }
+bool Process::IsRunning() const { return *this && WaitForSingleObject(handle(), 0) == WAIT_TIMEOUT; }
 
 void Process::Kill() {
     if (IsRunning()) {
-        TerminateProcess(handle_, 99);
-        WaitForSingleObject(handle_, 5000);
+        TerminateProcess(handle(), 99);
+        WaitForSingleObject(handle(), 5000);
     }
 }
 
 Process Start(const std::wstring& program, const std::wstring& arguments, const std::wstring& workingFolder) {
     std::wstring line = L"\"" + program + L"\"";
     if (!arguments.empty()) line += L" " + arguments;
-    std::vector<wchar_t> buffer(line.begin(), line.end());
-    buffer.push_back(L'\0');
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_SHOWNORMAL;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &si, &pi))
-        return {};
-    CloseHandle(pi.hThread);
-    return Process(pi.hProcess, pi.dwProcessId);
+    return Process(win::StartProcess(program.c_str(), line, workingFolder.empty() ? nullptr : workingFolder.c_str()));
 }
 
 namespace {

@@ -4,6 +4,8 @@
 // end-to-end tests of every program; everything here works on processes of
 // its own as well as on other processes.
 #pragma once
+#include "ProcessStart.h"
+
 #include <windows.h>
 #include <chrono>
 #include <cstdint>
@@ -53,16 +55,11 @@ std::wstring BinFolder();
 class Process {
 public:
     Process() = default;
-    Process(HANDLE process, DWORD pid) : handle_(process), pid_(pid) {}
-    ~Process();
-    Process(Process&& other) noexcept;
-    Process& operator=(Process&& other) noexcept;
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
+    explicit Process(win::StartedProcess started) : started_(std::move(started)) {}
 
-    explicit operator bool() const { return handle_ != nullptr; }
-    DWORD pid() const { return pid_; }
-    HANDLE handle() const { return handle_; }
+    explicit operator bool() const { return bool(started_.handle); }
+    DWORD pid() const { return started_.id; }
+    HANDLE handle() const { return started_.handle.Get(); }
     // Exit code once the process has ended within the time, else nullopt.
     std::optional<DWORD> WaitForExit(Millis timeout) const;
     bool IsRunning() const;
@@ -70,8 +67,7 @@ public:
     void Kill();
 
 private:
-    HANDLE handle_ = nullptr;
-    DWORD pid_ = 0;
+    win::StartedProcess started_;
 };
 
 // Starts program with the given argument text (appended after one space
