@@ -51,7 +51,7 @@ std::wstring InstallerCommandLine(const std::wstring& infPath, const std::wstrin
            InstallerArguments(InstallerInfPath(infPath));
 }
 
-HANDLE StartInstaller(const std::wstring& program, const std::wstring& arguments, Elevation elevation) {
+win::KernelHandle StartInstaller(const std::wstring& program, const std::wstring& arguments, Elevation elevation) {
     if (elevation == Elevation::Automatic) elevation = IsElevated() ? Elevation::Direct : Elevation::RunAs;
     if (elevation == Elevation::RunAs) {
         SHELLEXECUTEINFOW info{};
@@ -63,12 +63,12 @@ HANDLE StartInstaller(const std::wstring& program, const std::wstring& arguments
         info.lpParameters = arguments.c_str();
         info.nShow = SW_SHOWNORMAL;
         // A refused prompt (ERROR_CANCELLED) is a start that failed.
-        if (!ShellExecuteExW(&info)) return nullptr;
-        return info.hProcess;
+        if (!ShellExecuteExW(&info)) return {};
+        return win::KernelHandle(info.hProcess);
     }
     // The program is named on its own, so a path with spaces cannot be read
     // as another program; the command line repeats it quoted as argv[0].
-    return win::StartProcess(program.c_str(), L"\"" + program + L"\" " + arguments).handle.Release();
+    return win::StartProcess(program.c_str(), L"\"" + program + L"\" " + arguments).handle;
 }
 
 void WaitForProcessPumping(HANDLE process) {
@@ -92,7 +92,7 @@ InstallRun InstallInf(const std::wstring& infPath, const std::wstring& systemFol
     const std::wstring arguments = InstallerArguments(InstallerInfPath(infPath));
     run.commandLine = InstallerCommandLine(infPath, systemFolder);
     const ULONGLONG start = GetTickCount64();
-    win::KernelHandle process(StartInstaller(runner, arguments, elevation));
+    win::KernelHandle process = StartInstaller(runner, arguments, elevation);
     if (!process) {
         run.startError = GetLastError();
         return run;

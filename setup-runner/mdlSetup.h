@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "Handles.h"
+
 namespace strendal::mdlSetup {
 
 // The Windows system folder without a trailing backslash; empty on failure.
@@ -50,9 +52,9 @@ InstallRun InstallInf(const std::wstring& infPath);
 InstallRun InstallInf(const std::wstring& infPath, const std::wstring& systemFolder, Elevation elevation);
 
 // Starts program with the arguments (directly or through "runas") and
-// returns its process handle; null when it could not be started (the
-// system's error is then the thread's last error).
-HANDLE StartInstaller(const std::wstring& program, const std::wstring& arguments, Elevation elevation);
+// returns its process; empty when it could not be started (the system's
+// error is then the thread's last error).
+win::KernelHandle StartInstaller(const std::wstring& program, const std::wstring& arguments, Elevation elevation);
 
 // Pumps the program's messages until the process has ended. Sleeps between
 // messages instead of polling.

@@ -56,11 +56,10 @@ TEST(InstallHinfSection, TakesTheRestOfTheLineAsThePath) {
         std::wstring inf = dir / (std::wstring(quoted ? L"q" : L"u") + L" item.inf");
         ASSERT_TRUE(tests::WriteMarkerInf(inf, marker));
         std::wstring path = quoted ? L"\"" + inf + L"\"" : inf;
-        HANDLE p = mdlSetup::StartInstaller(runner, L"SetupAPI,InstallHinfSection DefaultInstall 132 " + path,
-                                            mdlSetup::Elevation::Direct);
-        ASSERT_NE(p, nullptr);
-        WaitForSingleObject(p, 30000);
-        CloseHandle(p);
+        const win::KernelHandle p = mdlSetup::StartInstaller(
+            runner, L"SetupAPI,InstallHinfSection DefaultInstall 132 " + path, mdlSetup::Elevation::Direct);
+        ASSERT_TRUE(p);
+        WaitForSingleObject(p.Get(), 30000);
         if (!quoted)
             EXPECT_TRUE(tests::Installed(marker));
         else  // reported, not asserted: only the unquoted form is relied on
