@@ -284,7 +284,17 @@ void frmMain::ShowCount() {
 const veltrano::Quotation* frmMain::Row(int row) const {
     if (row < 0) return nullptr;
     const veltrano::Quotation* quotation = nullptr;
-    const veltrano::QuotationHits::Read read = hits_.Row(std::size_t(row), quotation);
+    return Checked(hits_.Row(std::size_t(row), quotation), quotation);
+}
+
+const veltrano::Quotation* frmMain::Row(int row, veltrano::HitsReader& reader) const {
+    if (row < 0) return nullptr;
+    const veltrano::Quotation* quotation = nullptr;
+    return Checked(reader.Row(std::size_t(row), quotation), quotation);
+}
+
+const veltrano::Quotation* frmMain::Checked(veltrano::QuotationHits::Read read,
+                                            const veltrano::Quotation* quotation) const {
     if (read == veltrano::QuotationHits::Read::Gone && !fileChanged_) {
         fileChanged_ = true;
         PostMessageW(hwnd(), kDataFileChanged, WPARAM(searches_), 0);
@@ -419,6 +429,7 @@ void frmMain::RestoreFocus() {
 }
 
 LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (clipboard_.HandleMessage(hwnd(), msg, wp)) return 0;
     switch (msg) {
         case kDataFileChanged:
             // The rows would have to come from a file that is no longer the
@@ -514,7 +525,8 @@ bool frmMain::HandleListNotify(const NMHDR& header, LRESULT& result) {
 
 std::wstring frmMain::SelectedText() {
     veltrano::CopyHooks hooks;
-    hooks.row = [this](int row) { return Row(row); };
+    veltrano::HitsReader reader(hits_);
+    hooks.row = [this, &reader](int row) { return Row(row, reader); };
     veltrano::PiecedText text;
     veltrano::CopyStats stats;
     veltrano::GatherSelectedRows(list_, hooks, text, stats);
@@ -526,14 +538,16 @@ veltrano::CopyStats frmMain::CopySelection() {
     copying_ = true;
     const unsigned generation = rowsGeneration_;
     veltrano::CopyHooks hooks;
-    hooks.row = [this](int row) { return Row(row); };
+    // Read in one pass through the file, not through the list's reads.
+    veltrano::HitsReader reader(hits_);
+    hooks.row = [this, &reader](int row) { return Row(row, reader); };
     // The user may search or clear meanwhile: then the rows are no longer
     // the ones selected, and nothing is copied.
     hooks.pump = [this, generation] {
         host::PumpMessages();
         return generation == rowsGeneration_ && !fileChanged_;
     };
-    const veltrano::CopyStats stats = veltrano::CopySelectedRows(hwnd(), list_, hooks, sliceMilliseconds_);
+    const veltrano::CopyStats stats = veltrano::CopySelectedRows(hwnd(), clipboard_, list_, hooks, sliceMilliseconds_);
     copying_ = false;
     return stats;
 }
