@@ -26,10 +26,13 @@ public:
     bool HandleMessage(HWND owner, UINT msg, WPARAM wp);
     // The text is still ours, not yet handed over.
     bool Pending() const { return bool(text_); }
+    // Hands the text over at once if the clipboard still holds the offer:
+    // what the owner does before it goes, when its last messages may not
+    // reach HandleMessage.
+    void HandOverBeforeLeaving(HWND owner);
 
 private:
     void HandOver();  // with the clipboard open
-    void HandOverBeforeLeaving(HWND owner);
 
     win::GlobalMemory text_;
 };

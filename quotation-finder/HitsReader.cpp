@@ -11,7 +11,8 @@ bool HitsReader::ReadChunkAt(std::uint64_t number) {
     FileStamp now;
     if (!opened_) {
         opened_ = true;
-        if (!file_.Open(hits_.Path()) || !file_.Stamp(now) || !(now == hits_.Stamp())) return false;
+        gone_ = !file_.Open(hits_.Path()) || !file_.Stamp(now) || !(now == hits_.Stamp());
+        if (gone_) return false;
     }
     if (!chunk_) chunk_ = std::make_unique_for_overwrite<std::uint8_t[]>(kChunkRecords * kRecordBytes);
     chunkCount_ = 0;
@@ -19,7 +20,8 @@ bool HitsReader::ReadChunkAt(std::uint64_t number) {
     if (!file_.ReadRecordsAt(number, kChunkRecords, chunk_.get(), got) || got == 0) return false;
     // Checked after reading too: a writer meanwhile leaves records of
     // neither content.
-    if (!file_.Stamp(now) || !(now == hits_.Stamp())) return false;
+    gone_ = !file_.Stamp(now) || !(now == hits_.Stamp());
+    if (gone_) return false;
     chunkFirst_ = number;
     chunkCount_ = got;
     return true;
@@ -31,11 +33,9 @@ QuotationHits::Read HitsReader::Row(std::size_t index, const Quotation*& row) {
     const std::uint64_t number = hits_.Number(index);
     const std::uint8_t* record = Cached(number);
     if (!record) {
-        if (!ReadChunkAt(number)) {
-            gone_ = true;
-            chunk_.reset();
-            return QuotationHits::Read::Gone;
-        }
+        // No record there is Gone for this hit only; a changed file for
+        // every hit from now on.
+        if (!ReadChunkAt(number)) return QuotationHits::Read::Gone;
         record = Cached(number);
     }
     // Every hit decoded when it was found; one that no longer does cannot

@@ -24,8 +24,8 @@ public:
     HitsReader& operator=(const HitsReader&) = delete;
 
     // Hit `index` decoded; `row` points at it until the next call. Any order
-    // works, increasing order reads each chunk once. Gone once the file has
-    // changed (and from then on).
+    // works, increasing order reads each chunk once. Gone when the record
+    // cannot be read, and for every hit once the file has changed.
     QuotationHits::Read Row(std::size_t index, const Quotation*& row);
 
 private:

@@ -89,7 +89,11 @@ frmMain::frmMain() {
     storedLoaded_ = controls::LoadStoredFormResource(nullptr, L"frmMain", stored_, &error);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+    // The window goes right after (its last messages no longer reach this
+    // object): rows copied and not yet pasted stay on the clipboard.
+    if (hwnd()) clipboard_.HandOverBeforeLeaving(hwnd());
+}
 
 SIZE frmMain::DesignedClientSize() const {
     return SIZE{controls::TwipsToPixelsX(stored_.settings.ReadInt32(L"ClientWidth", 4680)),
@@ -284,13 +288,15 @@ void frmMain::ShowCount() {
 const veltrano::Quotation* frmMain::Row(int row) const {
     if (row < 0) return nullptr;
     const veltrano::Quotation* quotation = nullptr;
-    return Checked(hits_.Row(std::size_t(row), quotation), quotation);
+    const veltrano::QuotationHits::Read read = hits_.Row(std::size_t(row), quotation);
+    return Checked(read, quotation);
 }
 
 const veltrano::Quotation* frmMain::Row(int row, veltrano::HitsReader& reader) const {
     if (row < 0) return nullptr;
     const veltrano::Quotation* quotation = nullptr;
-    return Checked(reader.Row(std::size_t(row), quotation), quotation);
+    const veltrano::QuotationHits::Read read = reader.Row(std::size_t(row), quotation);
+    return Checked(read, quotation);
 }
 
 const veltrano::Quotation* frmMain::Checked(veltrano::QuotationHits::Read read,
@@ -415,6 +421,8 @@ void frmMain::OnUnload(bool& cancel) {
     const int answer =
         host::ShowMessage(Str(IDS_EXIT_QUESTION), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, Str(IDS_NOTICE));
     if (answer == IDYES) {
+        // Rows copied and not yet pasted stay on the clipboard.
+        clipboard_.HandOverBeforeLeaving(hwnd());
         Hide();
         host::PumpMessages();
         host::EndProgram();
