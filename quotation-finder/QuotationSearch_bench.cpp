@@ -5,8 +5,11 @@
 // it, hits kept and shown in a virtual list view that is pumped every slice,
 // for rare hits and for frequent ones (94 % of the names hold 子): its time
 // and the longest gap between two pumps, during which the window answers
-// nothing. Run with the Chinese code page (LANG=zh_CN.UTF-8 under Wine):
-// `make bench`.
+// nothing. Then every row of the frequent search copied as the window copies
+// them, each step timed with the window's longest gap, and pasted by another
+// process (this program again, `paste CHARACTERS HASH`), which checks the
+// text. Run with the Chinese code page (LANG=zh_CN.UTF-8 under Wine):
+// `make bench`; `quotation_search_bench copy` runs the copy part alone.
 #include "KeyedListView.h"
 #include "QuotationFile.h"
 #include "QuotationHits.h"
