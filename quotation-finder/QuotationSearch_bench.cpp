@@ -306,26 +306,7 @@ private:
     std::uint32_t hash_ = 2166136261u;
 };
 
-// A window owning the clipboard's offer, as Veltrano's main window does.
-LRESULT CALLBACK CopyOwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (auto* offer = reinterpret_cast<ClipboardOffer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
-        if (offer->HandleMessage(hwnd, msg, wp)) return 0;
-    return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-HWND MakeCopyOwner(ClipboardOffer& offer) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = CopyOwnerProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"BenchCopyOwner";
-    RegisterClassW(&wc);
-    HWND owner =
-        CreateWindowW(L"BenchCopyOwner", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
-    SetWindowLongPtrW(owner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&offer));
-    return owner;
-}
-
-CopyRun CopyAll(HWND owner, ClipboardOffer& offer, KeyedListView& list, const QuotationHits& held) {
+CopyRun CopyAll(ClipboardOffer& offer, KeyedListView& list, const QuotationHits& held) {
     LVITEMW all{};
     all.stateMask = all.state = LVIS_SELECTED;
     SendMessageW(list.hwnd(), LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&all));
@@ -370,7 +351,7 @@ CopyRun CopyAll(HWND owner, ClipboardOffer& offer, KeyedListView& list, const Qu
     run.move = clock.Since(step);
     run.moveGap = moving.Longest();
     QueryPerformanceCounter(&step);
-    run.stats.placed = offer.Offer(owner, std::move(memory));
+    run.stats.placed = offer.Offer(std::move(memory));
     run.offer = clock.Since(step);
     clock.Pump();
     run.seconds = clock.Since(start) - hashing;
@@ -387,12 +368,12 @@ CopyRun CopyAll(HWND owner, ClipboardOffer& offer, KeyedListView& list, const Qu
 }
 
 // Another process pastes: it opens the clipboard, asks for the text and
-// checks it. The owner pumps meanwhile; its longest gap is the time it took
-// to hand the text over.
+// checks it. The window that copied pumps meanwhile; its longest gap shows
+// whether the hand-over (on the offer's own thread) held it up.
 struct PasteRun {
     DWORD exitCode = 1;
-    double seconds = 0;   // from starting the paster until it ended
-    double ownerGap = 0;  // the owner's longest gap meanwhile
+    double seconds = 0;    // from starting the paster until it ended
+    double windowGap = 0;  // the copying window's longest gap meanwhile
 };
 
 PasteRun PasteInAnotherProcess(const CopyRun& copy) {
@@ -409,11 +390,20 @@ PasteRun PasteInAnotherProcess(const CopyRun& copy) {
     QueryPerformanceCounter(&start);
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return run;
-    while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 60000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+    // The window's loop comes round at least every 5 ms when nothing holds
+    // it up; the longest round, handling included, is its gap.
+    // (From the paster's start on: starting a process holds its starter up
+    // a few hundred milliseconds under Wine, copying or not.)
+    LARGE_INTEGER round;
+    QueryPerformanceCounter(&round);
+    for (;;) {
+        const DWORD woke = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 5, QS_ALLINPUT);
+        if (woke != WAIT_TIMEOUT && woke != WAIT_OBJECT_0 + 1) break;
         clock.Pump();
+        run.windowGap = std::max(run.windowGap, clock.Since(round));
+        QueryPerformanceCounter(&round);
+    }
     run.seconds = clock.Since(start);
-    clock.Pump();
-    run.ownerGap = clock.Longest();
     GetExitCodeProcess(process.hProcess, &run.exitCode);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
@@ -453,47 +443,54 @@ constexpr double kCopyGapBound = 0.25;
 
 void ReportCopies(KeyedListView& list, const QuotationHits& held) {
     ClipboardOffer offer;
-    HWND owner = MakeCopyOwner(offer);
     std::printf(
         "  Ctrl+A, copy all, then paste in another process (%d runs, then one closing the window before "
         "the paste):\n",
         kRuns);
-    std::printf("  %4s %8s %9s %7s %10s %9s %8s %8s %8s %10s %9s %10s  %s\n", "run", "rows", "M chars", "copy s",
-                "gather s", "move s", "offer ms", "pumps", "gap ms", "after ms", "paste s", "render ms", "paste");
+    std::printf("  %4s %8s %9s %7s %10s %9s %8s %8s %8s %10s %9s %13s %12s  %s\n", "run", "rows", "M chars", "copy s",
+                "gather s", "move s", "offer ms", "pumps", "gap ms", "after ms", "paste s", "paste gap ms",
+                "hand-over s", "paste");
     bool allWithin = true, allPasted = true;
+    double worstPasteGap = 0;
     for (int i = 0; i <= kRuns; ++i) {
         const bool closing = i == kRuns;
-        const CopyRun copy = CopyAll(owner, offer, list, held);
-        double render = 0;
+        const CopyRun copy = CopyAll(offer, list, held);
+        double pasteGap = 0, handOver = 0;
         if (closing) {
             // The window goes with the text still offered: it hands it over
             // as it goes.
             LARGE_INTEGER a, b, f;
             QueryPerformanceFrequency(&f);
             QueryPerformanceCounter(&a);
-            DestroyWindow(owner);
+            offer.HandOverBeforeLeaving();
             QueryPerformanceCounter(&b);
-            render = double(b.QuadPart - a.QuadPart) / double(f.QuadPart);
+            handOver = double(b.QuadPart - a.QuadPart) / double(f.QuadPart);
         }
         const PasteRun paste = PasteInAnotherProcess(copy);
-        if (!closing) render = paste.ownerGap;
+        pasteGap = paste.windowGap;
         const bool within = copy.longestGap <= kCopyGapBound && copy.afterGap <= kCopyGapBound;
+        worstPasteGap = std::max(worstPasteGap, pasteGap);
         allWithin = allWithin && within;
         allPasted = allPasted && paste.exitCode == 0 && copy.stats.placed;
-        std::printf("  %4s %8zu %9.1f %7.3f %10.3f %9.3f %8.1f %8llu %8.1f %10.1f %9.3f %10.1f  %s\n",
+        std::printf("  %4s %8zu %9.1f %7.3f %10.3f %9.3f %8.1f %8llu %8.1f %10.1f %9.3f %13.1f %12s  %s\n",
                     closing ? "close" : std::to_string(i + 1).c_str(), copy.stats.rows, copy.stats.characters / 1e6,
                     copy.seconds, copy.gather, copy.move, copy.offer * 1000, (unsigned long long)copy.stats.pumps,
-                    copy.longestGap * 1000, copy.afterGap * 1000, paste.seconds, render * 1000,
+                    copy.longestGap * 1000, copy.afterGap * 1000, paste.seconds, pasteGap * 1000,
+                    closing ? std::to_string(handOver).substr(0, 5).c_str() : "-",
                     paste.exitCode == 0 ? "exact" : "FAILED");
         std::fflush(stdout);
     }
     std::printf(
-        "  copy: every gap of the window %s %.0f ms (gap: the longest time without handling messages from "
-        "Ctrl+C to the offer; after: the half second after it); every paste %s\n",
+        "  copy: every gap of the window %s the bound of %.0f ms (gap: the longest time without handling "
+        "messages from Ctrl+C to the offer; after: in the half second after it); every paste %s\n",
         allWithin ? "within" : "NOT within", kCopyGapBound * 1000, allPasted ? "exact" : "NOT exact");
     std::printf(
-        "  (render: the owner's longest gap while the other process pasted, i.e. handing the text over; "
-        "at close: the time DestroyWindow took)\n");
+        "  paste gap: the window's longest round while the other process pasted, at most %.0f ms; the hand-over "
+        "runs on the offer's own thread, what remains is the system moving the text between the processes\n",
+        worstPasteGap * 1000);
+    std::printf(
+        "  (hand-over: at close, the time the window spends handing the text not yet pasted to the system as it "
+        "goes)\n");
 }
 
 // A window with an owner-data list view in report style, as Veltrano's.

@@ -150,13 +150,13 @@ bool PutOnClipboard(HWND owner, const std::wstring& text) {
     return placed;
 }
 
-CopyStats CopySelectedRows(HWND owner, ClipboardOffer& offer, const KeyedListView& list, const CopyHooks& hooks,
+CopyStats CopySelectedRows(ClipboardOffer& offer, const KeyedListView& list, const CopyHooks& hooks,
                            unsigned sliceMilliseconds) {
     CopyStats stats;
     PiecedText text;
     if (!GatherSelectedRows(list, hooks, text, stats, sliceMilliseconds)) return stats;
     win::GlobalMemory memory = MoveToGlobalMemory(text, hooks.pump, stats, sliceMilliseconds);
-    if (memory) stats.placed = offer.Offer(owner, std::move(memory));
+    if (memory) stats.placed = offer.Offer(std::move(memory));
     return stats;
 }
 

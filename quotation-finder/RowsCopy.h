@@ -67,7 +67,7 @@ win::GlobalMemory MoveToGlobalMemory(PiecedText& text, const std::function<bool(
 bool PutOnClipboard(HWND owner, const std::wstring& text);
 
 // Gathers, moves and offers: what Ctrl+C and the copy commands do.
-CopyStats CopySelectedRows(HWND owner, ClipboardOffer& offer, const KeyedListView& list, const CopyHooks& hooks,
+CopyStats CopySelectedRows(ClipboardOffer& offer, const KeyedListView& list, const CopyHooks& hooks,
                            unsigned sliceMilliseconds = 15);
 
 }  // namespace veltrano

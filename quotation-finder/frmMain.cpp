@@ -89,11 +89,7 @@ frmMain::frmMain() {
     storedLoaded_ = controls::LoadStoredFormResource(nullptr, L"frmMain", stored_, &error);
 }
 
-frmMain::~frmMain() {
-    // The window goes right after (its last messages no longer reach this
-    // object): rows copied and not yet pasted stay on the clipboard.
-    if (hwnd()) clipboard_.HandOverBeforeLeaving(hwnd());
-}
+frmMain::~frmMain() = default;
 
 SIZE frmMain::DesignedClientSize() const {
     return SIZE{controls::TwipsToPixelsX(stored_.settings.ReadInt32(L"ClientWidth", 4680)),
@@ -422,7 +418,7 @@ void frmMain::OnUnload(bool& cancel) {
         host::ShowMessage(Str(IDS_EXIT_QUESTION), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, Str(IDS_NOTICE));
     if (answer == IDYES) {
         // Rows copied and not yet pasted stay on the clipboard.
-        clipboard_.HandOverBeforeLeaving(hwnd());
+        clipboard_.HandOverBeforeLeaving();
         Hide();
         host::PumpMessages();
         host::EndProgram();
@@ -437,7 +433,6 @@ void frmMain::RestoreFocus() {
 }
 
 LRESULT frmMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (clipboard_.HandleMessage(hwnd(), msg, wp)) return 0;
     switch (msg) {
         case kDataFileChanged:
             // The rows would have to come from a file that is no longer the
@@ -555,7 +550,7 @@ veltrano::CopyStats frmMain::CopySelection() {
         host::PumpMessages();
         return generation == rowsGeneration_ && !fileChanged_;
     };
-    const veltrano::CopyStats stats = veltrano::CopySelectedRows(hwnd(), clipboard_, list_, hooks, sliceMilliseconds_);
+    const veltrano::CopyStats stats = veltrano::CopySelectedRows(clipboard_, list_, hooks, sliceMilliseconds_);
     copying_ = false;
     return stats;
 }
