@@ -56,6 +56,9 @@ public:
     // hit is asked for or the hits change.
     Read Row(std::size_t index, const Quotation*& row) const;
     CodePage Encoding() const { return codePage_; }
+    // The file searched, and what it looked like then.
+    const std::filesystem::path& Path() const { return path_; }
+    const FileStamp& Stamp() const { return stamp_; }
 
 private:
     // The bits of 4096 consecutive records, the first at `first`; only blocks

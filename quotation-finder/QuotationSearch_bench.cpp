@@ -5,14 +5,19 @@
 // it, hits kept and shown in a virtual list view that is pumped every slice,
 // for rare hits and for frequent ones (94 % of the names hold 子): its time
 // and the longest gap between two pumps, during which the window answers
-// nothing. Run with the Chinese code page (LANG=zh_CN.UTF-8 under Wine):
-// `make bench`.
+// nothing. Then every row of the frequent search copied as the window copies
+// them, each step timed with the window's longest gap, and pasted by another
+// process (this program again, `paste CHARACTERS HASH`), which checks the
+// text. Run with the Chinese code page (LANG=zh_CN.UTF-8 under Wine):
+// `make bench`; `quotation_search_bench copy` runs the copy part alone.
 #include "KeyedListView.h"
 #include "QuotationFile.h"
 #include "QuotationHits.h"
 #include "QuotationRecord.h"
 #include "QuotationSearch.h"
+#include "HitsReader.h"
 #include "RowsCopy.h"
+#include "ClipboardOffer.h"
 #include "SystemDll.h"
 
 #include <windows.h>
@@ -20,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <functional>
@@ -270,61 +276,221 @@ WindowRun AsTheWindow(const std::wstring& path, const std::wstring& text, Search
 }
 
 // Every row of the list selected (Ctrl+A) and copied as the window copies
-// them: the text gathered and handed to the clipboard in slices, pumped.
+// them: the text gathered in one pass through the file and moved into one
+// block, both in slices, pumped; then offered on the clipboard. Another
+// process then pastes it, the owner answering while it pumps.
 struct CopyRun {
     CopyStats stats;
     int selected = 0;
-    double seconds = 0;
+    double seconds = 0;  // from Ctrl+C until the offer is made
     double longestGap = 0;
-    double gather = 0, gatherGap = 0;      // the text gathered, pumped
-    double handOver = 0, handOverGap = 0;  // into the clipboard's memory, pumped, then handed over
+    double gather = 0, gatherGap = 0;  // the text gathered, pumped
+    double move = 0, moveGap = 0;      // into one block, pumped
+    double offer = 0;                  // the offer itself, one step
+    double afterGap = 0;               // the longest gap in the half second after the offer
+    std::uint32_t hash = 0;            // of the text copied
 };
 
-CopyRun CopyAll(HWND owner, KeyedListView& list, const QuotationHits& held) {
+// FNV-1a over the text's UTF-16 units.
+class TextHash {
+public:
+    void Add(const wchar_t* text, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            hash_ = (hash_ ^ std::uint32_t(text[i] & 0xFF)) * 16777619u;
+            hash_ = (hash_ ^ std::uint32_t(text[i] >> 8)) * 16777619u;
+        }
+    }
+    std::uint32_t Value() const { return hash_; }
+
+private:
+    std::uint32_t hash_ = 2166136261u;
+};
+
+CopyRun CopyAll(ClipboardOffer& offer, KeyedListView& list, const QuotationHits& held) {
     LVITEMW all{};
     all.stateMask = all.state = LVIS_SELECTED;
     SendMessageW(list.hwnd(), LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&all));
     CopyRun run;
     run.selected = list.SelectedCount();
+    HitsReader reader(held);
     CopyHooks hooks;
     hooks.row = [&](int row) -> const Quotation* {
         const Quotation* q = nullptr;
-        return held.Row(std::size_t(row), q) == QuotationHits::Read::Ok ? q : nullptr;
+        return reader.Row(std::size_t(row), q) == QuotationHits::Read::Ok ? q : nullptr;
     };
-    // What CopySelectedRows does, in its two phases, each timed.
-    GapClock gathering;
+    // What CopySelectedRows does, in its three steps, each timed; one clock
+    // for the gaps across all of them.
+    GapClock clock;
     hooks.pump = [&] {
-        gathering.Pump();
+        clock.Pump();
         return true;
     };
-    LARGE_INTEGER start;
+    LARGE_INTEGER start, step;
     QueryPerformanceCounter(&start);
     PiecedText text;
     GatherSelectedRows(list, hooks, text, run.stats);
-    gathering.Pump();
-    run.gather = gathering.Since(start);
-    run.gatherGap = gathering.Longest();
-    GapClock handing;
-    LARGE_INTEGER handStart;
-    QueryPerformanceCounter(&handStart);
-    run.stats.placed = PutOnClipboard(
-        owner, text,
+    run.gather = clock.Since(start);
+    run.gatherGap = clock.Longest();
+    // Not timed: the text's hash, for the paste to compare.
+    const double hashStart = clock.Since(start);
+    TextHash hash;
+    for (const std::wstring& piece : text.Pieces()) hash.Add(piece.data(), piece.size());
+    run.hash = hash.Value();
+    const double hashing = clock.Since(start) - hashStart;
+    clock.Restart();
+    QueryPerformanceCounter(&step);
+    GapClock moving;
+    win::GlobalMemory memory = MoveToGlobalMemory(
+        text,
         [&] {
-            handing.Pump();
+            clock.Pump();
+            moving.Pump();
             return true;
         },
         run.stats);
-    handing.Pump();
-    run.handOver = handing.Since(handStart);
-    run.handOverGap = handing.Longest();
-    run.seconds = gathering.Since(start);
-    run.longestGap = std::max(run.gatherGap, run.handOverGap);
-    // The clipboard's copy goes, so that the next run starts from the same.
-    if (OpenClipboard(owner)) {
-        EmptyClipboard();
-        CloseClipboard();
+    run.move = clock.Since(step);
+    run.moveGap = moving.Longest();
+    QueryPerformanceCounter(&step);
+    run.stats.placed = offer.Offer(std::move(memory));
+    run.offer = clock.Since(step);
+    clock.Pump();
+    run.seconds = clock.Since(start) - hashing;
+    run.longestGap = clock.Longest();
+    // Anything the system does at once with the offer shows here.
+    GapClock after;
+    QueryPerformanceCounter(&step);
+    while (after.Since(step) < 0.5) {
+        after.Pump();
+        Sleep(1);
     }
+    run.afterGap = after.Longest();
     return run;
+}
+
+// Another process pastes: it opens the clipboard, asks for the text and
+// checks it. The window that copied pumps meanwhile; its longest gap shows
+// whether the hand-over (on the offer's own thread) held it up.
+struct PasteRun {
+    DWORD exitCode = 1;
+    double seconds = 0;    // from starting the paster until it ended
+    double windowGap = 0;  // the copying window's longest gap meanwhile
+};
+
+PasteRun PasteInAnotherProcess(const CopyRun& copy) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" paste " + std::to_wstring(copy.stats.characters) + L" " +
+                           std::to_wstring(copy.hash);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    PasteRun run;
+    GapClock clock;
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return run;
+    // The window's loop comes round at least every 5 ms when nothing holds
+    // it up; the longest round, handling included, is its gap.
+    // (From the paster's start on: starting a process holds its starter up
+    // a few hundred milliseconds under Wine, copying or not.)
+    LARGE_INTEGER round;
+    QueryPerformanceCounter(&round);
+    for (;;) {
+        const DWORD woke = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 5, QS_ALLINPUT);
+        if (woke != WAIT_TIMEOUT && woke != WAIT_OBJECT_0 + 1) break;
+        clock.Pump();
+        run.windowGap = std::max(run.windowGap, clock.Since(round));
+        QueryPerformanceCounter(&round);
+    }
+    run.seconds = clock.Since(start);
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return run;
+}
+
+// The paster's side: 0 when the clipboard's text is exactly the one copied.
+int Paste(std::size_t characters, std::uint32_t hash) {
+    LARGE_INTEGER f, a, b;
+    QueryPerformanceFrequency(&f);
+    for (int tries = 0; !OpenClipboard(nullptr); ++tries) {
+        if (tries == 100) return 2;
+        Sleep(20);
+    }
+    QueryPerformanceCounter(&a);
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    QueryPerformanceCounter(&b);
+    std::size_t length = 0;
+    TextHash got;
+    if (const auto* text = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr) {
+        length = wcsnlen(text, GlobalSize(data) / sizeof(wchar_t));
+        got.Add(text, length);
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    const bool same = length == characters && got.Value() == hash;
+    std::printf("    paster: GetClipboardData %.3f s, %zu characters, %s\n",
+                double(b.QuadPart - a.QuadPart) / double(f.QuadPart), length,
+                same ? "exactly the text copied" : "NOT THE TEXT COPIED");
+    std::fflush(stdout);
+    return same ? 0 : 1;
+}
+
+// The window's bound while copying: its longest gap. The slices are 15 ms;
+// the rest of the bound is room for a machine shared by many.
+constexpr double kCopyGapBound = 0.25;
+
+void ReportCopies(KeyedListView& list, const QuotationHits& held) {
+    ClipboardOffer offer;
+    std::printf(
+        "  Ctrl+A, copy all, then paste in another process (%d runs, then one closing the window before "
+        "the paste):\n",
+        kRuns);
+    std::printf("  %4s %8s %9s %7s %10s %9s %8s %8s %8s %10s %9s %13s %12s  %s\n", "run", "rows", "M chars", "copy s",
+                "gather s", "move s", "offer ms", "pumps", "gap ms", "after ms", "paste s", "paste gap ms",
+                "hand-over s", "paste");
+    bool allWithin = true, allPasted = true;
+    double worstPasteGap = 0;
+    for (int i = 0; i <= kRuns; ++i) {
+        const bool closing = i == kRuns;
+        const CopyRun copy = CopyAll(offer, list, held);
+        double pasteGap = 0, handOver = 0;
+        if (closing) {
+            // The window goes with the text still offered: it hands it over
+            // as it goes.
+            LARGE_INTEGER a, b, f;
+            QueryPerformanceFrequency(&f);
+            QueryPerformanceCounter(&a);
+            offer.HandOverBeforeLeaving();
+            QueryPerformanceCounter(&b);
+            handOver = double(b.QuadPart - a.QuadPart) / double(f.QuadPart);
+        }
+        const PasteRun paste = PasteInAnotherProcess(copy);
+        pasteGap = paste.windowGap;
+        const bool within = copy.longestGap <= kCopyGapBound && copy.afterGap <= kCopyGapBound;
+        worstPasteGap = std::max(worstPasteGap, pasteGap);
+        allWithin = allWithin && within;
+        allPasted = allPasted && paste.exitCode == 0 && copy.stats.placed;
+        std::printf("  %4s %8zu %9.1f %7.3f %10.3f %9.3f %8.1f %8llu %8.1f %10.1f %9.3f %13.1f %12s  %s\n",
+                    closing ? "close" : std::to_string(i + 1).c_str(), copy.stats.rows, copy.stats.characters / 1e6,
+                    copy.seconds, copy.gather, copy.move, copy.offer * 1000, (unsigned long long)copy.stats.pumps,
+                    copy.longestGap * 1000, copy.afterGap * 1000, paste.seconds, pasteGap * 1000,
+                    closing ? std::to_string(handOver).substr(0, 5).c_str() : "-",
+                    paste.exitCode == 0 ? "exact" : "FAILED");
+        std::fflush(stdout);
+    }
+    std::printf(
+        "  copy: every gap of the window %s the bound of %.0f ms (gap: the longest time without handling "
+        "messages from Ctrl+C to the offer; after: in the half second after it); every paste %s\n",
+        allWithin ? "within" : "NOT within", kCopyGapBound * 1000, allPasted ? "exact" : "NOT exact");
+    std::printf(
+        "  paste gap: the window's longest round while the other process pasted, at most %.0f ms; the hand-over "
+        "runs on the offer's own thread, what remains is the system moving the text between the processes\n",
+        worstPasteGap * 1000);
+    std::printf(
+        "  (hand-over: at close, the time the window spends handing the text not yet pasted to the system as it "
+        "goes)\n");
 }
 
 // A window with an owner-data list view in report style, as Veltrano's.
@@ -339,33 +505,39 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "paste") == 0)
+        return Paste(std::strtoull(argv[2], nullptr, 10), std::uint32_t(std::strtoul(argv[3], nullptr, 10)));
+    // `copy`: only the search that finds most and the copy of its rows.
+    const bool copyOnly = argc > 1 && std::strcmp(argv[1], "copy") == 0;
     std::printf("ANSI code page %u\n", GetACP());
     const std::wstring path = MakeFile();
     std::size_t result = 0;
-    const double read = Seconds([&] { return ReadOnly(path); }, result);
-    std::printf("\n%-52s %9s %6s\n", "", "seconds", "hits");
-    std::printf("%-52s %9.3f %6s\n", "read the file only", read, "-");
-
     struct Mode {
         const char* name;
         std::wstring text;
         SearchField field;
     };
-    const Mode modes[] = {{"by name", kNameMark, SearchField::Name}, {"by text", kTextMark, SearchField::Text}};
-    for (const Mode& m : modes) {
-        std::size_t refHits = 0, ourHits = 0, slowHits = 0;
-        std::uint64_t pumps = 0;
-        const double ref = Seconds([&] { return Reference(path, m.text, m.field); }, refHits);
-        const double slow = Seconds([&] { return Ours(path, m.text, m.field, false, nullptr); }, slowHits);
-        const double ours = Seconds([&] { return Ours(path, m.text, m.field, true, &pumps); }, ourHits);
-        std::printf("%-52s %9.3f %6zu\n", (std::string(m.name) + ": reference (MultiByteToWideChar + wcsstr)").c_str(),
-                    ref, refHits);
-        std::printf("%-52s %9.3f %6zu\n", (std::string(m.name) + ": ours, decoding every record").c_str(), slow,
-                    slowHits);
-        std::printf("%-52s %9.3f %6zu  (%llu pumps)\n", (std::string(m.name) + ": ours").c_str(), ours, ourHits,
-                    (unsigned long long)pumps);
-        if (refHits != ourHits || refHits != slowHits) std::printf("  MISMATCH: the searches disagree\n");
+    if (!copyOnly) {
+        const double read = Seconds([&] { return ReadOnly(path); }, result);
+        std::printf("\n%-52s %9s %6s\n", "", "seconds", "hits");
+        std::printf("%-52s %9.3f %6s\n", "read the file only", read, "-");
+
+        const Mode modes[] = {{"by name", kNameMark, SearchField::Name}, {"by text", kTextMark, SearchField::Text}};
+        for (const Mode& m : modes) {
+            std::size_t refHits = 0, ourHits = 0, slowHits = 0;
+            std::uint64_t pumps = 0;
+            const double ref = Seconds([&] { return Reference(path, m.text, m.field); }, refHits);
+            const double slow = Seconds([&] { return Ours(path, m.text, m.field, false, nullptr); }, slowHits);
+            const double ours = Seconds([&] { return Ours(path, m.text, m.field, true, &pumps); }, ourHits);
+            std::printf("%-52s %9.3f %6zu\n",
+                        (std::string(m.name) + ": reference (MultiByteToWideChar + wcsstr)").c_str(), ref, refHits);
+            std::printf("%-52s %9.3f %6zu\n", (std::string(m.name) + ": ours, decoding every record").c_str(), slow,
+                        slowHits);
+            std::printf("%-52s %9.3f %6zu  (%llu pumps)\n", (std::string(m.name) + ": ours").c_str(), ours, ourHits,
+                        (unsigned long long)pumps);
+            if (refHits != ourHits || refHits != slowHits) std::printf("  MISMATCH: the searches disagree\n");
+        }
     }
 
     // As the window runs it, on a visible window with a virtual list.
@@ -401,6 +573,7 @@ int main() {
     // change of the list's count redraws its scroll bar through the X server).
     for (int visible = 1; visible >= 0; --visible)
         for (const Mode& m : windowModes) {
+            if (copyOnly && (!visible || m.text != kFrequent)) continue;
             ShowWindow(host, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
             WindowRun run, worst;
             QuotationHits held;
@@ -425,25 +598,7 @@ int main() {
             if (m.text == kFrequent && visible) {
                 // The count the window shows, and every row copied.
                 std::printf("  rows in the list: %d\n", list.Count());
-                CopyRun best, worst;
-                best.seconds = 1e9;
-                for (int i = 0; i < kRuns; ++i) {
-                    const CopyRun copy = CopyAll(host, list, held);
-                    if (copy.seconds < best.seconds) best = copy;
-                    worst.longestGap = std::max(worst.longestGap, copy.longestGap);
-                    worst.gatherGap = std::max(worst.gatherGap, copy.gatherGap);
-                    worst.handOverGap = std::max(worst.handOverGap, copy.handOverGap);
-                }
-                std::printf(
-                    "  Ctrl+A, copy all: %d rows selected, %zu rows copied (%s), %.1f M characters, "
-                    "%.3f s, %llu pumps, longest gap %.1f ms\n",
-                    best.selected, best.stats.rows, best.stats.placed ? "on the clipboard" : "NOT PLACED",
-                    best.stats.characters / 1e6, best.seconds, (unsigned long long)best.stats.pumps,
-                    worst.longestGap * 1000);
-                std::printf(
-                    "    of it: gathering %.3f s (longest gap %.1f ms), into the clipboard %.3f s (longest "
-                    "gap %.1f ms: the handover to the system at the end)\n",
-                    best.gather, worst.gatherGap * 1000, best.handOver, worst.handOverGap * 1000);
+                ReportCopies(list, held);
                 list.Clear();
             }
         }

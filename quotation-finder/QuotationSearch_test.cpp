@@ -1,6 +1,7 @@
 // The search through a file: matching rules, and the byte shortcut checked
 // against a search that decodes every record.
 #include "AnsiPattern.h"
+#include "HitsReader.h"
 #include "QuotationHits.h"
 #include "QuotationSearch.h"
 #include "QuotationTestSupport.h"
@@ -265,6 +266,47 @@ TEST(QuotationHits, NeverReadsAFileThatIsNotTheOneSearched) {
         // Those read before the change are the ones searched, and stay.
         EXPECT_EQ(held.TextOf(2), L"2");
     }
+}
+
+TEST(HitsReader, ReadsTheSameRowsAsTheHitsInOneOpening) {
+    HeldFile held(9000, 4100);
+    const std::vector<std::uint64_t> numbers = {0, 1, 63, 64, 4095, 4096, 4100, 8191, 8192, 8999, 9500};
+    for (std::uint64_t n : numbers) held.hits.Add(n);
+    HitsReader reader(held.hits);
+    // In order, then back to the start and past the end.
+    std::vector<std::size_t> order(numbers.size() + 1);
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    order.insert(order.end(), {2, 0, 9});
+    for (std::size_t i : order) {
+        SCOPED_TRACE(i);
+        Quotation expected;
+        const Quotation* got = nullptr;
+        const QuotationHits::Read read = reader.Row(i, got);
+        ASSERT_EQ(read, held.hits.Get(i, expected));
+        if (read == QuotationHits::Read::Ok) {
+            EXPECT_EQ(got->text, expected.text);
+        }
+    }
+}
+
+TEST(HitsReader, GivesNothingMoreOnceTheFileHasChanged) {
+    HeldFile held(9000);
+    for (std::uint64_t n = 0; n < 9000; ++n) held.hits.Add(n);
+    HitsReader reader(held.hits);
+    const Quotation* row = nullptr;
+    ASSERT_EQ(reader.Row(1, row), QuotationHits::Read::Ok);
+    EXPECT_EQ(row->text, L"1");
+    const Record more = MakeRecord(L"老子", L"道");
+    std::ofstream(held.file.Path(), std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(more.data()), std::streamsize(more.size()));
+    EXPECT_EQ(reader.Row(8000, row), QuotationHits::Read::Gone) << "the next chunk";
+    EXPECT_EQ(reader.Row(2, row), QuotationHits::Read::Gone) << "nor a row read before: a copy is whole or nothing";
+    // A file gone before the first read gives nothing.
+    HeldFile gone(10);
+    gone.hits.Add(3);
+    std::filesystem::remove(gone.file.Path());
+    HitsReader late(gone.hits);
+    EXPECT_EQ(late.Row(0, row), QuotationHits::Read::Gone);
 }
 
 TEST(AnsiPattern, GivesBytesOnlyWhenTheyAreExact) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace veltrano {
 
@@ -54,6 +55,11 @@ void PiecedText::Append(std::wstring_view text) {
     }
 }
 
+std::vector<std::wstring> PiecedText::TakePieces() {
+    size_ = 0;
+    return std::exchange(pieces_, {});
+}
+
 std::wstring PiecedText::Joined() const {
     std::wstring all;
     all.reserve(size_);
@@ -100,30 +106,41 @@ bool GatherSelectedRows(const KeyedListView& list, const CopyHooks& hooks, Piece
     return stats.rows > 0;
 }
 
-bool PutOnClipboard(HWND owner, const PiecedText& text, const std::function<bool()>& pump, CopyStats& stats,
-                    unsigned sliceMilliseconds) {
+win::GlobalMemory MoveToGlobalMemory(PiecedText& text, const std::function<bool()>& pump, CopyStats& stats,
+                                     unsigned sliceMilliseconds) {
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    std::vector<std::wstring> pieces = text.TakePieces();
     win::GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
-    if (!memory) return false;
-    {
-        auto* to = static_cast<wchar_t*>(GlobalLock(memory.Get()));
-        if (!to) return false;
-        SliceTimer timer(sliceMilliseconds);
-        for (const std::wstring& piece : text.Pieces()) {
-            std::memcpy(to, piece.data(), piece.size() * sizeof(wchar_t));
-            to += piece.size();
-            if (timer.Elapsed()) {
-                ++stats.pumps;
-                if (pump && !pump()) {
-                    GlobalUnlock(memory.Get());
-                    return false;
-                }
-                timer.Restart();
+    if (!memory) return {};
+    auto* to = static_cast<wchar_t*>(GlobalLock(memory.Get()));
+    if (!to) return {};
+    SliceTimer timer(sliceMilliseconds);
+    bool givenUp = false;
+    for (std::wstring& piece : pieces) {
+        std::memcpy(to, piece.data(), piece.size() * sizeof(wchar_t));
+        to += piece.size();
+        std::wstring().swap(piece);  // the text is never held twice whole
+        if (timer.Elapsed()) {
+            ++stats.pumps;
+            if (pump && !pump()) {
+                givenUp = true;
+                break;
             }
+            timer.Restart();
         }
-        *to = L'\0';
-        GlobalUnlock(memory.Get());
     }
+    *to = L'\0';
+    GlobalUnlock(memory.Get());
+    if (givenUp) return {};
+    return memory;
+}
+
+bool PutOnClipboard(HWND owner, const std::wstring& text) {
+    win::GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
+    auto* to = memory ? static_cast<wchar_t*>(GlobalLock(memory.Get())) : nullptr;
+    if (!to) return false;
+    std::memcpy(to, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory.Get());
     if (!OpenClipboard(owner)) return false;
     EmptyClipboard();
     // Once handed over, the memory belongs to the clipboard.
@@ -133,18 +150,13 @@ bool PutOnClipboard(HWND owner, const PiecedText& text, const std::function<bool
     return placed;
 }
 
-bool PutOnClipboard(HWND owner, const std::wstring& text) {
-    PiecedText pieces;
-    pieces.Append(text);
-    CopyStats ignored;
-    return PutOnClipboard(owner, pieces, nullptr, ignored);
-}
-
-CopyStats CopySelectedRows(HWND owner, const KeyedListView& list, const CopyHooks& hooks, unsigned sliceMilliseconds) {
+CopyStats CopySelectedRows(ClipboardOffer& offer, const KeyedListView& list, const CopyHooks& hooks,
+                           unsigned sliceMilliseconds) {
     CopyStats stats;
     PiecedText text;
-    if (GatherSelectedRows(list, hooks, text, stats, sliceMilliseconds))
-        stats.placed = PutOnClipboard(owner, text, hooks.pump, stats, sliceMilliseconds);
+    if (!GatherSelectedRows(list, hooks, text, stats, sliceMilliseconds)) return stats;
+    win::GlobalMemory memory = MoveToGlobalMemory(text, hooks.pump, stats, sliceMilliseconds);
+    if (memory) stats.placed = offer.Offer(std::move(memory));
     return stats;
 }
 

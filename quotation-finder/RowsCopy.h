@@ -1,10 +1,14 @@
 // Copying rows of the result list to the clipboard as Unicode text,
 // "name<TAB>text" per row and CRLF between rows, however many rows are
-// selected: the text is gathered and handed to the clipboard in slices of
-// time, and the window's messages are handled between them, so that copying
-// a million rows never leaves the window unanswered for longer than a slice.
+// selected: the text is gathered and moved into one block in slices of time,
+// and the window's messages are handled between them; the block is then
+// offered on the clipboard and handed over when a program pastes
+// (ClipboardOffer). So copying a million rows never leaves the window
+// unanswered for longer than a slice.
 #pragma once
 
+#include "ClipboardOffer.h"
+#include "Handles.h"
 #include "KeyedListView.h"
 #include "QuotationRecord.h"
 
@@ -30,7 +34,7 @@ struct CopyStats {
     std::size_t rows = 0;
     std::size_t characters = 0;  // of the text, without its final null
     std::uint64_t pumps = 0;
-    bool placed = false;  // on the clipboard
+    bool placed = false;  // on the clipboard (offered)
 };
 
 // Text gathered in pieces, so that no piece has to be moved as it grows.
@@ -41,6 +45,8 @@ public:
     bool empty() const { return size_ == 0; }
     const std::vector<std::wstring>& Pieces() const { return pieces_; }
     std::wstring Joined() const;
+    // The pieces, moved out: the text is empty afterwards.
+    std::vector<std::wstring> TakePieces();
 
 private:
     std::vector<std::wstring> pieces_;
@@ -51,14 +57,17 @@ private:
 bool GatherSelectedRows(const KeyedListView& list, const CopyHooks& hooks, PiecedText& text, CopyStats& stats,
                         unsigned sliceMilliseconds = 15);
 
-// Puts `text` on the clipboard for `owner` as CF_UNICODETEXT, pumping
-// (`pump`) between slices of the copy into the clipboard's memory.
-bool PutOnClipboard(HWND owner, const PiecedText& text, const std::function<bool()>& pump, CopyStats& stats,
-                    unsigned sliceMilliseconds = 15);
+// `text` moved into a movable block of null-terminated UTF-16 text, piece by
+// piece (each freed once copied), pumping (`pump`) between slices; empty
+// when given up or when the memory cannot be had.
+win::GlobalMemory MoveToGlobalMemory(PiecedText& text, const std::function<bool()>& pump, CopyStats& stats,
+                                     unsigned sliceMilliseconds = 15);
+
+// Puts a short text on the clipboard for `owner` as CF_UNICODETEXT at once.
 bool PutOnClipboard(HWND owner, const std::wstring& text);
 
-// Both: what Ctrl+C and the copy commands do.
-CopyStats CopySelectedRows(HWND owner, const KeyedListView& list, const CopyHooks& hooks,
+// Gathers, moves and offers: what Ctrl+C and the copy commands do.
+CopyStats CopySelectedRows(ClipboardOffer& offer, const KeyedListView& list, const CopyHooks& hooks,
                            unsigned sliceMilliseconds = 15);
 
 }  // namespace veltrano

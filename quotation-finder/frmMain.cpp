@@ -265,6 +265,18 @@ const veltrano::Quotation* frmMain::Row(int row) const {
     if (row < 0) return nullptr;
     const veltrano::Quotation* quotation = nullptr;
     const veltrano::QuotationHits::Read read = hits_.Row(std::size_t(row), quotation);
+    return Checked(read, quotation);
+}
+
+const veltrano::Quotation* frmMain::Row(int row, veltrano::HitsReader& reader) const {
+    if (row < 0) return nullptr;
+    const veltrano::Quotation* quotation = nullptr;
+    const veltrano::QuotationHits::Read read = reader.Row(std::size_t(row), quotation);
+    return Checked(read, quotation);
+}
+
+const veltrano::Quotation* frmMain::Checked(veltrano::QuotationHits::Read read,
+                                            const veltrano::Quotation* quotation) const {
     if (read == veltrano::QuotationHits::Read::Gone && !fileChanged_) {
         fileChanged_ = true;
         PostMessageW(hwnd(), kDataFileChanged, WPARAM(searches_), 0);
@@ -385,6 +397,8 @@ void frmMain::OnUnload(bool& cancel) {
     const int answer =
         common::ShowMessage(Str(IDS_EXIT_QUESTION), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, Str(IDS_NOTICE));
     if (answer == IDYES) {
+        // Rows copied and not yet pasted stay on the clipboard.
+        clipboard_.HandOverBeforeLeaving();
         Hide();
         common::PumpMessages();
         common::EndProgram();
@@ -494,7 +508,8 @@ bool frmMain::HandleListNotify(const NMHDR& header, LRESULT& result) {
 
 std::wstring frmMain::SelectedText() {
     veltrano::CopyHooks hooks;
-    hooks.row = [this](int row) { return Row(row); };
+    veltrano::HitsReader reader(hits_);
+    hooks.row = [this, &reader](int row) { return Row(row, reader); };
     veltrano::PiecedText text;
     veltrano::CopyStats stats;
     veltrano::GatherSelectedRows(list_, hooks, text, stats);
@@ -506,14 +521,16 @@ veltrano::CopyStats frmMain::CopySelection() {
     copying_ = true;
     const unsigned generation = rowsGeneration_;
     veltrano::CopyHooks hooks;
-    hooks.row = [this](int row) { return Row(row); };
+    // Read in one pass through the file, not through the list's reads.
+    veltrano::HitsReader reader(hits_);
+    hooks.row = [this, &reader](int row) { return Row(row, reader); };
     // The user may search or clear meanwhile: then the rows are no longer
     // the ones selected, and nothing is copied.
     hooks.pump = [this, generation] {
         common::PumpMessages();
         return generation == rowsGeneration_ && !fileChanged_;
     };
-    const veltrano::CopyStats stats = veltrano::CopySelectedRows(hwnd(), list_, hooks, sliceMilliseconds_);
+    const veltrano::CopyStats stats = veltrano::CopySelectedRows(clipboard_, list_, hooks, sliceMilliseconds_);
     copying_ = false;
     return stats;
 }

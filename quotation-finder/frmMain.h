@@ -10,9 +10,11 @@
 #pragma once
 
 #include "CellTips.h"
+#include "ClipboardOffer.h"
 #include "Form.h"
 #include "Handles.h"
 #include "HitRowPainter.h"
+#include "HitsReader.h"
 #include "KeyedListView.h"
 #include "QuotationBox.h"
 #include "QuotationHits.h"
@@ -51,7 +53,8 @@ public:
     // The selected rows as "name<TAB>text" lines, CRLF between them.
     std::wstring SelectedText();
     // The same onto the clipboard as Unicode text (Ctrl+C, the context
-    // menu's copy item); handles the window's messages while it gathers.
+    // menu's copy item), offered there and handed over when a program pastes
+    // or the window goes; handles the window's messages while it gathers.
     veltrano::CopyStats CopySelection();
     // The list's context menu (the caller destroys it).
     HMENU MakeContextMenu() const;
@@ -91,6 +94,10 @@ private:
     // Hit `row` decoded, or nullptr; when the data file has changed since
     // the search, says so once (kDataFileChanged).
     const veltrano::Quotation* Row(int row) const;
+    // The same read through `reader`, for the rows of a copy.
+    const veltrano::Quotation* Row(int row, veltrano::HitsReader& reader) const;
+    // The row read, or nullptr; says so once when the file has changed.
+    const veltrano::Quotation* Checked(veltrano::QuotationHits::Read read, const veltrano::Quotation* quotation) const;
     void ShowCount();
     // The search's turn between slices: messages handled, the rows found so
     // far shown, and messages again after a change of the count.
@@ -129,6 +136,8 @@ private:
 
     bool searching_ = false;
     bool copying_ = false;
+    // The rows copied last, until a program pastes them or the window goes.
+    veltrano::ClipboardOffer clipboard_;
     // Each search and clear changes it: a copy running meanwhile stops.
     unsigned rowsGeneration_ = 0;
     // What the list shows: the hits of the last search, read back and

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 using common::testing::EnsureHost;
@@ -196,6 +198,44 @@ TEST_F(SearchWindow, CopiesTheSelectedRowsAsNameTabText) {
     select({0, 1, 2});
     form->Clear();
     EXPECT_EQ(form->SelectedText(), L"");
+}
+
+// The clipboard's Unicode text, asked for as a pasting program does.
+std::wstring ClipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return L"(clipboard busy)";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return text;
+}
+
+TEST_F(SearchWindow, CopiedRowsArePastedAsTheyWereWhenCopied) {
+    const std::vector<Record> records = {MakeRecord(L"孔子", L"学而时习之"), MakeRecord(L"老子", L"道可道"),
+                                         MakeRecord(L"孟子", L"民为贵")};
+    Open(records);
+    Type(L"子", 0);
+    form->Search();
+    LVITEMW all{};
+    all.stateMask = all.state = LVIS_SELECTED;
+    SendMessageW(form->lvwView().hwnd(), LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&all));
+    const veltrano::CopyStats copied = form->CopySelection();
+    EXPECT_TRUE(copied.placed);
+    EXPECT_EQ(copied.rows, 3u);
+    // The file written over after the copy: the paste still gives the rows
+    // as they were copied.
+    std::vector<Record> other = records;
+    for (Record& r : other) r = MakeRecord(L"荀子", L"人之性恶");
+    {
+        const auto bytes = veltrano::testing::Concat(other);
+        std::ofstream(data->Path(), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    EXPECT_EQ(ClipboardText(), L"孔子\t学而时习之\r\n老子\t道可道\r\n孟子\t民为贵");
+    EXPECT_EQ(ClipboardText(), L"孔子\t学而时习之\r\n老子\t道可道\r\n孟子\t民为贵") << "asked for again";
 }
 
 TEST_F(SearchWindow, MarksTheMatchInTheSearchedColumnOnly) {

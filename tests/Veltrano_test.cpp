@@ -333,6 +333,32 @@ TEST_F(VeltranoTest, CtrlCAndTheContextMenuCopyTheSelectedRows) {
     EXPECT_EQ(ClipboardText(), L"孔子\t学而时习之，不亦说乎？\r\n孔子\t己所不欲，勿施于人。");
 }
 
+TEST_F(VeltranoTest, CopiedRowsArePastedExactlyAlsoAfterTheWindowCloses) {
+    Launch();
+    Search(L"子", 0);
+    ASSERT_EQ(ListViewCount(list), 3);
+    for (int row = 0; row < 3; ++row) ASSERT_TRUE(SelectListViewRow(list, row));
+    const std::wstring all =
+        L"孔子\t学而时习之，不亦说乎？\r\n孟子\t老吾老，以及人之老；幼吾幼，以及人之幼。\r\n"
+        L"孔子\t己所不欲，勿施于人。";
+    // Pasted while the window is there (this process asks, the window hands
+    // the text over), then copied again and not pasted before the window
+    // closes: the text stays on the clipboard.
+    PutOnClipboard(L"before");
+    PostMessageW(list, WM_CHAR, 3, 1);
+    Settle();
+    EXPECT_EQ(ClipboardText(), all);
+    PutOnClipboard(L"before");
+    PostMessageW(list, WM_CHAR, 3, 1);
+    Settle();
+    PostClose(window);
+    auto question = WaitForMessageBox(app.pid());
+    ASSERT_TRUE(question);
+    PressButton(question->hwnd, IDYES);
+    ASSERT_EQ(app.WaitForExit(10s), std::optional<DWORD>(0));
+    EXPECT_EQ(ClipboardText(), all);
+}
+
 TEST_F(VeltranoTest, EmptyDataFileListsNothingAndSaysNothing) {
     ASSERT_TRUE(WriteBytes(dir / L"Data.dbp", ""));
     Launch(/*withData=*/false);
