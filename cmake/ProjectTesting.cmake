@@ -21,7 +21,7 @@ function(project_test_source_root target)
 endfunction()
 
 function(project_add_gtest name)
-    cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "LOCK" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
@@ -46,6 +46,12 @@ function(project_add_gtest name)
     endif()
     if(ARG_SERIAL)
         list(APPEND extra RUN_SERIAL TRUE)
+    endif()
+    if(ARG_LOCK)
+        # A resource of the whole Wine prefix, such as its one clipboard: tests
+        # holding the same lock never run side by side, each test case of a
+        # program included, or one would read what the other put there.
+        list(APPEND extra RESOURCE_LOCK "${ARG_LOCK}")
     endif()
     if(WIN32)
         # For the tests zip's runner (tests/runner/RunTests.cpp): the program
