@@ -156,6 +156,18 @@ struct DecodeTable {
     int maxLength = 0;
 };
 
+// The root table is filled a prefix at a time: while the symbols of length
+// len are placed, only its first 2^len entries are written, each code once
+// at its own index. Doubling the prefix copies every entry to the one index
+// above it that shares its low bits, so a code of length len ends up at every
+// index whose low len bits are its code, by block copies instead of a strided
+// store per copy. Entries that no code of the prefix length covers yet are
+// the beginnings of longer codes: a later, longer code overwrites them.
+inline void GrowRootPrefix(uint32_t* storage, int& filledBits, int bits) {
+    for (; filledBits < bits; ++filledBits)
+        std::memcpy(storage + (size_t{1} << filledBits), storage, sizeof(uint32_t) << filledBits);
+}
+
 // Builds the table for a canonical code. Answers false for an incomplete or
 // over-subscribed code (also for one without any code at all).
 bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, int count, const uint32_t* payloads,
@@ -206,6 +218,7 @@ bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, i
     uint32_t subtableBits = 0;
     uint32_t code = 0;
     int codeLength = 0;
+    int filledBits = minLength;
     for (int i = 0; i < symbolCount; ++i) {
         const int symbol = sorted[i];
         const int len = lengths[symbol];
@@ -221,9 +234,10 @@ bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, i
         const uint32_t reversed = ReverseBits(code, len);
         const uint32_t payload = payloads[symbol];
         if (len <= root) {
-            const uint32_t entry = EntryWithLength(payload, uint32_t(len));
-            for (uint32_t index = reversed; index < rootSize; index += 1u << len) storage[index] = entry;
+            GrowRootPrefix(storage, filledBits, len);
+            storage[reversed] = EntryWithLength(payload, uint32_t(len));
         } else {
+            GrowRootPrefix(storage, filledBits, root);
             const uint32_t prefix = reversed & (rootSize - 1);
             if (prefix != currentPrefix) {
                 // Subtable just large enough for the codes that share this prefix.
@@ -248,6 +262,7 @@ bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, i
         }
         --remaining[len];
     }
+    GrowRootPrefix(storage, filledBits, root);
     table.entries = storage;
     table.rootBits = root;
     table.rootMask = rootSize - 1;
@@ -259,7 +274,7 @@ bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, i
 // Turns root entries of a literal followed by another literal whose code
 // also lies inside the root index into one entry that writes both. Walks
 // downwards: the second look-up (index >> n) reads an entry not yet changed.
-void PackLiteralPairs(DecodeTable& table) {
+void PackLiteralPairsPlain(DecodeTable& table) {
     uint32_t* const entries = table.entries;
     const unsigned root = unsigned(table.rootBits);
     // Without branches: whether an entry packs is a coin toss on mixed
@@ -273,6 +288,55 @@ void PackLiteralPairs(DecodeTable& table) {
         const bool packs = (first & second & kLiteral) && n <= root;
         entries[index] = packs ? pair : first;
     }
+}
+
+#if INFLATE_HAS_BMI2_PATH
+// The same, eight entries a step. Within a step every second look-up is
+// gathered before the step stores, and reads at most index (base + 7) / 2:
+// an entry of an earlier, lower step only from base 8 on, and one of this
+// step (still unchanged) below it.
+__attribute__((target("avx2"))) void PackLiteralPairsAvx2(DecodeTable& table) {
+    uint32_t* const entries = table.entries;
+    const unsigned root = unsigned(table.rootBits);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i bitsMask = _mm256_set1_epi32(63);
+    const __m256i byteMask = _mm256_set1_epi32(0x00FF0000);
+    const __m256i literal = _mm256_set1_epi32(int(kLiteral));
+    const __m256i pairFlags = _mm256_set1_epi32(int(kLiteral | kPair));
+    const __m256i rootPlusOne = _mm256_set1_epi32(int(root + 1));
+    for (int base = (1 << root) - 8; base >= 0; base -= 8) {
+        const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(base), lanes);
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + base));
+        const __m256i n1 = _mm256_and_si256(first, bitsMask);
+        const __m256i second =
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(entries), _mm256_srlv_epi32(index, n1), 4);
+        const __m256i n = _mm256_add_epi32(n1, _mm256_and_si256(second, bitsMask));
+        const __m256i bytes = _mm256_or_si256(_mm256_and_si256(first, byteMask),
+                                              _mm256_slli_epi32(_mm256_and_si256(second, byteMask), 8));
+        const __m256i pair = _mm256_or_si256(bytes, _mm256_or_si256(pairFlags, n));
+        const __m256i bothLiterals =
+            _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_and_si256(first, second), literal), literal);
+        const __m256i fits = _mm256_cmpgt_epi32(rootPlusOne, n);
+        const __m256i packs = _mm256_and_si256(bothLiterals, fits);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(entries + base), _mm256_blendv_epi8(first, pair, packs));
+    }
+}
+
+bool CpuHasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+void PackLiteralPairs(DecodeTable& table) {
+#if INFLATE_HAS_BMI2_PATH
+    // Tables of fewer than eight root entries take the plain walk.
+    if (table.rootBits >= 3 && CpuHasAvx2()) return PackLiteralPairsAvx2(table);
+#endif
+    PackLiteralPairsPlain(table);
 }
 
 inline uint64_t Load64LE(const uint8_t* p) {
