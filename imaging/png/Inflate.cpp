@@ -156,18 +156,6 @@ struct DecodeTable {
     int maxLength = 0;
 };
 
-// The root table is filled a prefix at a time: while the symbols of length
-// len are placed, only its first 2^len entries are written, each code once
-// at its own index. Doubling the prefix copies every entry to the one index
-// above it that shares its low bits, so a code of length len ends up at every
-// index whose low len bits are its code, by block copies instead of a strided
-// store per copy. Entries that no code of the prefix length covers yet are
-// the beginnings of longer codes: a later, longer code overwrites them.
-inline void GrowRootPrefix(uint32_t* storage, int& filledBits, int bits) {
-    for (; filledBits < bits; ++filledBits)
-        std::memcpy(storage + (size_t{1} << filledBits), storage, sizeof(uint32_t) << filledBits);
-}
-
 // Builds the table for a canonical code. Answers false for an incomplete or
 // over-subscribed code (also for one without any code at all).
 bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, int count, const uint32_t* payloads,
@@ -218,7 +206,6 @@ bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, i
     uint32_t subtableBits = 0;
     uint32_t code = 0;
     int codeLength = 0;
-    int filledBits = minLength;
     for (int i = 0; i < symbolCount; ++i) {
         const int symbol = sorted[i];
         const int len = lengths[symbol];
@@ -234,10 +221,9 @@ bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, i
         const uint32_t reversed = ReverseBits(code, len);
         const uint32_t payload = payloads[symbol];
         if (len <= root) {
-            GrowRootPrefix(storage, filledBits, len);
-            storage[reversed] = EntryWithLength(payload, uint32_t(len));
+            const uint32_t entry = EntryWithLength(payload, uint32_t(len));
+            for (uint32_t index = reversed; index < rootSize; index += 1u << len) storage[index] = entry;
         } else {
-            GrowRootPrefix(storage, filledBits, root);
             const uint32_t prefix = reversed & (rootSize - 1);
             if (prefix != currentPrefix) {
                 // Subtable just large enough for the codes that share this prefix.
@@ -262,7 +248,6 @@ bool BuildTable(DecodeTable& table, uint32_t* storage, const uint8_t* lengths, i
         }
         --remaining[len];
     }
-    GrowRootPrefix(storage, filledBits, root);
     table.entries = storage;
     table.rootBits = root;
     table.rootMask = rootSize - 1;
@@ -291,10 +276,10 @@ void PackLiteralPairsPlain(DecodeTable& table) {
 }
 
 #if INFLATE_HAS_BMI2_PATH
-// The same, eight entries a step. Within a step every second look-up is
-// gathered before the step stores, and reads at most index (base + 7) / 2:
-// an entry of an earlier, lower step only from base 8 on, and one of this
-// step (still unchanged) below it.
+// The same, eight entries a step, the steps walking downwards too. A second
+// look-up reads index >> n (n >= 1), at most (base + 7) / 2: from base 8 on
+// that lies in a lower step, not yet changed; in the lowest step the gather
+// reads before the step stores.
 __attribute__((target("avx2"))) void PackLiteralPairsAvx2(DecodeTable& table) {
     uint32_t* const entries = table.entries;
     const unsigned root = unsigned(table.rootBits);
