@@ -37,12 +37,12 @@ DWORD WINAPI ClipboardOffer::OwnerThread(void* start) {
     auto* how = static_cast<Start*>(start);
     ClipboardOffer* self = how->offer;
     WNDCLASSW wc{};
-    wc.lpfnWndProc = OwnerProc;
+    wc.lpfnWndProc = win::WindowObject::Procedure;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = kOwnerClass;
     RegisterClassW(&wc);  // fails harmlessly when already there
-    self->owner_ = CreateWindowExW(0, kOwnerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    if (self->owner_) SetWindowLongPtrW(self->owner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->owner_ =
+        CreateWindowExW(0, kOwnerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, self->CreateParam());
     // The message queue exists now: the quit message can come.
     MSG msg;
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
@@ -63,21 +63,19 @@ bool ClipboardOffer::StartOwner() {
     return owner_ != nullptr;
 }
 
-LRESULT CALLBACK ClipboardOffer::OwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<ClipboardOffer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+LRESULT ClipboardOffer::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_RENDERFORMAT:
             // The program asking holds the clipboard open. Once handed over,
             // the block belongs to the clipboard.
             if (wp == CF_UNICODETEXT) {
-                win::GlobalMemory text = self->TakeText();
+                win::GlobalMemory text = TakeText();
                 if (text && SetClipboardData(CF_UNICODETEXT, text.Get())) text.Release();
             }
             return 0;
-        case WM_RENDERALLFORMATS: self->HandOverBeforeLeaving(); return 0;
-        case WM_DESTROYCLIPBOARD: self->TakeText(); return 0;
-        default: return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_RENDERALLFORMATS: HandOverBeforeLeaving(); return 0;
+        case WM_DESTROYCLIPBOARD: TakeText(); return 0;
+        default: return DefWindowProcW(hwnd_, msg, wp, lp);
     }
 }
 

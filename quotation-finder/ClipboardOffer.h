@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Handles.h"
+#include "WindowObject.h"
 
 #include <windows.h>
 
@@ -20,10 +21,10 @@
 
 namespace veltrano {
 
-class ClipboardOffer {
+class ClipboardOffer : private win::WindowObject {
 public:
     ClipboardOffer() = default;
-    ~ClipboardOffer();
+    ~ClipboardOffer() override;
     ClipboardOffer(const ClipboardOffer&) = delete;
     ClipboardOffer& operator=(const ClipboardOffer&) = delete;
 
@@ -40,7 +41,7 @@ private:
     bool StartOwner();
     win::GlobalMemory TakeText();
     static DWORD WINAPI OwnerThread(void* self);
-    static LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
     std::mutex mutex_;
     win::GlobalMemory text_;  // under mutex_
