@@ -1,5 +1,7 @@
 #include "Checksums.h"
 
+#include "CpuFeatures.h"
+
 #include <array>
 #include <cstring>
 
@@ -117,13 +119,6 @@ __attribute__((target("pclmul,sse2"))) uint32_t CrcFoldRun(uint32_t c, const uin
     return CrcTableRun(CrcTableRun(0, block, 16), p, n);
 }
 
-bool CpuHas(const char* feature) {
-    __builtin_cpu_init();
-    if (std::strcmp(feature, "pclmul") == 0) return __builtin_cpu_supports("pclmul") != 0;
-    if (std::strcmp(feature, "avx2") == 0) return __builtin_cpu_supports("avx2") != 0;
-    if (std::strcmp(feature, "ssse3") == 0) return __builtin_cpu_supports("ssse3") != 0;
-    return false;
-}
 #endif
 
 // ---- Adler-32 ----------------------------------------------------------------
@@ -234,7 +229,7 @@ uint32_t Adler32Portable(uint32_t adler, std::span<const uint8_t> bytes) {
 
 uint32_t Crc32(uint32_t crc, std::span<const uint8_t> bytes) {
 #if CHECKSUMS_X86
-    static const bool clmul = CpuHas("pclmul");
+    static const bool clmul = Cpu().pclmul;
     if (clmul && bytes.size() >= 64) return ~CrcFoldRun(~crc, bytes.data(), bytes.size());
 #endif
     return Crc32Portable(crc, bytes);
@@ -242,7 +237,7 @@ uint32_t Crc32(uint32_t crc, std::span<const uint8_t> bytes) {
 
 uint32_t Adler32(uint32_t adler, std::span<const uint8_t> bytes) {
 #if CHECKSUMS_X86
-    static const int level = CpuHas("avx2") ? 2 : CpuHas("ssse3") ? 1 : 0;
+    static const int level = Cpu().avx2 ? 2 : Cpu().ssse3 ? 1 : 0;
     if (level == 2) return AdlerAvx2(adler, bytes.data(), bytes.size());
     if (level == 1) return AdlerSsse3(adler, bytes.data(), bytes.size());
 #endif

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Checksums.h"
+#include "CpuFeatures.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define INFLATE_HAS_BMI2_PATH 1
@@ -306,20 +307,12 @@ __attribute__((target("avx2"))) void PackLiteralPairsAvx2(DecodeTable& table) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(entries + base), _mm256_blendv_epi8(first, pair, packs));
     }
 }
-
-bool CpuHasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 #endif
 
 void PackLiteralPairs(DecodeTable& table) {
 #if INFLATE_HAS_BMI2_PATH
     // Tables of fewer than eight root entries take the plain walk.
-    if (table.rootBits >= 3 && CpuHasAvx2()) return PackLiteralPairsAvx2(table);
+    if (table.rootBits >= 3 && Cpu().avx2) return PackLiteralPairsAvx2(table);
 #endif
     PackLiteralPairsPlain(table);
 }
@@ -595,16 +588,6 @@ void BitReader::Refill() {
         count += 8;
     }
 }
-
-#if INFLATE_HAS_BMI2_PATH
-bool CpuHasBmi2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("bmi2") != 0;
-    }();
-    return has;
-}
-#endif
 
 uint32_t BigEndian32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
@@ -940,7 +923,7 @@ private:
 
     bool RunHuffmanBlock() {
 #if INFLATE_HAS_BMI2_PATH
-        if (CpuHasBmi2()) return HuffmanBlockBmi2();
+        if (Cpu().bmi2) return HuffmanBlockBmi2();
 #endif
         return HuffmanBlock();
     }

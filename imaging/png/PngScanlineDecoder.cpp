@@ -1,5 +1,7 @@
 #include "PngScanlineDecoder.h"
 
+#include "CpuFeatures.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -243,13 +245,6 @@ inline void PutPacked(uint8_t* dst, uint32_t bgra) {
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define SCANLINE_HAS_SSSE3_PATH 1
-bool CpuHasSsse3() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return has;
-}
 
 // Four RGB pixels (12 bytes, 16 read) to opaque BGRA with one byte shuffle.
 // Answers the pixels done; the caller finishes the row.
@@ -398,7 +393,7 @@ private:
             const size_t stride = size_t(d / 8);
 #if defined(__SSE2__)
 #if SCANLINE_HAS_SSSE3_PATH
-            if (stride == 1 && step == 4 && CpuHasSsse3()) {
+            if (stride == 1 && step == 4 && Cpu().ssse3) {
                 const int32_t done = PaletteRowSsse3(src, count, dst, table_.data(), planes_);
                 src += done;
                 dst += 4 * size_t(done);
@@ -443,7 +438,7 @@ private:
 
     void ConvertRgb8(const uint8_t* src, int32_t count, uint8_t* dst, size_t step) const {
 #if SCANLINE_HAS_SSSE3_PATH
-        if (!rgbKey_ && step == 4 && CpuHasSsse3()) {
+        if (!rgbKey_ && step == 4 && Cpu().ssse3) {
             const int32_t done = Rgb8ToBgra(src, count, dst);
             src += 3 * size_t(done);
             dst += 4 * size_t(done);
@@ -469,7 +464,7 @@ private:
 
     void ConvertRgba8(const uint8_t* src, int32_t count, uint8_t* dst, size_t step) const {
 #if SCANLINE_HAS_SSSE3_PATH
-        if (step == 4 && CpuHasSsse3()) {
+        if (step == 4 && Cpu().ssse3) {
             const int32_t done = Rgba8ToPremultipliedBgra(src, count, dst);
             src += 4 * size_t(done);
             dst += 4 * size_t(done);
